@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds every test twice, plainly and under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs both builds' tests with CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+for variant in plain sanitize; do
+  dir=build-test-$variant
+  sanitize=OFF
+  [ "$variant" = sanitize ] && sanitize=ON
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_SANITIZE=$sanitize
+  cmake --build "$dir" -j "$jobs"
+  echo "=== tests: $variant build"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done

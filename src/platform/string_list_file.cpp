@@ -1,0 +1,73 @@
+#include "string_list_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "exceptions.h"
+#include "unique_fd.h"
+
+namespace zwirnel {
+
+std::vector<std::string> SplitStringListText(std::string_view text) {
+  std::vector<std::string> entries;
+  size_t pos = 0;
+  while (pos < text.size() && text[pos] != '\0') {
+    const size_t end = std::min(text.find_first_of(std::string_view("\r\n\0", 3), pos), text.size());
+    entries.emplace_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return entries;
+}
+
+namespace {
+
+std::string ReadWholeFile(int fd) {
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return content;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError();
+    }
+    content.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+void WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw EWriteError();
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LoadStringListFile(const std::string& path) {
+  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!file || fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) throw EFOpenError(path);
+  return SplitStringListText(ReadWholeFile(file.get()));
+}
+
+void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries) {
+  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file) throw EFCreateError(path);
+  std::string text;
+  for (const std::string& entry : entries) {
+    text += entry;
+    text += "\r\n";
+  }
+  WriteAll(file.get(), text);
+  if (file.Close() != 0) throw EWriteError();
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,46 @@
+#include "name_matching.h"
+
+#include <string>
+
+#include "file_name_part.h"
+#include "name_groups.h"
+
+namespace zwirnel {
+
+namespace {
+
+void ReportGroup(const FileList& files, const NameGroups& groups, const NameGroups::Group& group,
+                 SearchView& view) {
+  view.AppendLog(" ");
+  view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
+  uint32_t member = group.first;
+  for (uint32_t number = 0; number < group.size; ++number, member = groups.NextMember(member)) {
+    view.AppendLog(std::to_string(number) + ": " + std::string(files[member]));
+  }
+}
+
+}  // namespace
+
+// The pairwise walk compares the first entry left with every later one, one
+// progress step each, and then removes the first entry together with every
+// entry of the same name. So the passes follow the groups in the order of
+// their first member, and a pass costs (entries left - 1) steps.
+bool ReportSameNames(const FileList& files, SearchView& view, ProgressDisplay& progress) {
+  const NameGroups groups(files);
+  bool found = false;
+  uint64_t entriesLeft = files.Count();
+  std::string statusText;
+  for (const NameGroups::Group& group : groups.Groups()) {
+    statusText.assign("Datei: ").append(FileNamePart(files[group.first]));
+    view.SetStatus(0, statusText);
+    if (group.size > 1) {
+      ReportGroup(files, groups, group, view);
+      found = true;
+    }
+    progress.Advance(entriesLeft - 1);
+    entriesLeft -= group.size;
+  }
+  return found;
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "file_list.h"
+#include "progress_display.h"
+#include "search_view.h"
+
+namespace zwirnel {
+
+// Reports every group of files in the list whose names are equal after
+// LowerGerman: a header, then the group's paths numbered from 0 in list
+// order; groups in the order of their first member. Shows each pass's name
+// in status field 0 and advances the progress as the pairwise walk would.
+// True when at least one group was found.
+bool ReportSameNames(const FileList& files, SearchView& view, ProgressDisplay& progress);
+
+}  // namespace zwirnel

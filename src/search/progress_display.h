@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "search_counters.h"
+#include "search_view.h"
+
+namespace zwirnel {
+
+// The rotating progress mark in status field 3 and the forced refresh every
+// 51st step, kept in the main window's counters.
+class ProgressDisplay {
+ public:
+  ProgressDisplay(SearchView& view, SearchCounters& counters) : view_(view), counters_(counters) {}
+
+  // One progress step (StepProgress).
+  void StepProgress() { Advance(1); }
+
+  // Exactly what `steps` single steps leave behind: the same phase, mark and
+  // count since the last refresh. The refreshes that fall due within them are
+  // asked for once.
+  void Advance(uint64_t steps);
+
+ private:
+  SearchView& view_;
+  SearchCounters& counters_;
+};
+
+}  // namespace zwirnel

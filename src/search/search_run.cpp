@@ -1,0 +1,42 @@
+#include "search_run.h"
+
+#include "directory_scan.h"
+#include "file_list.h"
+#include "name_matching.h"
+#include "progress_display.h"
+
+namespace zwirnel {
+
+namespace {
+
+void ResetStatusBar(SearchView& view) {
+  view.SetStatus(0, " Fertig.");
+  view.SetStatus(3, "");
+  view.SetStatus(2, "");
+  view.SetStatus(1, "");
+}
+
+}  // namespace
+
+void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList) {
+  FileList files;
+  counters = SearchCounters{};
+  ProgressDisplay progress(view, counters);
+  view.AppendLog("Lade Quellenliste.");
+  const std::vector<std::string> sources = loadSourceList();
+  if (sources.empty()) {
+    view.AppendLog("Keine Verzeichnisquellen vorhanden.");
+  } else {
+    view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
+    DirectoryScan scan(files, view, counters, progress);
+    for (const std::string& source : sources) scan.ScanDirectory(source);
+    files.FinishAdding();
+    if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
+    if (!ReportSameNames(files, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
+    view.AppendLog(" ");
+    view.AppendLog("Fertig.");
+  }
+  ResetStatusBar(view);
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search_counters.h"
+#include "search_view.h"
+
+namespace zwirnel {
+
+// The list of source directories, in order.
+using SourceListLoader = std::function<std::vector<std::string>()>;
+
+// One whole search (the body of the search command): loads the source list,
+// scans every source directory into the file list, reports each group of
+// files with the same name into the log, and keeps the status fields and the
+// counters up to date; runs to its end before it returns. An exception from
+// loadSourceList ends the run at once, leaving the status fields as they are.
+void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList);
+
+}  // namespace zwirnel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+namespace zwirnel {
+
+// What a search run needs of the window it reports to.
+class SearchView {
+ public:
+  virtual ~SearchView() = default;
+
+  // Appends one line at the end of the log.
+  virtual void AppendLog(std::string_view line) = 0;
+
+  // Replaces the text of status field 0 to 3.
+  virtual void SetStatus(int field, std::string_view text) = 0;
+
+  // Brings the status bar and the window up to date at once, without
+  // returning to the event loop. May drop requests that come too often.
+  virtual void Refresh() = 0;
+};
+
+}  // namespace zwirnel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zwirnel {
+
+// Stores many short strings back to back in large blocks, so that a million
+// paths cost their bytes and little more. Stored strings never move.
+class StringArena {
+ public:
+  // Stores first followed by second and returns the stored string.
+  std::string_view Store(std::string_view first, std::string_view second = {});
+
+  // Gives back the room of the string stored last; last must be that string.
+  void DropLast(std::string_view last);
+
+ private:
+  static constexpr size_t kBlockSize = 1 << 20;
+
+  char* Reserve(size_t size);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;      // bytes used in the last block
+  size_t capacity_ = 0;  // size of the last block
+};
+
+}  // namespace zwirnel

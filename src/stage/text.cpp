@@ -1,0 +1,73 @@
+#include "text.h"
+
+#include "platform/text_decoding.h"
+
+namespace zwirnel {
+
+int32_t LastPos(std::string_view sub, std::string_view s) {
+  for (int64_t p = static_cast<int64_t>(s.size()) - static_cast<int64_t>(sub.size()) + 1; p >= 1; --p) {
+    if (s.substr(static_cast<size_t>(p - 1), sub.size()) == sub) return static_cast<int32_t>(p);
+  }
+  return 0;
+}
+
+std::string TrimSpaces(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+namespace {
+
+// The lowered character of a UTF-8 character, or 0 when it stays.
+char32_t LoweredCodePoint(char32_t c) {
+  switch (c) {
+    case U'Ä': case U'Ž': return U'ä';
+    case U'Ö': case U'™': return U'ö';
+    case U'Ü': case U'š': return U'ü';
+    case U'á': return U'ß';
+    default: return 0;
+  }
+}
+
+// The lowered form of a lone byte read in code page 1252.
+char LoweredByte(unsigned char byte) {
+  switch (byte) {
+    case 0xC4: case 0x8E: return '\xE4';
+    case 0xD6: case 0x99: return '\xF6';
+    case 0xDC: case 0x9A: return '\xFC';
+    case 0xE1: return '\xDF';
+    default: return static_cast<char>(byte);
+  }
+}
+
+}  // namespace
+
+void AppendLowerGerman(std::string_view s, std::string& out) {
+  for (size_t pos = 0; pos < s.size();) {
+    const char byte = s[pos];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte;
+      ++pos;
+      continue;
+    }
+    const DecodedChar c = DecodeCharAt(s, pos);
+    if (!c.isUtf8) {
+      out += LoweredByte(static_cast<unsigned char>(byte));
+    } else if (const char32_t lowered = LoweredCodePoint(c.codePoint)) {
+      AppendUtf8(out, lowered);
+    } else {
+      out.append(s.substr(pos, c.length));
+    }
+    pos += c.length;
+  }
+}
+
+std::string LowerGerman(std::string_view s) {
+  std::string lowered;
+  lowered.reserve(s.size());
+  AppendLowerGerman(s, lowered);
+  return lowered;
+}
+
+}  // namespace zwirnel

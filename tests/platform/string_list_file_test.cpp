@@ -1,0 +1,104 @@
+#include "platform/string_list_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/exceptions.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+TEST(SplitStringListText, LineRules) {
+  struct {
+    const char* name;
+    std::string text;
+    Lines expected;
+  } specs[] = {
+      {"empty text", "", {}},
+      {"crlf", "c:\\daten\\\r\nd:\\backup\\\r\n", {"c:\\daten\\", "d:\\backup\\"}},
+      {"lone lf", "a\nb\nc", {"a", "b", "c"}},
+      {"lone cr", "a\rb\rc\r", {"a", "b", "c"}},
+      {"no final break", "a\r\nb", {"a", "b"}},
+      {"only crlf", "\r\n", {""}},
+      {"empty line between", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"lf then cr", "a\n\rb", {"a", "", "b"}},
+      {"nul ends text", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+      {"nul at start", std::string("\0a", 2), {}},
+      {"nothing trimmed", "  /x/ \t\r\n", {"  /x/ \t"}},
+      {"duplicates kept", "/a/\n/a/\n", {"/a/", "/a/"}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(SplitStringListText(spec.text), spec.expected);
+  }
+}
+
+TEST(StringListFile, WritesCrLfAfterEveryEntryAndReadsBack) {
+  TempDir dir;
+  const std::string path = dir / "list.SRC";
+  SaveStringListFile(path, {"c:\\daten\\", "d:\\backup\\"});
+  EXPECT_EQ(ReadFileBytes(path), "c:\\daten\\\r\nd:\\backup\\\r\n");
+  EXPECT_EQ(ReadFileBytes(path).size(), 23u);
+  EXPECT_EQ(LoadStringListFile(path), (Lines{"c:\\daten\\", "d:\\backup\\"}));
+}
+
+TEST(StringListFile, EmptyListGivesZeroByteFileAndNoEntries) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("list.SRC", "old content\r\n");
+  SaveStringListFile(path, {});
+  EXPECT_EQ(ReadFileBytes(path), "");
+  EXPECT_EQ(LoadStringListFile(path), Lines{});
+}
+
+TEST(StringListFile, KeepsBytesThatAreNotUtf8) {
+  TempDir dir;
+  const std::string path = dir / "list.SRC";
+  const Lines entries{"/daten/\xC4rger/", "/\xE2\x84\xA2/"};
+  SaveStringListFile(path, entries);
+  EXPECT_EQ(LoadStringListFile(path), entries);
+}
+
+TEST(StringListFile, MissingFileCannotBeOpened) {
+  TempDir dir;
+  const std::string path = dir / "missing.SRC";
+  try {
+    LoadStringListFile(path);
+    FAIL() << "no error raised";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+  }
+}
+
+TEST(StringListFile, DirectoryCannotBeOpened) {
+  TempDir dir;
+  EXPECT_THROW(LoadStringListFile(dir.MakeDir("list.SRC")), EFOpenError);
+}
+
+TEST(StringListFile, FileInMissingDirectoryCannotBeCreated) {
+  TempDir dir;
+  const std::string path = dir / "no/such/list.SRC";
+  try {
+    SaveStringListFile(path, {"/a/"});
+    FAIL() << "no error raised";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
+  }
+}
+
+TEST(StringListFile, FullDiskIsAWriteError) {
+  try {
+    SaveStringListFile("/dev/full", {"/a/"});
+    FAIL() << "no error raised";
+  } catch (const EWriteError& error) {
+    EXPECT_STREQ(error.what(), "Stream write error");
+  }
+}
+
+}  // namespace
+}  // namespace zwirnel

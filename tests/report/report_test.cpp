@@ -1,0 +1,120 @@
+// Runs the real zwirnel-report program on real trees.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::RunCommand;
+using testing::TempDir;
+
+// A copy of zwirnel-report in a directory of its own, so that the desktop
+// program's source list file beside it belongs to this test alone.
+struct InstalledReport {
+  TempDir dir;
+  std::string program = dir / "zwirnel-report";
+  std::string sourceList = dir / "zwirnel.SRC";
+
+  InstalledReport() { std::filesystem::copy_file(ZWIRNEL_REPORT, program); }
+};
+
+TEST(ZwirnelReport, SearchesTheGivenDirectoriesInOrder) {
+  TempDir tree;
+  tree.WriteFile("b/Notiz.txt");
+  tree.WriteFile("a/notiz.TXT");
+  const auto result = RunCommand({ZWIRNEL_REPORT, tree / "b", tree / "a"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out,
+            "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+            "<--------- Gleichnamige Dateien gefunden.\n0: " +
+                tree / "b/Notiz.txt" + "\n1: " + tree / "a/notiz.TXT" + "\n \nFertig.\n");
+  EXPECT_EQ(result.err, "") << "no status line when standard error is not a terminal";
+}
+
+TEST(ZwirnelReport, SearchesTheDesktopProgramsSourceListBesideIt) {
+  InstalledReport report;
+  TempDir tree;
+  tree.WriteFile("x/a.txt");
+  tree.WriteFile("y/A.txt");
+  std::ofstream(report.sourceList, std::ios::binary) << tree / "x" << "\r\n" << tree / "y" << "\r\n";
+  const auto result = RunCommand({report.program});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find("0: " + tree / "x/a.txt\n1: " + tree / "y/A.txt\n"), std::string::npos) << result.out;
+}
+
+TEST(ZwirnelReport, NoSourceListFile) {
+  InstalledReport report;
+  const auto result = RunCommand({report.program});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "Lade Quellenliste.\nKeine Verzeichnisquellen vorhanden.\n");
+}
+
+TEST(ZwirnelReport, BadSourceListContentIsHandledAsWritten) {
+  InstalledReport report;
+  TempDir tree;
+  const std::string file = tree.WriteFile("ein/file.txt");
+  std::string content = tree / "fehlt" + "\r" + file + "\n";
+  for (int i = 0; i < 100000; ++i) content += tree / "ein" + "/\r\n";
+  content += std::string("\0", 1) + "/etc\r\n";
+  std::ofstream(report.sourceList, std::ios::binary) << content;
+  chmod(report.sourceList.c_str(), 0444);
+  const auto before = testing::ReadFileBytes(report.sourceList);
+  const auto result = RunCommand({report.program});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out,
+            "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n"
+            "Keine Dateidoppel gefunden. Gut so :-)\n \nFertig.\n");
+  EXPECT_EQ(testing::ReadFileBytes(report.sourceList), before);
+}
+
+TEST(ZwirnelReport, NamesWithLineBreaksCannotForgeReportLines) {
+  TempDir tree;
+  tree.WriteFile("a/x\n1: /forged");
+  tree.WriteFile("b/X\n1: /forged");
+  tree.WriteFile("c/\xC4rger\r");
+  tree.WriteFile("d/\xE4rger\r");
+  const auto result = RunCommand({ZWIRNEL_REPORT, tree / "a", tree / "b", tree / "c", tree / "d"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out,
+            "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+            "<--------- Gleichnamige Dateien gefunden.\n0: " +
+                tree / "a/x?1: /forged" + "\n1: " + tree / "b/X?1: /forged" +
+                "\n \n<--------- Gleichnamige Dateien gefunden.\n0: " + tree / "c/\xC3\x84rger?" + "\n1: " +
+                tree / "d/\xC3\xA4rger?" + "\n \nFertig.\n");
+}
+
+TEST(ZwirnelReport, UnreadableSourceListExitsWithTwo) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  InstalledReport report;
+  std::ofstream(report.sourceList) << "/tmp\r\n";
+  chmod(report.sourceList.c_str(), 0600);
+  const auto result = RunCommand({report.program}, /*asUnprivileged=*/true);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "Lade Quellenliste.\n");
+  EXPECT_EQ(result.err, "zwirnel-report: Cannot open file " + report.sourceList + "\n");
+}
+
+TEST(ZwirnelReport, DirectoryThatCannotBeListedIsSkippedQuietly) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir tree;
+  tree.WriteFile("offen/doppelt.txt");
+  tree.WriteFile("zu/doppelt.txt");
+  tree.WriteFile("auch/doppelt.txt");
+  chmod((tree / "zu").c_str(), 0);
+  const auto result = RunCommand({ZWIRNEL_REPORT, tree / "offen", tree / "zu", tree / "auch"}, true);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+            "<--------- Gleichnamige Dateien gefunden.\n0: " +
+                tree / "offen/doppelt.txt" + "\n1: " + tree / "auch/doppelt.txt" + "\n \nFertig.\n");
+}
+
+}  // namespace
+}  // namespace zwirnel

@@ -1,0 +1,132 @@
+#include "search/directory_scan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "recording_view.h"
+#include "support/temp_dir.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::RecordingView;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+struct Scanner {
+  RecordingView view;
+  SearchCounters counters;
+  ProgressDisplay progress{view, counters};
+  FileList files;
+  DirectoryScan scan{files, view, counters, progress};
+
+  Lines Paths() const {
+    Lines paths;
+    for (size_t i = 0; i < files.Count(); ++i) paths.emplace_back(files[i]);
+    return paths;
+  }
+  Lines SortedPaths() const {
+    Lines paths = Paths();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+};
+
+TEST(ScanDirectory, AddsEveryFileBelowWithItsRealPath) {
+  TempDir dir;
+  dir.WriteFile("Foto.JPG");
+  dir.WriteFile(".versteckt");
+  chmod(dir.WriteFile("nurlesen.txt").c_str(), 0444);
+  dir.WriteFile("Unter/Tief/Datei.TXT");
+  dir.MakeDir("leer/auch leer");
+
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir.Path());
+  EXPECT_EQ(scanner.SortedPaths(), (Lines{dir / ".versteckt", dir / "Foto.JPG", dir / "Unter/Tief/Datei.TXT",
+                                          dir / "nurlesen.txt"}));
+  EXPECT_EQ(scanner.counters.FileCount, 4);
+  EXPECT_EQ(scanner.counters.DirCount, 4);
+}
+
+TEST(ScanDirectory, TrailingSlashGivesTheSamePaths) {
+  TempDir dir;
+  dir.WriteFile("a/b.txt");
+  Scanner without, with;
+  without.scan.ScanDirectory(dir.Path());
+  with.scan.ScanDirectory(dir.Path() + "/");
+  EXPECT_EQ(without.Paths(), with.Paths());
+  EXPECT_EQ(without.Paths(), Lines{dir / "a/b.txt"});
+}
+
+TEST(ScanDirectory, SubdirectoryFilesComeBeforeTheEntriesAfterIt) {
+  TempDir dir;
+  for (const char* name : {"a1", "a2", "a3", "a4"}) dir.WriteFile(name);
+  for (const char* name : {"s1", "s2", "s3"}) dir.WriteFile(std::string("sub/") + name);
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir.Path());
+  const Lines paths = scanner.Paths();
+  ASSERT_EQ(paths.size(), 7u);
+  const auto inSub = [&](const std::string& path) { return path.starts_with(dir / "sub/"); };
+  const auto first = std::find_if(paths.begin(), paths.end(), inSub);
+  EXPECT_TRUE(std::all_of(first, first + 3, inSub));
+}
+
+TEST(ScanDirectory, LinksToDirectoriesAreNeitherEnteredNorCounted) {
+  TempDir dir;
+  dir.WriteFile("echt/datei.txt");
+  dir.MakeSymlink(dir.Path(), "echt/schleife");
+  dir.MakeSymlink("..", "echt/hoch");
+  dir.MakeSymlink("datei.txt", "echt/verweis.txt");
+  dir.MakeSymlink("nirgends", "echt/kaputt");
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir.Path());
+  EXPECT_EQ(scanner.SortedPaths(), (Lines{dir / "echt/datei.txt", dir / "echt/kaputt", dir / "echt/verweis.txt"}));
+  EXPECT_EQ(scanner.counters.DirCount, 1);
+}
+
+TEST(ScanDirectory, FileReachedTwiceCountsTwiceAndIsStoredOnce) {
+  TempDir dir;
+  dir.WriteFile("oben/unten/x.txt");
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir / "oben");
+  scanner.scan.ScanDirectory(dir / "oben/unten");
+  scanner.scan.ScanDirectory(dir / "oben/unten/");
+  EXPECT_EQ(scanner.Paths(), Lines{dir / "oben/unten/x.txt"});
+  EXPECT_EQ(scanner.counters.FileCount, 3);
+}
+
+TEST(ScanDirectory, ShowsEachFileInTheStatusFields) {
+  TempDir dir;
+  dir.WriteFile("sub/Bericht.DOC");
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir.Path());
+  EXPECT_EQ(scanner.view.fields[0], " Hinzu: Bericht.DOC");
+  EXPECT_EQ(scanner.view.fields[1], "1");
+  EXPECT_EQ(scanner.view.fields[2], "1");
+  EXPECT_EQ(scanner.view.fields[3], "-");
+}
+
+TEST(ScanDirectory, EmptyDirectoriesCountButLeaveTheFieldsAlone) {
+  TempDir dir;
+  dir.MakeDir("a/b/c");
+  dir.MakeDir("d");
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir.Path());
+  EXPECT_EQ(scanner.counters.DirCount, 4);
+  EXPECT_EQ(scanner.counters.FileCount, 0);
+  EXPECT_EQ(scanner.view.fields, (std::array<std::string, 4>{"", "", "", " /"}));
+}
+
+TEST(ScanDirectory, MissingDirectoryOrFileAddsNothing) {
+  TempDir dir;
+  Scanner scanner;
+  scanner.scan.ScanDirectory(dir / "fehlt");
+  scanner.scan.ScanDirectory(dir.WriteFile("datei.txt"));
+  EXPECT_EQ(scanner.files.Count(), 0u);
+  EXPECT_EQ(scanner.counters.DirCount + scanner.counters.FileCount, 0);
+}
+
+}  // namespace
+}  // namespace zwirnel

@@ -1,0 +1,136 @@
+#include "search/name_matching.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "recording_view.h"
+#include "search/file_name_part.h"
+#include "stage/text.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::RecordingView;
+using Lines = std::vector<std::string>;
+
+std::unique_ptr<FileList> ListOf(const Lines& paths) {
+  auto files = std::make_unique<FileList>();
+  for (const std::string& path : paths) {
+    const size_t slash = path.rfind('/') + 1;
+    files->Add(path.substr(0, slash), path.substr(slash));
+  }
+  return files;
+}
+
+// The matching walk done literally: the first entry is compared with every
+// later one, a step each, and leaves the list with all of its name.
+bool PairwiseReference(Lines list, SearchView& view, ProgressDisplay& progress) {
+  const auto nameOf = [](const std::string& path) { return LowerGerman(FileNamePart(path)); };
+  bool noneFound = true;
+  while (!list.empty()) {
+    const std::string reference = nameOf(list[0]);
+    view.SetStatus(0, "Datei: " + std::string(FileNamePart(list[0])));
+    int match = 0;
+    for (size_t d = 1; d < list.size(); ++d) {
+      progress.StepProgress();
+      if (nameOf(list[d]) != reference) continue;
+      if (++match == 1) {
+        view.AppendLog(" ");
+        view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
+        view.AppendLog("0: " + list[0]);
+        noneFound = false;
+      }
+      view.AppendLog(std::to_string(match) + ": " + list[d]);
+    }
+    if (match > 0) {
+      std::erase_if(list, [&](const std::string& path) { return nameOf(path) == reference; });
+    } else {
+      list.erase(list.begin());
+    }
+  }
+  return !noneFound;
+}
+
+TEST(ReportSameNames, WorkedExample) {
+  const auto files = ListOf({"/c/daten/bericht.doc", "/c/daten/bilder/urlaub.jpg", "/c/daten/notiz.txt",
+                                 "/d/backup/alt/bericht.doc", "/d/backup/bericht.doc", "/d/backup/notiz.txt"});
+  RecordingView view;
+  SearchCounters counters;
+  ProgressDisplay progress(view, counters);
+  EXPECT_TRUE(ReportSameNames(*files, view, progress));
+  EXPECT_EQ(view.log, (Lines{" ", "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/bericht.doc",
+                             "1: /d/backup/alt/bericht.doc", "2: /d/backup/bericht.doc", " ",
+                             "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/notiz.txt",
+                             "1: /d/backup/notiz.txt"}));
+  EXPECT_EQ(view.field0History, (Lines{"Datei: bericht.doc", "Datei: urlaub.jpg", "Datei: notiz.txt"}));
+  EXPECT_EQ(counters.ProgressPhase, 8 % 8);
+  EXPECT_EQ(counters.RefreshCount, 8);
+}
+
+TEST(ReportSameNames, CasesOfNames) {
+  struct {
+    const char* name;
+    Lines paths;
+    Lines log;
+  } specs[] = {
+      {"single file", {"/a/x"}, {}},
+      {"all different", {"/a/x", "/a/y", "/b/z"}, {}},
+      {"case of A to Z", {"/a/Foto.JPG", "/b/foto.jpg"},
+       {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /a/Foto.JPG", "1: /b/foto.jpg"}},
+      {"umlaut cases in utf-8", {"/a/\xC3\x84rger", "/b/\xC3\xA4rger"},
+       {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /a/\xC3\x84rger", "1: /b/\xC3\xA4rger"}},
+      {"E acute not lowered", {"/a/\xC3\x89t\xC3\xA9", "/b/\xC3\xA9t\xC3\xA9"}, {}},
+      {"extension counts", {"/a/notiz.txt", "/b/notiz.doc"}, {}},
+      {"directory plays no part", {"/x/a", "/X/A"},
+       {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /x/a", "1: /X/A"}},
+      {"four of one name",
+       {"/1/n", "/2/n", "/3/N", "/4/n"},
+       {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /1/n", "1: /2/n", "2: /3/N", "3: /4/n"}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    RecordingView view;
+    SearchCounters counters;
+    ProgressDisplay progress(view, counters);
+    EXPECT_EQ(ReportSameNames(*ListOf(spec.paths), view, progress), !spec.log.empty());
+    EXPECT_EQ(view.log, spec.log);
+  }
+}
+
+// Random lists with many collisions, mixed case and umlauts: the grouped
+// matching must show exactly what the literal walk shows.
+TEST(ReportSameNames, EqualsThePairwiseWalk) {
+  const char* const stems[] = {"foto", "Foto", "FOTO", "bild", "\xC3\x84rger", "\xC3\xA4rger", "\xC4rger",
+                               "notiz", "Notiz", "readme", "\xE2\x84\xA2", "\xC3\xB6"};
+  const char* const extensions[] = {".jpg", ".JPG", ".txt", ""};
+  std::mt19937 random(20261217);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const size_t count = random() % 300;
+    Lines paths;
+    for (size_t i = 0; i < count; ++i) {
+      paths.push_back("/d" + std::to_string(random() % 5) + "/" + stems[random() % std::size(stems)] +
+                      std::to_string(random() % 3) + extensions[random() % std::size(extensions)]);
+    }
+    const auto files = ListOf(paths);
+    Lines unique(files->Count());
+    for (size_t i = 0; i < files->Count(); ++i) unique[i] = (*files)[i];
+
+    RecordingView grouped, walked;
+    SearchCounters groupedCounters{5, 17, 0, 0}, walkedCounters{5, 17, 0, 0};
+    ProgressDisplay groupedProgress(grouped, groupedCounters), walkedProgress(walked, walkedCounters);
+    EXPECT_EQ(ReportSameNames(*files, grouped, groupedProgress),
+              PairwiseReference(unique, walked, walkedProgress));
+    EXPECT_EQ(grouped.log, walked.log);
+    EXPECT_EQ(grouped.field0History, walked.field0History);
+    EXPECT_EQ(grouped.fields, walked.fields);
+    EXPECT_EQ(groupedCounters.ProgressPhase, walkedCounters.ProgressPhase);
+    EXPECT_EQ(groupedCounters.RefreshCount, walkedCounters.RefreshCount);
+    EXPECT_EQ(grouped.refreshes > 0, walked.refreshes > 0);
+  }
+}
+
+}  // namespace
+}  // namespace zwirnel

@@ -1,0 +1,95 @@
+#include "search/search_run.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+#include "recording_view.h"
+#include "support/temp_dir.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::RecordingView;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+const std::array<std::string, 4> kResetFields{" Fertig.", "", "", ""};
+
+SourceListLoader Sources(Lines sources) {
+  return [sources] { return sources; };
+}
+
+TEST(RunSearch, ReportsGroupsOfARealTree) {
+  TempDir dir;
+  dir.WriteFile("c/daten/bericht.doc");
+  dir.WriteFile("d/backup/Bericht.DOC");
+  dir.WriteFile("d/backup/einzeln.txt");
+  RecordingView view;
+  SearchCounters counters;
+  RunSearch(view, counters, Sources({dir / "c", dir / "d"}));
+  EXPECT_EQ(view.log, (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
+                             "Dateidoppel werden gesucht.", " ", "<--------- Gleichnamige Dateien gefunden.",
+                             "0: " + dir / "c/daten/bericht.doc", "1: " + dir / "d/backup/Bericht.DOC", " ",
+                             "Fertig."}));
+  EXPECT_EQ(view.fields, kResetFields);
+  EXPECT_EQ(counters.FileCount, 3);
+  EXPECT_EQ(counters.DirCount, 2);
+}
+
+TEST(RunSearch, ShapesOfTheReport) {
+  TempDir dir;
+  const std::string single = dir.WriteFile("single/only.txt");
+  const std::string empty = dir.MakeDir("empty");
+  struct {
+    const char* name;
+    Lines sources;
+    Lines log;
+  } specs[] = {
+      {"no sources", {}, {"Lade Quellenliste.", "Keine Verzeichnisquellen vorhanden."}},
+      {"no file found",
+       {empty, dir / "missing", single},
+       {"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Keine Dateidoppel gefunden. Gut so :-)",
+        " ", "Fertig."}},
+      {"a single file",
+       {dir / "single"},
+       {"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Dateidoppel werden gesucht.",
+        "Keine Dateidoppel gefunden. Gut so :-)", " ", "Fertig."}},
+      {"source listed twice is never its own duplicate",
+       {dir / "single", dir / "single/", dir.Path()},
+       {"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Dateidoppel werden gesucht.",
+        "Keine Dateidoppel gefunden. Gut so :-)", " ", "Fertig."}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    RecordingView view;
+    SearchCounters counters;
+    RunSearch(view, counters, Sources(spec.sources));
+    EXPECT_EQ(view.log, spec.log);
+    EXPECT_EQ(view.fields, kResetFields);
+  }
+}
+
+TEST(RunSearch, ResetsTheCountersAtItsStart) {
+  TempDir dir;
+  dir.WriteFile("a/x");
+  RecordingView view;
+  SearchCounters counters{6, 40, 99, 99};
+  RunSearch(view, counters, Sources({dir.Path()}));
+  EXPECT_EQ(counters.FileCount, 1);
+  EXPECT_EQ(counters.DirCount, 1);
+  EXPECT_EQ(counters.ProgressPhase, 1);
+  EXPECT_EQ(counters.RefreshCount, 1);
+}
+
+TEST(RunSearch, UnreadableSourceListEndsTheRunAfterItsFirstLine) {
+  RecordingView view;
+  view.fields = {"alt 0", "alt 1", "alt 2", "alt 3"};
+  SearchCounters counters;
+  const auto unreadable = []() -> Lines { throw EFOpenError("/x/zwirnel.SRC"); };
+  EXPECT_THROW(RunSearch(view, counters, unreadable), EFOpenError);
+  EXPECT_EQ(view.log, Lines{"Lade Quellenliste."});
+  EXPECT_EQ(view.fields, (std::array<std::string, 4>{"alt 0", "alt 1", "alt 2", "alt 3"}));
+}
+
+}  // namespace
+}  // namespace zwirnel

@@ -1,0 +1,64 @@
+#include "support/unprivileged.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace zwirnel::testing {
+
+namespace {
+
+std::string ReadAllAndClose(int fd) {
+  std::string content;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(got));
+  close(fd);
+  return content;
+}
+
+}  // namespace
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileged) {
+  std::vector<std::string> command;
+  if (asUnprivileged && RunningAsRoot()) {
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  command.insert(command.end(), argv.begin(), argv.end());
+  std::vector<char*> args;
+  for (std::string& arg : command) args.push_back(arg.data());
+  args.push_back(nullptr);
+
+  char outPath[] = "/tmp/zwirnel-out-XXXXXX";
+  char errPath[] = "/tmp/zwirnel-err-XXXXXX";
+  const int outFd = mkstemp(outPath);
+  const int errFd = mkstemp(errPath);
+  if (outFd < 0 || errFd < 0) throw std::runtime_error("mkstemp failed");
+  unlink(outPath);
+  unlink(errPath);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(outFd, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  CommandResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  lseek(outFd, 0, SEEK_SET);
+  lseek(errFd, 0, SEEK_SET);
+  result.out = ReadAllAndClose(outFd);
+  result.err = ReadAllAndClose(errFd);
+  return result;
+}
+
+}  // namespace zwirnel::testing

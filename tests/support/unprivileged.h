@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zwirnel::testing {
+
+// The user id that unprivileged cases run as.
+inline constexpr int kNobody = 65534;
+
+// What a command printed and how it ended.
+struct CommandResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with arguments, without a shell, and collects its output.
+// When asUnprivileged is set and this process runs as root, the program runs
+// as user and group 65534 without supplementary groups, so that the kernel
+// really refuses what that user may not do.
+CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileged = false);
+
+// True when this process runs as root.
+bool RunningAsRoot();
+
+}  // namespace zwirnel::testing
