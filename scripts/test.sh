@@ -19,3 +19,6 @@ for variant in plain sanitize; do
   echo "=== tests: $variant build"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+echo "=== fuzzing: settings file, bounded"
+scripts/fuzz.sh 30

@@ -12,6 +12,12 @@ class UniqueFd {
   UniqueFd& operator=(const UniqueFd&) = delete;
   ~UniqueFd() { Close(); }
 
+  // Closes what was held and takes fd.
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+
   explicit operator bool() const { return fd_ >= 0; }
   int get() const { return fd_; }
 

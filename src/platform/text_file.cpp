@@ -1,0 +1,107 @@
+#include "text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "io_error.h"
+
+namespace zwirnel {
+
+namespace {
+
+constexpr size_t kChunk = 65536;
+
+}  // namespace
+
+int TextFileReader::Open(const std::string& path) {
+  file_.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file_) return IoErrorCode(errno);
+  struct stat info {};
+  if (fstat(file_.get(), &info) != 0) return IoErrorCode(errno);
+  if (S_ISDIR(info.st_mode)) return IoErrorCode(EISDIR);
+  mode_ = info.st_mode & 07777;
+  return 0;
+}
+
+bool TextFileReader::FillBuffer() {
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  char chunk[kChunk];
+  for (;;) {
+    const ssize_t got = read(file_.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw EInOutError::FromErrno(errno);
+    if (got == 0) return false;
+    buffer_.append(chunk, static_cast<size_t>(got));
+    return true;
+  }
+}
+
+bool TextFileReader::ReadLine(std::string& line) {
+  if (atEnd_) return false;
+  if (pos_ == buffer_.size() && !FillBuffer()) return false;
+  if (buffer_[pos_] == kEndOfFileMark) {
+    atEnd_ = true;
+    return false;
+  }
+  line.clear();
+  for (;;) {
+    const size_t lineFeed = buffer_.find('\n', pos_);
+    const size_t end = lineFeed == std::string::npos ? buffer_.size() : lineFeed;
+    for (size_t i = pos_; i < end; ++i) {
+      if (buffer_[i] != '\r') line += buffer_[i];
+    }
+    pos_ = end;
+    if (lineFeed != std::string::npos) {
+      ++pos_;
+      return true;
+    }
+    if (!FillBuffer()) return true;
+  }
+}
+
+int TextFileWriter::CreateFresh(const std::string& path, mode_t mode) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return IoErrorCode(errno);
+  file_.Reset(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  return file_ ? 0 : IoErrorCode(errno);
+}
+
+void TextFileWriter::WriteLine(std::string_view line) {
+  buffer_.append(line);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kChunk) Flush();
+}
+
+void TextFileWriter::Flush() {
+  std::string_view data = buffer_;
+  while (!data.empty()) {
+    const ssize_t written = write(file_.get(), data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      buffer_.clear();
+      throw EInOutError::FromErrno(errno);
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::Close() {
+  if (!file_) return;
+  Flush();
+  if (file_.Close() != 0) throw EInOutError::FromErrno(errno);
+}
+
+TextFileWriter::~TextFileWriter() { file_.Close(); }
+
+void ReplaceFile(const std::string& source, const std::string& target) {
+  struct stat info {};
+  if (lstat(target.c_str(), &info) == 0 && (info.st_mode & 0222) == 0) throw EInOutError(5);
+  if (std::rename(source.c_str(), target.c_str()) != 0) throw EInOutError::FromErrno(errno);
+}
+
+}  // namespace zwirnel

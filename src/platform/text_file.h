@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "unique_fd.h"
+
+namespace zwirnel {
+
+// A line that begins with this byte ends the text.
+inline constexpr char kEndOfFileMark = '\x1A';
+
+// Reads a text file line by line: a line ends at LF, every CR is dropped,
+// and reading ends where a line would begin with the end-of-file mark 0x1A.
+class TextFileReader {
+ public:
+  // Opens path for reading; 0, or the EInOutError code of the failure.
+  int Open(const std::string& path);
+
+  // The permission bits of the open file.
+  mode_t Mode() const { return mode_; }
+
+  // The next line; false at the end of the text. Raises EInOutError when the
+  // file cannot be read.
+  bool ReadLine(std::string& line);
+
+  void Close() { file_.Close(); }
+
+ private:
+  bool FillBuffer();
+
+  UniqueFd file_{-1};
+  mode_t mode_ = 0;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool atEnd_ = false;
+};
+
+// Writes a text file line by line, each line followed by CR LF.
+class TextFileWriter {
+ public:
+  // Creates path for writing with the given permission bits. Whatever has
+  // that name is removed first, a file or a link alike, and the new file is
+  // made with O_EXCL, so a link planted at the name is never followed.
+  // 0, or the EInOutError code of the failure.
+  int CreateFresh(const std::string& path, mode_t mode);
+
+  // Raise EInOutError when the data cannot be written.
+  void WriteLine(std::string_view line);
+  void Close();
+
+  ~TextFileWriter();
+
+ private:
+  void Flush();
+
+  UniqueFd file_{-1};
+  std::string buffer_;
+};
+
+// Replaces target by source with one rename, so target is never missing.
+// A target whose write bits are all off is read-only: then nothing is
+// renamed and EInOutError 5 is raised. Other failures raise their code.
+void ReplaceFile(const std::string& source, const std::string& target);
+
+}  // namespace zwirnel
