@@ -19,8 +19,8 @@ char* StringArena::Reserve(size_t size) {
 std::string_view StringArena::Store(std::string_view first, std::string_view second) {
   const size_t size = first.size() + second.size();
   char* start = Reserve(size);
-  std::memcpy(start, first.data(), first.size());
-  std::memcpy(start + first.size(), second.data(), second.size());
+  if (!first.empty()) std::memcpy(start, first.data(), first.size());
+  if (!second.empty()) std::memcpy(start + first.size(), second.data(), second.size());
   return {start, size};
 }
 

@@ -1,0 +1,18 @@
+// Zwirnel: finds files with the same name in a list of directories.
+#include <QApplication>
+
+#include "app/startup.h"
+#include "platform/widgets/error_display.h"
+
+int main(int argc, char** argv) {
+  zwirnel::PreferXcbOnWayland();
+  QApplication qtApplication(argc, argv);
+  zwirnel::TApplication application;
+  try {
+    zwirnel::StartUp(application);
+  } catch (const std::exception& error) {
+    zwirnel::ShowErrorBox("Application Error", error.what());
+    return 1;
+  }
+  return application.Run();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/widgets/application.h"
+
+namespace zwirnel {
+
+inline constexpr char kVersionText[] = "1.0.2.0";
+inline constexpr char kMainCaption[] = "KALMIR\u00AE Zwirnel 1.0.2.0";
+
+// Creates the three windows, hidden: the main window, the sources dialog and
+// the About window; appends the version to the log's line 4 and the About
+// text's line 6, gives every window the main window's caption and puts the
+// log's caret at the beginning of the empty line below the banner.
+void StartUp(TApplication& application);
+
+}  // namespace zwirnel

@@ -1,0 +1,42 @@
+#include "application.h"
+
+#include <QApplication>
+
+namespace zwirnel {
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+  if (forms_.empty()) {
+    form->OnCloseMainWindow = [] { QApplication::quit(); };
+    form->winId();
+  }
+  forms_.push_back(std::move(form));
+}
+
+int TApplication::Run() {
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (TForm* main = MainForm()) main->show();
+  QApplication::exec();
+  DestroyForms();
+  return 0;
+}
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) {
+    if (forms_.back()->isVisible()) forms_.back()->hide();
+    forms_.pop_back();
+  }
+}
+
+}  // namespace zwirnel
+
+namespace zwirnel {
+
+void PreferXcbOnWayland() {
+  const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+  const bool x11 = qEnvironmentVariableIsSet("DISPLAY");
+  if (wayland && x11 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,44 @@
+#include "error_display.h"
+
+#include <QMessageBox>
+
+#include "platform/file_system.h"
+#include "qt_text.h"
+
+namespace zwirnel {
+
+std::string MessageWithFullStop(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+std::string ApplicationTitleFor(const std::string& executablePath) {
+  const std::string fileName = executablePath.substr(executablePath.rfind('/') + 1);
+  std::string title = fileName.substr(0, fileName.find('.'));
+  for (size_t i = 1; i < title.size(); ++i) {
+    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+  }
+  return title;
+}
+
+std::string ApplicationTitle() { return ApplicationTitleFor(ExecutablePath()); }
+
+void ShowErrorBox(const std::string& title, const std::string& message) {
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(MessageWithFullStop(message)),
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+void ShowException(const std::exception& error) { ShowErrorBox(ApplicationTitle(), error.what()); }
+
+void Guarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  } catch (...) {
+    ShowException(std::runtime_error("Unknown exception"));
+  }
+}
+
+}  // namespace zwirnel

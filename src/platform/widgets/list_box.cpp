@@ -1,0 +1,57 @@
+#include "list_box.h"
+
+#include <QKeyEvent>
+
+#include "error_display.h"
+#include "qt_text.h"
+
+namespace zwirnel {
+
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole;
+
+}  // namespace
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+}
+
+std::string TListBox::Item(int index) const {
+  return item(index)->data(kBytesRole).toByteArray().toStdString();
+}
+
+std::vector<std::string> TListBox::Items() const {
+  std::vector<std::string> items;
+  for (int i = 0; i < count(); ++i) items.push_back(Item(i));
+  return items;
+}
+
+void TListBox::Add(const std::string& text) {
+  auto* row = new QListWidgetItem(ToQString(text), this);
+  row->setData(kBytesRole, QByteArray::fromStdString(text));
+}
+
+void TListBox::Delete(int index) { delete takeItem(index); }
+
+int TListBox::IndexOf(const std::string& text) const {
+  for (int i = 0; i < count(); ++i) {
+    if (Item(i) == text) return i;
+  }
+  return -1;
+}
+
+int TListBox::ItemIndex() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+void TListBox::SetItemIndex(int index) { setCurrentRow(index); }
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+  if (OnKeyDown) Guarded([&] { OnKeyDown(event->key()); });
+  QListWidget::keyPressEvent(event);
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QListWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zwirnel {
+
+// A list box of byte strings, one a row, unsorted, at most one selected.
+class TListBox : public QListWidget {
+ public:
+  explicit TListBox(QWidget* parent);
+
+  int Count() const { return count(); }
+  std::string Item(int index) const;
+  std::vector<std::string> Items() const;
+  void Add(const std::string& text);
+  void Delete(int index);
+  void Clear() { clear(); }
+  // The index of the first item of exactly these bytes, or -1.
+  int IndexOf(const std::string& text) const;
+  // The selected index, or -1 when nothing is selected.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  // Called with the Qt key code of every key that goes down in the list.
+  std::function<void(int key)> OnKeyDown;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace zwirnel

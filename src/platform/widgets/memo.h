@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zwirnel {
+
+// A read-only memo: the user can select and copy its text but not change
+// it; word wrap, vertical scroll bar. Its text is a sequence of lines, each
+// followed by a line break, so the control shows one more, empty, line at
+// the end; Count does not include that one.
+class TMemo : public QPlainTextEdit {
+ public:
+  explicit TMemo(QWidget* parent);
+
+  int Count() const;
+  std::string Line(int index) const;
+  // Replaces the text of line index in place.
+  void SetLine(int index, std::string_view text);
+  void SetLines(const std::vector<std::string>& lines);
+  // Appends a line at the end, moves the caret behind it and scrolls it into
+  // view.
+  void Add(std::string_view text);
+
+  // The character position at which line index begins, or -1 when the
+  // control has no such line (the empty line at the end counts).
+  int LineIndex(int index) const;
+  // An empty selection at position, clamped to the end of the text.
+  void SetSelStart(int position);
+  int SelStart() const;
+};
+
+}  // namespace zwirnel

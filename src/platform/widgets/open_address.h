@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace zwirnel {
+
+// Asks the desktop to open an address with the program registered for it,
+// as a rule the web browser, and returns at once. A failure says nothing.
+void OpenAddress(const std::string& address);
+
+}  // namespace zwirnel

@@ -1,0 +1,52 @@
+#include "status_bar.h"
+
+#include <QPainter>
+#include <QStyleOption>
+
+#include "form.h"
+#include "qt_text.h"
+
+namespace zwirnel {
+
+namespace {
+
+constexpr int kPanelGap = 2;
+
+}  // namespace
+
+TStatusBar::TStatusBar(QWidget* parent, std::vector<int> panelWidths)
+    : QWidget(parent), widths_(std::move(panelWidths)), texts_(widths_.size()) {
+  setFixedHeight(kHeight);
+}
+
+std::string TStatusBar::PanelText(int panel) const { return texts_.at(static_cast<size_t>(panel)); }
+
+void TStatusBar::SetPanelText(int panel, std::string_view text) {
+  std::string& stored = texts_.at(static_cast<size_t>(panel));
+  if (stored == text) return;
+  stored.assign(text);
+  update();
+}
+
+void TStatusBar::Refresh() { RefreshThrottled(this, lastRefresh_); }
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  int left = 0;
+  for (size_t i = 0; i < widths_.size(); ++i) {
+    const bool last = i + 1 == widths_.size();
+    const int width = last ? std::max(0, this->width() - left) : widths_[i];
+    const QRect panel(left, kPanelGap, width - kPanelGap, height() - kPanelGap);
+    QStyleOption frame;
+    frame.initFrom(this);
+    frame.rect = panel;
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(panel, Qt::AlignCenter, ToQString(texts_[i]));
+    left += width;
+  }
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zwirnel {
+
+// A status bar of panels along the bottom edge of a window: each panel has
+// a width and centred text in a lowered bevel; the last one reaches to the
+// right end. No size grip. With no panels it is an empty strip.
+class TStatusBar : public QWidget {
+ public:
+  static constexpr int kHeight = 19;
+
+  TStatusBar(QWidget* parent, std::vector<int> panelWidths);
+
+  std::string PanelText(int panel) const;
+  void SetPanelText(int panel, std::string_view text);
+  int PanelCount() const { return static_cast<int>(texts_.size()); }
+
+  // Repaints at once, at most once a frame.
+  void Refresh();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<int> widths_;
+  std::vector<std::string> texts_;
+  std::chrono::steady_clock::time_point lastRefresh_{};
+};
+
+}  // namespace zwirnel

@@ -1,0 +1,60 @@
+#include "platform/widgets/memo.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace zwirnel {
+namespace {
+
+TEST(TMemo, LinesEachEndInALineBreakAndTheLastEmptyLineIsNotCounted) {
+  TMemo memo(nullptr);
+  memo.SetLines({"", "  eins", ""});
+  EXPECT_EQ(memo.Count(), 3);
+  EXPECT_EQ(memo.Line(1), "  eins");
+  EXPECT_EQ(memo.toPlainText().toStdString(), "\n  eins\n\n");
+  EXPECT_EQ(memo.LineIndex(3), 9) << "the empty line after the text begins at its end";
+  EXPECT_EQ(memo.LineIndex(4), -1);
+}
+
+TEST(TMemo, SetLineReplacesInPlaceAndAddAppendsWithTheCaretBehind) {
+  TMemo memo(nullptr);
+  memo.SetLines({"a", "b"});
+  memo.SetLine(0, "a1.0.2.0");
+  memo.Add("c");
+  EXPECT_EQ(memo.toPlainText().toStdString(), "a1.0.2.0\nb\nc\n");
+  EXPECT_EQ(memo.Count(), 3);
+  EXPECT_EQ(memo.SelStart(), memo.toPlainText().size());
+}
+
+TEST(TMemo, ShowsControlCharactersAsQuestionMarks) {
+  TMemo memo(nullptr);
+  memo.Add("0: /a/x\n1: /forged");
+  EXPECT_EQ(memo.Count(), 1);
+  EXPECT_EQ(memo.Line(0), "0: /a/x?1: /forged");
+}
+
+TEST(TMemo, SelStartBeyondTheEndStopsAtTheEnd) {
+  TMemo memo(nullptr);
+  memo.SetLines({"abc"});
+  memo.SetSelStart(100);
+  EXPECT_EQ(memo.SelStart(), 4);
+  memo.SetSelStart(-1);
+  EXPECT_EQ(memo.SelStart(), 0);
+}
+
+TEST(TMemo, RefusesTypedTextButKeepsItSelectable) {
+  TMemo memo(nullptr);
+  memo.SetLines({"fest"});
+  memo.show();
+  memo.setFocus();
+  QTest::keyClicks(&memo, "neu");
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  QTest::keyClick(&memo, Qt::Key_Return);
+  EXPECT_EQ(memo.toPlainText().toStdString(), "fest\n");
+  memo.selectAll();
+  EXPECT_EQ(memo.textCursor().selectedText().toStdString(), "fest\u2029");
+}
+
+}  // namespace
+}  // namespace zwirnel
