@@ -80,7 +80,8 @@ TFMueber::TFMueber() : TForm("FMueber", 208, 254) {
 
   Button1 = new QPushButton(QString::fromUtf8("Schlie\u00DFen"), Client());
   Button1->setGeometry(608, 240, 75, 25);
-  Button1->setAutoDefault(false);
+  // Enter presses the focused button; the window has no default button.
+  Button1->setAutoDefault(true);
   QObject::connect(Button1, &QPushButton::clicked, [this] { Guarded([this] { Button1Click(); }); });
 
   Memo1 = new TMemo(Client());

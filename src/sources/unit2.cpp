@@ -19,7 +19,8 @@ constexpr char kBrowserTitle[] = "Bitte w\u00E4hlen Sie eine Datenquelle.";
 QPushButton* AddButton(QWidget* parent, const char* caption, QRect place, std::function<void()> handler) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setGeometry(place);
-  button->setAutoDefault(false);
+  // Enter presses the focused button; the dialog has no default button.
+  button->setAutoDefault(true);
   QObject::connect(button, &QPushButton::clicked, [handler] { Guarded(handler); });
   return button;
 }

@@ -40,3 +40,26 @@ inline void AnswerNextMessageBox(ShownBox& shown) {
 }
 
 }  // namespace zwirnel::testing
+
+namespace zwirnel::testing {
+
+// While it lives, closes every message box that shows and counts them.
+class MessageBoxCounter {
+ public:
+  MessageBoxCounter() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ++count;
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    timer_.start(5);
+  }
+
+  int count = 0;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace zwirnel::testing

@@ -1,0 +1,111 @@
+#include <QDesktopServices>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "support/modal_answer.h"
+#include "zwirnel_fixture.h"
+
+namespace zwirnel::testing {
+namespace {
+
+// Receives the addresses the program asks the desktop to open.
+class AddressCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  AddressCatcher() {
+    QDesktopServices::setUrlHandler("https", this, "Open");
+  }
+  ~AddressCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
+
+  QStringList opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url.toString(); }
+};
+
+using AboutWindow = ZwirnelTest;
+
+std::vector<std::string> AboutLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < FMueber->Memo1->Count(); ++i) lines.push_back(FMueber->Memo1->Line(i));
+  return lines;
+}
+
+TEST_F(AboutWindow, TextAndCaptionAfterStartUp) {
+  EXPECT_EQ(AboutLines(), (std::vector<std::string>{
+                              "KALMIR\u00AE Software GmbH",
+                              "Niederlassung Nord",
+                              "Postfach 10 20 30",
+                              "20095 Hamburg, Hamburg",
+                              "Deutschland",
+                              "",
+                              "Zwirnel V1.0.2.0",
+                              "",
+                              "Wie immer programmiert nach bestem Gewissen - ",
+                              "doch  die Benutzung dieses Tools geschieht auf eigene Gefahr ",
+                              "hin.",
+                              "",
+                              "Hilfe, Fragen und weitere Werkzeuge finden Sie",
+                              "in der KALMIR\u00AE Anwenderforum ",
+                              "https://forum.kalmir.example/ ",
+                          }));
+  EXPECT_EQ(FMueber->Caption(), "KALMIR\u00AE Zwirnel 1.0.2.0");
+}
+
+TEST_F(AboutWindow, ShowsTheSameTextAtEveryOpeningAndClosesByItsButton) {
+  const auto before = AboutLines();
+  for (int opening = 0; opening < 2; ++opening) {
+    WhenModalShown([](QWidget*) { FMueber->Button1->click(); });
+    Form1->ber1->trigger();
+    EXPECT_FALSE(FMueber->isVisible());
+  }
+  EXPECT_EQ(AboutLines(), before);
+}
+
+TEST_F(AboutWindow, EnterAtTheFirstOpeningClosesItAndEscapeDoesNot) {
+  WhenModalShown([](QWidget* modal) {
+    QTest::keyClick(modal, Qt::Key_Escape);
+    EXPECT_TRUE(FMueber->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), FMueber->Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(FMueber->ShowModal(), TModalResult::mrCancel);
+}
+
+TEST_F(AboutWindow, CloseBoxEndsIt) {
+  WhenModalShown([](QWidget*) { FMueber->close(); });
+  EXPECT_EQ(FMueber->ShowModal(), TModalResult::mrCancel);
+  EXPECT_FALSE(FMueber->isVisible());
+}
+
+TEST_F(AboutWindow, KeepsItsSizeOnAResizeRequest) {
+  FMueber->show();
+  const QSize size = FMueber->size();
+  FMueber->resize(900, 500);
+  FMueber->FormResize();
+  EXPECT_EQ(FMueber->size(), size);
+  EXPECT_EQ(FMueber->Client()->size(), QSize(696, 289));
+  SavePicture(FMueber, "about_window.png");
+}
+
+TEST_F(AboutWindow, LinkOpensTheHomePageOnceAndTheWindowStaysOpen) {
+  AddressCatcher catcher;
+  FMueber->show();
+  QTest::mouseClick(FMueber->Label1, Qt::LeftButton);
+  EXPECT_EQ(catcher.opened, QStringList{"https://www.kalmir.example/"});
+  EXPECT_TRUE(FMueber->isVisible());
+  QTest::mouseClick(FMueber->Image1, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(catcher.opened.size(), 1) << "a click elsewhere on the picture does nothing";
+}
+
+TEST_F(AboutWindow, PictureIsDrawnUnscaledAndCutTo255Rows) {
+  EXPECT_EQ(FMueber->Image1->size(), QSize(310, 255));
+  EXPECT_EQ(FMueber->Image1->pixmap().size(), QSize(310, 260));
+}
+
+}  // namespace
+}  // namespace zwirnel::testing
+
+#include "about_window_test.moc"

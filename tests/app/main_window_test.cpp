@@ -1,0 +1,116 @@
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "platform/widgets/error_display.h"
+#include "support/modal_answer.h"
+#include "support/temp_dir.h"
+#include "zwirnel_fixture.h"
+
+namespace zwirnel::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+using MainWindow = ZwirnelTest;
+
+TEST_F(MainWindow, StateRightAfterStartUp) {
+  TMemo* log = Form1->Memo1;
+  EXPECT_EQ(log->Count(), 7);
+  const Lines banner{"",
+                     "  Zwirnelsuche",
+                     "   --- Suche Dateien mit gleichem Dateinamen",
+                     "",
+                     "   Zwirnel V1.0.2.0",
+                     "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH",
+                     ""};
+  for (int line = 0; line < 7; ++line) EXPECT_EQ(log->Line(line), banner[static_cast<size_t>(line)]) << line;
+  EXPECT_EQ(log->SelStart(), log->toPlainText().size()) << "caret at the start of the line below the banner";
+  EXPECT_EQ(Form1->focusWidget(), log);
+
+  for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2), static_cast<TForm*>(FMueber)}) {
+    EXPECT_EQ(form->Caption(), "KALMIR\u00AE Zwirnel 1.0.2.0") << form->Name();
+    EXPECT_FALSE(form->isVisible()) << form->Name();
+  }
+  EXPECT_EQ(Form1->StatusBar1->PanelText(0), "");
+  EXPECT_EQ(Form1->StatusBar1->PanelText(1), "");
+  EXPECT_EQ(Form1->StatusBar1->PanelText(2), "");
+  EXPECT_EQ(Form1->StatusBar1->PanelText(3), " /");
+  EXPECT_EQ(Form1->Client()->size(), QSize(418, 319));
+  EXPECT_FALSE(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+  Form1->show();
+  EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize()) << "the main window cannot be resized";
+}
+
+TEST_F(MainWindow, MenuInItsOrderWithoutShortcuts) {
+  QStringList captions;
+  for (QAction* menu : Form1->MainMenu1->actions()) {
+    captions << menu->text();
+    for (QAction* item : menu->menu()->actions()) {
+      captions << "  " + item->text();
+      EXPECT_TRUE(item->shortcut().isEmpty());
+    }
+  }
+  EXPECT_EQ(captions, QStringList({"Datei", "  Beenden", "Zwirnel", "  Datenquellen", "  Suchen", "?",
+                                   QString::fromUtf8("  \u00FCber")}));
+}
+
+TEST_F(MainWindow, SearchFromTheMenuAppendsItsReportAndResetsTheStatusBar) {
+  TempDir tree;
+  tree.WriteFile("c/daten/Bericht.doc");
+  tree.WriteFile("d/backup/bericht.DOC");
+  WriteSourceList({tree / "c", tree / "d"});
+  Form1->show();
+  Form1->Suchen1->trigger();
+  EXPECT_EQ(ReportLines(), (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
+                                  "Dateidoppel werden gesucht.", " ", "<--------- Gleichnamige Dateien gefunden.",
+                                  "0: " + tree / "c/daten/Bericht.doc", "1: " + tree / "d/backup/bericht.DOC", " ",
+                                  "Fertig."}));
+  EXPECT_EQ(Form1->StatusBar1->PanelText(0), " Fertig.");
+  for (int field = 1; field <= 3; ++field) EXPECT_EQ(Form1->StatusBar1->PanelText(field), "") << field;
+  EXPECT_EQ(Form1->Counters.FileCount, 2);
+  SavePicture(Form1, "main_window_after_search.png");
+}
+
+TEST_F(MainWindow, SecondSearchFollowsTheFirst) {
+  Form1->Suchen1->trigger();
+  Form1->Suchen1->trigger();
+  EXPECT_EQ(ReportLines(), (Lines{"Lade Quellenliste.", "Keine Verzeichnisquellen vorhanden.", "Lade Quellenliste.",
+                                  "Keine Verzeichnisquellen vorhanden."}));
+}
+
+TEST_F(MainWindow, UnreadableSourceListIsShownInTheErrorBoxAndTheProgramGoesOn) {
+  MakeUnopenable(SourceList());
+  Form1->StatusBar1->SetPanelText(0, "vorher");
+  ShownBox shown;
+  AnswerNextMessageBox(shown);
+  Form1->Suchen1->trigger();
+  EXPECT_EQ(shown.title.toStdString(), ApplicationTitle());
+  EXPECT_EQ(shown.text.toStdString(), "Cannot open file " + SourceList() + ".");
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
+  EXPECT_EQ(ReportLines(), Lines{"Lade Quellenliste."});
+  EXPECT_EQ(Form1->StatusBar1->PanelText(0), "vorher");
+}
+
+TEST_F(MainWindow, BeendenEndsTheProgramWithExitCodeZeroAfterOneHide) {
+  int hides = 0;
+  const auto formHide = Form1->OnHide;
+  Form1->OnHide = [&] {
+    ++hides;
+    formHide();
+  };
+  QTimer::singleShot(0, [] { Form1->Beenden1->trigger(); });
+  EXPECT_EQ(application_->Run(), 0);
+  EXPECT_EQ(hides, 1);
+}
+
+TEST_F(MainWindow, CloseBoxEndsTheProgramLikeBeenden) {
+  int hides = 0;
+  Form1->OnHide = [&] { ++hides; };
+  QTimer::singleShot(0, [] { Form1->close(); });
+  EXPECT_EQ(application_->Run(), 0);
+  EXPECT_EQ(hides, 1);
+}
+
+}  // namespace
+}  // namespace zwirnel::testing

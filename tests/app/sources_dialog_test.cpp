@@ -1,0 +1,163 @@
+#include <QTest>
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/widgets/folder_browser.h"
+#include "support/modal_answer.h"
+#include "support/temp_dir.h"
+#include "zwirnel_fixture.h"
+
+namespace zwirnel::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SourcesDialog : public ZwirnelTest {
+ protected:
+  void TearDown() override {
+    SetFolderBrowser({});
+    ZwirnelTest::TearDown();
+  }
+
+  // The folder browser answers with folder, or cancels when it is empty.
+  void BrowserChooses(const std::string& folder) {
+    SetFolderBrowser([this, folder](const std::string& title, const std::string& root, std::string& chosen) {
+      browserTitle_ = title;
+      browserRoot_ = root;
+      browserStart_ = chosen;
+      if (folder.empty()) return false;
+      chosen = folder;
+      return true;
+    });
+  }
+
+  // Runs "Datenquellen", lets edit act on the shown dialog, then presses end.
+  void RunCommand(const std::function<void()>& edit, QPushButton* TForm2::*end) {
+    WhenModalShown([edit, end](QWidget*) {
+      edit();
+      (Form2->*end)->click();
+    });
+    Form1->Quellen1->trigger();
+  }
+
+  std::string browserTitle_, browserRoot_, browserStart_;
+};
+
+TEST_F(SourcesDialog, AddingAFolderFollowsTheNestingRules) {
+  struct {
+    const char* name;
+    Lines listed;
+    std::string chosen;
+    Lines after;
+  } specs[] = {
+      {"entries under the folder are deleted", {"/d/data/fotos/", "/d/data/musik/", "/e/"}, "/d/data",
+       {"/e/", "/d/data/"}},
+      {"folder inside an entry is not added", {"/d/data/"}, "/d/data/fotos", {"/d/data/"}},
+      {"listed folder moves to the end", {"/d/data/", "/e/x/"}, "/d/data", {"/e/x/", "/d/data/"}},
+      {"a longer name is not inside", {"/d/data/"}, "/d/data2", {"/d/data/", "/d/data2/"}},
+      {"the root takes everything", {"/d/data/", "/e/"}, "/", {"/"}},
+      {"letter case counts", {"/D/DATA/"}, "/d/data/fotos", {"/D/DATA/", "/d/data/fotos/"}},
+      {"same letters, other case", {"/D/DATA/"}, "/d/data", {"/D/DATA/", "/d/data/"}},
+      {"deletions before the stop stay", {"/d/data/fotos/", "/d/", "/d/data/musik/"}, "/d/data",
+       {"/d/", "/d/data/musik/"}},
+      {"trailing slash kept single", {}, "/d/data/", {"/d/data/"}},
+      {"cancel changes nothing", {"/a/"}, "", {"/a/"}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    WriteSourceList(spec.listed);
+    Form2->Laden();
+    BrowserChooses(spec.chosen);
+    Form2->Button1->click();
+    EXPECT_EQ(Form2->ListBox1->Items(), spec.after);
+  }
+  EXPECT_EQ(browserTitle_, "Bitte w\u00E4hlen Sie eine Datenquelle.");
+  EXPECT_EQ(browserRoot_, "");
+  EXPECT_EQ(browserStart_, ExtractFilePath(ExecutablePath()));
+}
+
+TEST_F(SourcesDialog, SpeichernWritesTheListAndAbbrechenLeavesTheFileAsItWas) {
+  WriteSourceList({"/alt/", "/Daten/ "});
+  const std::string before = ReadFileBytes(SourceList());
+  BrowserChooses("/neu");
+  RunCommand([] { Form2->Button1->click(); }, &TForm2::Button5);
+  EXPECT_EQ(ReadFileBytes(SourceList()), before);
+  RunCommand([] { EXPECT_EQ(Form2->ListBox1->Items(), (Lines{"/alt/", "/Daten/ "})); }, &TForm2::Button5);
+  RunCommand([] { Form2->Button1->click(); }, &TForm2::Button4);
+  EXPECT_EQ(ReadFileBytes(SourceList()), "/alt/\r\n/Daten/ \r\n/neu/\r\n");
+}
+
+TEST_F(SourcesDialog, NoFileIsCreatedBeforeSpeichernAndAnEmptyListSavesZeroBytes) {
+  RunCommand([] { EXPECT_EQ(Form2->ListBox1->Count(), 0); }, &TForm2::Button5);
+  EXPECT_FALSE(std::filesystem::exists(SourceList()));
+  WhenModalShown([](QWidget*) { Form2->close(); });
+  Form1->Quellen1->trigger();
+  EXPECT_FALSE(std::filesystem::exists(SourceList()));
+  RunCommand([] {}, &TForm2::Button4);
+  EXPECT_TRUE(std::filesystem::exists(SourceList()));
+  EXPECT_EQ(ReadFileBytes(SourceList()), "");
+}
+
+TEST_F(SourcesDialog, MinusAndTheDeleteKeyRemoveTheSelectedEntryOnly) {
+  WriteSourceList({"/a/", "/b/", "/c/"});
+  Form2->Laden();
+  Form2->show();
+  Form2->ListBox1->clearSelection();
+  Form2->Button3->click();
+  QTest::keyClick(Form2->ListBox1, Qt::Key_Delete);
+  EXPECT_EQ(Form2->ListBox1->Count(), 3) << "nothing selected, nothing deleted";
+  Form2->ListBox1->SetItemIndex(1);
+  Form2->Button3->click();
+  EXPECT_EQ(Form2->ListBox1->Items(), (Lines{"/a/", "/c/"}));
+  Form2->ListBox1->SetItemIndex(0);
+  QTest::keyClick(Form2->ListBox1, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Form2->ListBox1->Items(), Lines{"/c/"});
+  SavePicture(Form2, "sources_dialog.png");
+  Form2->hide();
+}
+
+TEST_F(SourcesDialog, UnreadableSourceListStopsTheCommandBeforeTheDialogShows) {
+  MakeUnopenable(SourceList());
+  ShownBox shown;
+  AnswerNextMessageBox(shown);
+  Form1->Quellen1->trigger();
+  EXPECT_EQ(shown.text.toStdString(), "Cannot open file " + SourceList() + ".");
+  EXPECT_FALSE(Form2->isVisible());
+}
+
+TEST_F(SourcesDialog, SourceListThatCannotBeWrittenIsReportedAfterTheDialogClosed) {
+  WriteSourceList({"/a/"});
+  ShownBox shown;
+  RunCommand(
+      [&shown] {
+        std::filesystem::remove(SourceList());
+        std::filesystem::create_directory(SourceList());
+        AnswerNextMessageBox(shown);
+      },
+      &TForm2::Button4);
+  EXPECT_EQ(shown.text.toStdString(), "Cannot create file " + SourceList() + ".");
+  EXPECT_FALSE(Form2->isVisible());
+  EXPECT_TRUE(std::filesystem::is_directory(SourceList())) << "what stood there is left alone";
+}
+
+TEST_F(SourcesDialog, FoldersAddedAndSavedAreSearched) {
+  TempDir tree;
+  tree.WriteFile("eins/Brief.txt");
+  tree.WriteFile("zwei/brief.TXT");
+  RunCommand(
+      [&] {
+        BrowserChooses(tree / "eins");
+        Form2->Button1->click();
+        BrowserChooses(tree / "zwei");
+        Form2->Button1->click();
+      },
+      &TForm2::Button4);
+  Form1->Suchen1->trigger();
+  const Lines report = ReportLines();
+  ASSERT_EQ(report.size(), 9u);
+  EXPECT_EQ(report[5], "0: " + tree / "eins/Brief.txt");
+  EXPECT_EQ(report[6], "1: " + tree / "zwei/brief.TXT");
+}
+
+}  // namespace
+}  // namespace zwirnel::testing

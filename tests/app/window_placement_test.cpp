@@ -1,0 +1,115 @@
+#include <sys/stat.h>
+
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "support/modal_answer.h"
+#include "support/temp_dir.h"
+#include "zwirnel_fixture.h"
+
+namespace zwirnel::testing {
+namespace {
+
+using WindowPlacement = ZwirnelTest;
+
+// Opens the sources dialog and closes it again with "Abbrechen".
+void OpenAndCancelSourcesDialog() {
+  WhenModalShown([](QWidget*) { Form2->Button5->click(); });
+  Form1->Quellen1->trigger();
+}
+
+TEST_F(WindowPlacement, WithoutSettingsEveryWindowOpensAtItsDesignPosition) {
+  Form1->show();
+  EXPECT_EQ(Form1->pos(), QPoint(192, 114));
+  QPoint dialogPosition;
+  WhenModalShown([&](QWidget*) {
+    dialogPosition = Form2->pos();
+    Form2->Button5->click();
+  });
+  Form1->Quellen1->trigger();
+  EXPECT_EQ(dialogPosition, QPoint(460, 123));
+  WhenModalShown([&](QWidget*) {
+    dialogPosition = FMueber->pos();
+    FMueber->Button1->click();
+  });
+  Form1->ber1->trigger();
+  EXPECT_EQ(dialogPosition, QPoint(208, 254));
+}
+
+TEST_F(WindowPlacement, FirstHidingsWriteTheWorkedExample) {
+  Form1->show();
+  OpenAndCancelSourcesDialog();
+  EXPECT_EQ(ReadFileBytes(Settings()), "[Window->Form2]\r\nCoordX=460\r\nCoordY=123\r\n");
+  ShutDown();
+  EXPECT_EQ(ReadFileBytes(Settings()),
+            "[Window->Form2]\r\nCoordX=460\r\nCoordY=123\r\n\r\n[Window->Form1]\r\nCoordX=192\r\nCoordY=114\r\n");
+}
+
+TEST_F(WindowPlacement, PositionsComeBackAtTheNextStart) {
+  Form1->show();
+  Form1->move(300, 200);
+  QTimer::singleShot(0, [] { Form1->close(); });
+  application_->Run();
+  ShutDown();
+
+  StartUpAgain();
+  Form1->show();
+  EXPECT_EQ(Form1->pos(), QPoint(300, 200));
+}
+
+TEST_F(WindowPlacement, StoredValuesThatDoNotCountLeaveTheEdge) {
+  std::ofstream(Settings(), std::ios::binary) << "[Window->Form1]\r\nCoordX=0\r\nCoordY=  $64\r\n"
+                                                 "[Window->Form2]\r\nCoordX=1x\r\nCoordY=2147483648\r\n"
+                                                 "[Window->FMueber]\r\nCoordX=40\r\nCoordY=-0\r\n";
+  Form1->show();
+  EXPECT_EQ(Form1->pos(), QPoint(192, 100));
+  QPoint dialog, about;
+  WhenModalShown([&](QWidget*) {
+    dialog = Form2->pos();
+    Form2->Button5->click();
+  });
+  Form1->Quellen1->trigger();
+  EXPECT_EQ(dialog, QPoint(460, 123));
+  WhenModalShown([&](QWidget*) {
+    about = FMueber->pos();
+    FMueber->Button1->click();
+  });
+  Form1->ber1->trigger();
+  EXPECT_EQ(about, QPoint(40, 254)) << "each edge is read and applied on its own";
+}
+
+TEST_F(WindowPlacement, ReadOnlySettingsFileGivesAccessDeniedAtEveryHiding) {
+  std::ofstream(Settings(), std::ios::binary) << "[Window->Form2]\r\nCoordX=500\r\nCoordY=150\r\n";
+  chmod(Settings().c_str(), 0444);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    QPoint shownAt;
+    ShownBox shown;
+    WhenModalShown([&](QWidget*) {
+      shownAt = Form2->pos();
+      AnswerNextMessageBox(shown);
+      Form2->Button5->click();
+    });
+    Form1->Quellen1->trigger();
+    EXPECT_EQ(shownAt, QPoint(500, 150));
+    EXPECT_EQ(shown.text.toStdString(), "File access denied.");
+    EXPECT_EQ(ReadFileBytes(Settings()), "[Window->Form2]\r\nCoordX=500\r\nCoordY=150\r\n");
+  }
+}
+
+TEST_F(WindowPlacement, SettingsFileThatCannotBeOpenedFailsAtShowingOnly) {
+  MakeUnopenable(Settings());
+  ShownBox shown;
+  AnswerNextMessageBox(shown);
+  Form1->show();
+  EXPECT_EQ(shown.text.toStdString(), "I/O error 6.");
+  EXPECT_EQ(Form1->pos(), QPoint(192, 114));
+  EXPECT_TRUE(Form1->isVisible());
+  MessageBoxCounter boxes;
+  ShutDown();
+  EXPECT_EQ(boxes.count, 0) << "hiding shows nothing when the file cannot be opened";
+}
+
+}  // namespace
+}  // namespace zwirnel::testing

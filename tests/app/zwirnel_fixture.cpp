@@ -1,0 +1,84 @@
+#include "zwirnel_fixture.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "stage/file_locations.h"
+
+namespace zwirnel::testing {
+
+namespace {
+
+void RemoveStoredFiles() {
+  for (const std::string& path : {SourceListFileName(), SettingsFileName(), SettingsFileName() + "-"}) {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+}
+
+}  // namespace
+
+void ZwirnelTest::SetUp() {
+  RemoveStoredFiles();
+  StartUpAgain();
+}
+
+void ZwirnelTest::StartUpAgain() {
+  application_ = std::make_unique<TApplication>();
+  StartUp(*application_);
+}
+
+void ZwirnelTest::TearDown() {
+  ShutDown();
+  RemoveStoredFiles();
+}
+
+void ZwirnelTest::ShutDown() {
+  application_.reset();
+  Form1 = nullptr;
+  Form2 = nullptr;
+  FMueber = nullptr;
+}
+
+std::string ZwirnelTest::SourceList() { return SourceListFileName(); }
+
+std::string ZwirnelTest::Settings() { return SettingsFileName(); }
+
+void ZwirnelTest::WriteSourceList(const std::vector<std::string>& entries) {
+  std::ofstream file(SourceList(), std::ios::binary);
+  for (const std::string& entry : entries) file << entry << "\r\n";
+}
+
+void ZwirnelTest::MakeUnopenable(const std::string& path) {
+  std::filesystem::remove_all(path);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path) << "socket path too long: " << path;
+  std::strcpy(address.sun_path, path.c_str());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+std::vector<std::string> ZwirnelTest::ReportLines() {
+  std::vector<std::string> lines;
+  for (int i = 7; i < Form1->Memo1->Count(); ++i) lines.push_back(Form1->Memo1->Line(i));
+  return lines;
+}
+
+void ZwirnelTest::SavePicture(QWidget* widget, const std::string& fileName) {
+  QApplication::processEvents();
+  const char* buildDir = std::getenv("ZWIRNEL_BUILD_DIR");
+  const std::string path = std::string(buildDir != nullptr ? buildDir : ".") + "/" + fileName;
+  EXPECT_TRUE(widget->grab().save(QString::fromStdString(path))) << path;
+}
+
+}  // namespace zwirnel::testing
