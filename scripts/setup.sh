@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-          util-linux xvfb xauth)
+          util-linux xvfb xauth desktop-file-utils appstream)
 
 missing=()
 for package in "${packages[@]}"; do
