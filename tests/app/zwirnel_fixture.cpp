@@ -77,7 +77,8 @@ std::vector<std::string> ZwirnelTest::ReportLines() {
 void ZwirnelTest::SavePicture(QWidget* widget, const std::string& fileName) {
   QApplication::processEvents();
   const char* buildDir = std::getenv("ZWIRNEL_BUILD_DIR");
-  const std::string path = std::string(buildDir != nullptr ? buildDir : ".") + "/" + fileName;
+  const std::string directory = buildDir != nullptr ? buildDir : std::filesystem::temp_directory_path().string();
+  const std::string path = directory + "/" + fileName;
   EXPECT_TRUE(widget->grab().save(QString::fromStdString(path))) << path;
 }
 

@@ -1,7 +1,7 @@
 #include "status_bar.h"
 
 #include <QPainter>
-#include <QStyleOption>
+#include <qdrawutil.h>
 
 #include "form.h"
 #include "qt_text.h"
@@ -38,11 +38,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     const bool last = i + 1 == widths_.size();
     const int width = last ? std::max(0, this->width() - left) : widths_[i];
     const QRect panel(left, kPanelGap, width - kPanelGap, height() - kPanelGap);
-    QStyleOption frame;
-    frame.initFrom(this);
-    frame.rect = panel;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, this);
+    qDrawShadePanel(&painter, panel, palette(), /*sunken=*/true, 1);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(panel, Qt::AlignCenter, ToQString(texts_[i]));
     left += width;
