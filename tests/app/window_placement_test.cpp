@@ -19,22 +19,26 @@ void OpenAndCancelSourcesDialog() {
   Form1->Quellen1->trigger();
 }
 
+// Runs the menu command that shows dialog modally, closes it with its
+// closing button, and returns where the dialog stood while it was shown.
+QPoint ShownPosition(QAction* command, TForm* dialog, QPushButton* closingButton) {
+  QPoint shownAt;
+  WhenModalShown([&](QWidget*) {
+    shownAt = dialog->pos();
+    closingButton->click();
+  });
+  command->trigger();
+  return shownAt;
+}
+
+QPoint SourcesDialogPosition() { return ShownPosition(Form1->Quellen1, Form2, Form2->Button5); }
+QPoint AboutWindowPosition() { return ShownPosition(Form1->ber1, FMueber, FMueber->Button1); }
+
 TEST_F(WindowPlacement, WithoutSettingsEveryWindowOpensAtItsDesignPosition) {
   Form1->show();
   EXPECT_EQ(Form1->pos(), QPoint(192, 114));
-  QPoint dialogPosition;
-  WhenModalShown([&](QWidget*) {
-    dialogPosition = Form2->pos();
-    Form2->Button5->click();
-  });
-  Form1->Quellen1->trigger();
-  EXPECT_EQ(dialogPosition, QPoint(460, 123));
-  WhenModalShown([&](QWidget*) {
-    dialogPosition = FMueber->pos();
-    FMueber->Button1->click();
-  });
-  Form1->ber1->trigger();
-  EXPECT_EQ(dialogPosition, QPoint(208, 254));
+  EXPECT_EQ(SourcesDialogPosition(), QPoint(460, 123));
+  EXPECT_EQ(AboutWindowPosition(), QPoint(208, 254));
 }
 
 TEST_F(WindowPlacement, FirstHidingsWriteTheWorkedExample) {
@@ -64,19 +68,8 @@ TEST_F(WindowPlacement, StoredValuesThatDoNotCountLeaveTheEdge) {
                                                  "[Window->FMueber]\r\nCoordX=40\r\nCoordY=-0\r\n";
   Form1->show();
   EXPECT_EQ(Form1->pos(), QPoint(192, 100));
-  QPoint dialog, about;
-  WhenModalShown([&](QWidget*) {
-    dialog = Form2->pos();
-    Form2->Button5->click();
-  });
-  Form1->Quellen1->trigger();
-  EXPECT_EQ(dialog, QPoint(460, 123));
-  WhenModalShown([&](QWidget*) {
-    about = FMueber->pos();
-    FMueber->Button1->click();
-  });
-  Form1->ber1->trigger();
-  EXPECT_EQ(about, QPoint(40, 254)) << "each edge is read and applied on its own";
+  EXPECT_EQ(SourcesDialogPosition(), QPoint(460, 123));
+  EXPECT_EQ(AboutWindowPosition(), QPoint(40, 254)) << "each edge is read and applied on its own";
 }
 
 TEST_F(WindowPlacement, ReadOnlySettingsFileGivesAccessDeniedAtEveryHiding) {
@@ -84,16 +77,10 @@ TEST_F(WindowPlacement, ReadOnlySettingsFileGivesAccessDeniedAtEveryHiding) {
   chmod(Settings().c_str(), 0444);
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
-    QPoint shownAt;
-    ShownBox shown;
-    WhenModalShown([&](QWidget*) {
-      shownAt = Form2->pos();
-      AnswerNextMessageBox(shown);
-      Form2->Button5->click();
-    });
-    Form1->Quellen1->trigger();
-    EXPECT_EQ(shownAt, QPoint(500, 150));
-    EXPECT_EQ(shown.text.toStdString(), "File access denied.");
+    MessageBoxCounter boxes;
+    EXPECT_EQ(SourcesDialogPosition(), QPoint(500, 150));
+    EXPECT_EQ(boxes.count, 1);
+    EXPECT_EQ(boxes.lastText, "File access denied.");
     EXPECT_EQ(ReadFileBytes(Settings()), "[Window->Form2]\r\nCoordX=500\r\nCoordY=150\r\n");
   }
 }

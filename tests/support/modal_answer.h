@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 namespace zwirnel::testing {
 
@@ -43,13 +44,15 @@ inline void AnswerNextMessageBox(ShownBox& shown) {
 
 namespace zwirnel::testing {
 
-// While it lives, closes every message box that shows and counts them.
+// While it lives, closes every message box that shows, counts them and
+// keeps the text of the last one.
 class MessageBoxCounter {
  public:
   MessageBoxCounter() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         ++count;
+        lastText = box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
       }
     });
@@ -57,6 +60,7 @@ class MessageBoxCounter {
   }
 
   int count = 0;
+  std::string lastText;
 
  private:
   QTimer timer_;
