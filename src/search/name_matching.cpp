@@ -13,9 +13,11 @@ void ReportGroup(const FileList& files, const NameGroups& groups, const NameGrou
                  SearchView& view) {
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
+  std::string line;
   uint32_t member = group.first;
   for (uint32_t number = 0; number < group.size; ++number, member = groups.NextMember(member)) {
-    view.AppendLog(std::to_string(number) + ": " + std::string(files[member]));
+    line.assign(std::to_string(number)).append(": ").append(files[member]);
+    view.AppendLog(line);
   }
 }
 

@@ -8,7 +8,7 @@ namespace zwirnel {
 char* StringArena::Reserve(size_t size) {
   if (blocks_.empty() || capacity_ - used_ < size) {
     capacity_ = std::max(kBlockSize, size);
-    blocks_.push_back(std::make_unique<char[]>(capacity_));
+    blocks_.push_back(std::unique_ptr<char[]>(new char[capacity_]));  // left uninitialised: only written
     used_ = 0;
   }
   char* start = blocks_.back().get() + used_;
