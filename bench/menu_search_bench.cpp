@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     zwirnel::Form1->Suchen1->trigger();
+    QApplication::processEvents();  // until the report shows in the window
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     logLines = zwirnel::Form1->Memo1->Count();
   }
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(zwirnel::SettingsFileName());
   const auto& painting = zwirnel::ForcedRefreshStatistics();
   const double paintSeconds = std::chrono::duration<double>(painting.paintTime).count();
-  std::printf("search from the menu: %.2f s, %d log lines\n", seconds, logLines);
+  std::printf("search from the menu until the report shows: %.2f s, %d log lines\n", seconds, logLines);
   std::printf("forced repaints:      %ld, %.3f s (%.1f %% of the search)\n", painting.repaints, paintSeconds,
               seconds > 0 ? 100.0 * paintSeconds / seconds : 0.0);
   return 0;

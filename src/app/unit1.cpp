@@ -93,6 +93,7 @@ void TForm1::AppendLog(std::string_view line) { Memo1->Add(line); }
 void TForm1::SetStatus(int field, std::string_view text) { StatusBar1->SetPanelText(field, text); }
 
 void TForm1::Refresh() {
+  Memo1->FlushIfDue();
   StatusBar1->Refresh();
   TForm::Refresh();
 }

@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "qt_text.h"
 
@@ -16,11 +17,18 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
 }
 
-int TMemo::Count() const { return document()->blockCount() - 1; }
+int TMemo::Count() const {
+  Settle();
+  return document()->blockCount() - 1;
+}
 
-std::string TMemo::Line(int index) const { return ToBytes(document()->findBlockByNumber(index).text()); }
+std::string TMemo::Line(int index) const {
+  Settle();
+  return ToBytes(document()->findBlockByNumber(index).text());
+}
 
 void TMemo::SetLine(int index, std::string_view text) {
+  Flush();
   QTextCursor cursor(document()->findBlockByNumber(index));
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   cursor.insertText(ToQString(text));
@@ -29,28 +37,47 @@ void TMemo::SetLine(int index, std::string_view text) {
 void TMemo::SetLines(const std::vector<std::string>& lines) {
   QString text;
   for (const std::string& line : lines) text += ToQString(line) + '\n';
+  pending_.clear();
   setPlainText(text);
 }
 
 void TMemo::Add(std::string_view text) {
+  if (pending_.isEmpty()) QTimer::singleShot(0, this, [this] { Flush(); });
+  pending_ += ToQString(text);
+  pending_ += '\n';
+}
+
+void TMemo::FlushIfDue() {
+  if (std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::milliseconds(500)) Flush();
+}
+
+void TMemo::Flush() {
+  if (pending_.isEmpty()) return;
+  lastFlush_ = std::chrono::steady_clock::now();
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(ToQString(text) + '\n');
+  cursor.insertText(pending_);
+  pending_.clear();
   setTextCursor(cursor);
   ensureCursorVisible();
 }
 
 int TMemo::LineIndex(int index) const {
+  Settle();
   const QTextBlock block = document()->findBlockByNumber(index);
   return block.isValid() ? block.position() : -1;
 }
 
 void TMemo::SetSelStart(int position) {
+  Flush();
   QTextCursor cursor(document());
   cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
   setTextCursor(cursor);
 }
 
-int TMemo::SelStart() const { return textCursor().position(); }
+int TMemo::SelStart() const {
+  Settle();
+  return textCursor().position();
+}
 
 }  // namespace zwirnel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@ namespace zwirnel {
 // it; word wrap, vertical scroll bar. Its text is a sequence of lines, each
 // followed by a line break, so the control shows one more, empty, line at
 // the end; Count does not include that one.
+//
+// Added lines are collected and put into the control together: when the
+// event loop comes back, at a forced refresh at most twice a second, or
+// before the text is read or changed otherwise. Each insertion costs time in
+// proportion to the whole text, so inserting line by line would make a long
+// report quadratic.
 class TMemo : public QPlainTextEdit {
  public:
   explicit TMemo(QWidget* parent);
@@ -23,6 +30,10 @@ class TMemo : public QPlainTextEdit {
   // Appends a line at the end, moves the caret behind it and scrolls it into
   // view.
   void Add(std::string_view text);
+  // Puts the lines added since the last flush into the control.
+  void Flush();
+  // The same, unless the last flush was less than half a second ago.
+  void FlushIfDue();
 
   // The character position at which line index begins, or -1 when the
   // control has no such line (the empty line at the end counts).
@@ -30,6 +41,13 @@ class TMemo : public QPlainTextEdit {
   // An empty selection at position, clamped to the end of the text.
   void SetSelStart(int position);
   int SelStart() const;
+
+ private:
+  // Flushes before the control's text is read.
+  void Settle() const { const_cast<TMemo*>(this)->Flush(); }
+
+  QString pending_;
+  std::chrono::steady_clock::time_point lastFlush_{};
 };
 
 }  // namespace zwirnel

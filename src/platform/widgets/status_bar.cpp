@@ -25,12 +25,14 @@ void TStatusBar::SetPanelText(int panel, std::string_view text) {
   std::string& stored = texts_.at(static_cast<size_t>(panel));
   if (stored == text) return;
   stored.assign(text);
-  update();
+  if (!updatePending_) update();
+  updatePending_ = true;
 }
 
 void TStatusBar::Refresh() { RefreshThrottled(this, lastRefresh_); }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
+  updatePending_ = false;
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
   int left = 0;

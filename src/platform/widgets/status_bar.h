@@ -31,6 +31,9 @@ class TStatusBar : public QWidget {
   std::vector<int> widths_;
   std::vector<std::string> texts_;
   std::chrono::steady_clock::time_point lastRefresh_{};
+  // An update is asked for once until the next paint; asking again for
+  // every text of a running search would cost more than the painting.
+  bool updatePending_ = false;
 };
 
 }  // namespace zwirnel
