@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 namespace zwirnel {
@@ -22,9 +23,18 @@ TEST(TMemo, SetLineReplacesInPlaceAndAddAppendsWithTheCaretBehind) {
   memo.SetLines({"a", "b"});
   memo.SetLine(0, "a1.0.2.0");
   memo.Add("c");
-  EXPECT_EQ(memo.toPlainText().toStdString(), "a1.0.2.0\nb\nc\n");
   EXPECT_EQ(memo.Count(), 3);
+  EXPECT_EQ(memo.toPlainText().toStdString(), "a1.0.2.0\nb\nc\n");
   EXPECT_EQ(memo.SelStart(), memo.toPlainText().size());
+}
+
+TEST(TMemo, AddedLinesReachTheControlWhenTheEventLoopComesBack) {
+  TMemo memo(nullptr);
+  memo.Add("eins");
+  memo.Add("zwei");
+  QApplication::processEvents();
+  EXPECT_EQ(memo.toPlainText().toStdString(), "eins\nzwei\n");
+  EXPECT_EQ(memo.textCursor().position(), memo.toPlainText().size());
 }
 
 TEST(TMemo, ShowsControlCharactersAsQuestionMarks) {
