@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QTimer>
@@ -80,7 +82,9 @@ TEST_F(MainWindow, SecondSearchFollowsTheFirst) {
 }
 
 TEST_F(MainWindow, UnreadableSourceListIsShownInTheErrorBoxAndTheProgramGoesOn) {
-  MakeUnopenable(SourceList());
+  if (RanAsUnprivilegedUser()) return;
+  WriteSourceList({"/tmp"});
+  chmod(SourceList().c_str(), 0);
   Form1->StatusBar1->SetPanelText(0, "vorher");
   ShownBox shown;
   AnswerNextMessageBox(shown);

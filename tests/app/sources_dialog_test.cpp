@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QTest>
 #include <filesystem>
 
@@ -117,7 +119,9 @@ TEST_F(SourcesDialog, MinusAndTheDeleteKeyRemoveTheSelectedEntryOnly) {
 }
 
 TEST_F(SourcesDialog, UnreadableSourceListStopsTheCommandBeforeTheDialogShows) {
-  MakeUnopenable(SourceList());
+  if (RanAsUnprivilegedUser()) return;
+  WriteSourceList({"/a/"});
+  chmod(SourceList().c_str(), 0);
   ShownBox shown;
   AnswerNextMessageBox(shown);
   Form1->Quellen1->trigger();
@@ -125,19 +129,20 @@ TEST_F(SourcesDialog, UnreadableSourceListStopsTheCommandBeforeTheDialogShows) {
   EXPECT_FALSE(Form2->isVisible());
 }
 
-TEST_F(SourcesDialog, SourceListThatCannotBeWrittenIsReportedAfterTheDialogClosed) {
+TEST_F(SourcesDialog, ReadOnlySourceListIsReportedAfterTheDialogClosedAndKeepsItsContent) {
+  if (RanAsUnprivilegedUser()) return;
   WriteSourceList({"/a/"});
+  chmod(SourceList().c_str(), 0444);
   ShownBox shown;
   RunCommand(
       [&shown] {
-        std::filesystem::remove(SourceList());
-        std::filesystem::create_directory(SourceList());
+        Form2->ListBox1->Clear();
         AnswerNextMessageBox(shown);
       },
       &TForm2::Button4);
   EXPECT_EQ(shown.text.toStdString(), "Cannot create file " + SourceList() + ".");
   EXPECT_FALSE(Form2->isVisible());
-  EXPECT_TRUE(std::filesystem::is_directory(SourceList())) << "what stood there is left alone";
+  EXPECT_EQ(ReadFileBytes(SourceList()), "/a/\r\n");
 }
 
 TEST_F(SourcesDialog, FoldersAddedAndSavedAreSearched) {

@@ -85,12 +85,14 @@ TEST_F(WindowPlacement, ReadOnlySettingsFileGivesAccessDeniedAtEveryHiding) {
   }
 }
 
-TEST_F(WindowPlacement, SettingsFileThatCannotBeOpenedFailsAtShowingOnly) {
-  MakeUnopenable(Settings());
+TEST_F(WindowPlacement, SettingsFileThatCannotBeReadFailsAtShowingOnly) {
+  if (RanAsUnprivilegedUser()) return;
+  std::ofstream(Settings(), std::ios::binary) << "[Window->Form1]\r\nCoordX=300\r\nCoordY=200\r\n";
+  chmod(Settings().c_str(), 0);
   ShownBox shown;
   AnswerNextMessageBox(shown);
   Form1->show();
-  EXPECT_EQ(shown.text.toStdString(), "I/O error 6.");
+  EXPECT_EQ(shown.text.toStdString(), "File access denied.");
   EXPECT_EQ(Form1->pos(), QPoint(192, 114));
   EXPECT_TRUE(Form1->isVisible());
   MessageBoxCounter boxes;

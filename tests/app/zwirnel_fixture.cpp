@@ -1,15 +1,16 @@
 #include "zwirnel_fixture.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_system.h"
 #include "stage/file_locations.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace zwirnel::testing {
 
@@ -57,15 +58,17 @@ void ZwirnelTest::WriteSourceList(const std::vector<std::string>& entries) {
   for (const std::string& entry : entries) file << entry << "\r\n";
 }
 
-void ZwirnelTest::MakeUnopenable(const std::string& path) {
-  std::filesystem::remove_all(path);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path) << "socket path too long: " << path;
-  std::strcpy(address.sun_path, path.c_str());
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
+bool ZwirnelTest::RanAsUnprivilegedUser() {
+  if (!RunningAsRoot()) return false;
+  TempDir dir;
+  chmod(dir.Path().c_str(), 0777);
+  const std::string program = dir / "app_test";
+  std::filesystem::copy_file(ExecutablePath(), program);
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  const CommandResult result = RunCommand({program, filter}, /*asUnprivileged=*/true);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  return true;
 }
 
 std::vector<std::string> ZwirnelTest::ReportLines() {

@@ -28,9 +28,13 @@ class ZwirnelTest : public ::testing::Test {
   static std::string SourceList();
   static std::string Settings();
   static void WriteSourceList(const std::vector<std::string>& entries);
-  // Puts a socket where the file should be: it exists, but nobody, root
-  // included, can open it.
-  static void MakeUnopenable(const std::string& path);
+
+  // For a case that needs the kernel to refuse a file by its permissions:
+  // as root, runs this very case again as an unprivileged user, from a copy
+  // of the test program in a directory that user may write, and returns
+  // true when the caller should stop because that run has done the case and
+  // passed. Otherwise returns false and the caller goes on in-process.
+  bool RanAsUnprivilegedUser();
 
   // The log's lines after the banner.
   static std::vector<std::string> ReportLines();
