@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 
 #include "platform/io_error.h"
@@ -200,6 +201,26 @@ TEST(SettingsFile, RepeatedWriteLeavesTheFileByteIdentical) {
   ASSERT_TRUE(WriteSetting(file, "B", "z", "3"));
   ASSERT_TRUE(WriteSetting(file, "B", "z", "3"));
   EXPECT_EQ(ReadFileBytes(file), once);
+}
+
+size_t OpenFileCount() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
+TEST(WriteSetting, ClosesEveryFileOnEveryPath) {
+  TempDir dir;
+  const size_t before = OpenFileCount();
+  const std::string readOnly = dir.WriteFile("ro.ini", "[S]\r\nk=1\r\n");
+  chmod(readOnly.c_str(), 0444);
+  EXPECT_THROW(WriteSetting(readOnly, "S", "k", "2"), EInOutError);
+  const std::string blocked = dir.WriteFile("b.ini", "[S]\r\n");
+  dir.MakeDir("b.ini-");
+  EXPECT_FALSE(WriteSetting(blocked, "S", "k", "2"));
+  EXPECT_FALSE(WriteSetting(dir.MakeDir("d.ini"), "S", "k", "2"));
+  EXPECT_TRUE(WriteSetting(dir / "new.ini", "S", "k", "2"));
+  EXPECT_EQ(ReadSetting(dir / "new.ini", "S", "k"), "2");
+  EXPECT_EQ(OpenFileCount(), before);
 }
 
 // Runs a helper program that reads or writes a setting as an unprivileged

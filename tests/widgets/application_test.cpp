@@ -73,3 +73,37 @@ TEST(TForm, CaptionKeepsItsBytes) {
 
 }  // namespace
 }  // namespace zwirnel
+
+namespace zwirnel {
+namespace {
+
+TEST(PreferXcbOnWayland, OnlyWhenBothDisplaysAreThereAndNothingWasChosen) {
+  struct {
+    const char* name;
+    const char* wayland;
+    const char* x11;
+    const char* chosen;
+    const char* expected;
+  } specs[] = {
+      {"wayland with xwayland", "wayland-0", ":0", nullptr, "xcb"},
+      {"wayland alone", "wayland-0", nullptr, nullptr, nullptr},
+      {"x11 alone", nullptr, ":0", nullptr, nullptr},
+      {"user's choice stays", "wayland-0", ":0", "wayland", "wayland"},
+  };
+  const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    const auto set = [](const char* name, const char* value) {
+      if (value != nullptr) qputenv(name, value); else qunsetenv(name);
+    };
+    set("WAYLAND_DISPLAY", spec.wayland);
+    set("DISPLAY", spec.x11);
+    set("QT_QPA_PLATFORM", spec.chosen);
+    PreferXcbOnWayland();
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(spec.expected));
+  }
+  qputenv("QT_QPA_PLATFORM", saved);
+}
+
+}  // namespace
+}  // namespace zwirnel
