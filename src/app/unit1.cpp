@@ -2,6 +2,7 @@
 
 #include <QMenuBar>
 
+#include "about/maker.h"
 #include "about/ueber_fm.h"
 #include "platform/widgets/error_display.h"
 #include "search/search_run.h"
@@ -26,7 +27,7 @@ const std::vector<std::string> kBanner{
     "   --- Suche Dateien mit gleichem Dateinamen",
     "",
     "   Zwirnel V",
-    "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH",
+    std::string("   ") + maker::kCopyright,
     "",
 };
 
