@@ -13,7 +13,7 @@ class ProgressDisplay {
  public:
   ProgressDisplay(SearchView& view, SearchCounters& counters) : view_(view), counters_(counters) {}
 
-  // One progress step (StepProgress).
+  // One progress step.
   void StepProgress() { Advance(1); }
 
   // Exactly what `steps` single steps leave behind: the same phase, mark and
