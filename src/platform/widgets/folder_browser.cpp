@@ -1,6 +1,7 @@
 #include "folder_browser.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 
 #include "qt_text.h"
@@ -20,11 +21,11 @@ void SetFolderBrowser(FolderBrowser browser) { ReplacedBrowser() = std::move(bro
 
 bool SelectDirectory(const std::string& title, const std::string& root, std::string& folder) {
   if (ReplacedBrowser()) return ReplacedBrowser()(title, root, folder);
-  const QString start = QString::fromStdString(folder.empty() ? root : folder);
+  const QString start = QFile::decodeName(QByteArray::fromStdString(folder.empty() ? root : folder));
   const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQString(title), start,
                                                            QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty()) return false;
-  folder = chosen.toStdString();
+  folder = QFile::encodeName(chosen).toStdString();
   return true;
 }
 
