@@ -40,13 +40,16 @@ std::string ReadWholeFile(int fd) {
   }
 }
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
+// Writes data at the start of the file and cuts the file to its length.
+void OverwriteAll(int fd, std::string_view data) {
+  off_t offset = 0;
+  while (offset < static_cast<off_t>(data.size())) {
+    const ssize_t written = pwrite(fd, data.data() + offset, data.size() - offset, offset);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) throw EWriteError();
-    data.remove_prefix(static_cast<size_t>(written));
+    offset += written;
   }
+  if (ftruncate(fd, offset) != 0) throw EWriteError();
 }
 
 }  // namespace
@@ -58,15 +61,18 @@ std::vector<std::string> LoadStringListFile(const std::string& path) {
   return SplitStringListText(ReadWholeFile(file.get()));
 }
 
+// The room for the new text is taken before the old text is touched, so a
+// full disk leaves the file as it was instead of cut short.
 void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries) {
-  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!file) throw EFCreateError(path);
   std::string text;
   for (const std::string& entry : entries) {
     text += entry;
     text += "\r\n";
   }
-  WriteAll(file.get(), text);
+  if (!text.empty() && posix_fallocate(file.get(), 0, static_cast<off_t>(text.size())) != 0) throw EWriteError();
+  OverwriteAll(file.get(), text);
   if (file.Close() != 0) throw EWriteError();
 }
 

@@ -16,8 +16,9 @@ std::vector<std::string> LoadStringListFile(const std::string& path);
 
 // Writes every entry followed by CR LF, replacing what the file held; an
 // empty list gives a file of 0 bytes. Raises EFCreateError when the file
-// cannot be created or emptied and EWriteError when the data cannot all be
-// written.
+// cannot be created or opened for writing, and EWriteError when the data
+// cannot all be written; when there is no room for it, the file keeps what
+// it held.
 void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries);
 
 }  // namespace zwirnel

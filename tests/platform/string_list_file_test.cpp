@@ -1,7 +1,12 @@
 #include "platform/string_list_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "platform/exceptions.h"
 #include "support/temp_dir.h"
@@ -98,6 +103,35 @@ TEST(StringListFile, FullDiskIsAWriteError) {
   } catch (const EWriteError& error) {
     EXPECT_STREQ(error.what(), "Stream write error");
   }
+}
+
+TEST(StringListFile, NoRoomForTheNewTextLeavesTheOldOne) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("list.SRC", "/alt/\r\n");
+  const pid_t child = fork();
+  if (child == 0) {
+    // A file size limit of 10 bytes stands for a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      SaveStringListFile(path, {"/ein/sehr/langer/pfad/", "/noch/einer/"});
+    } catch (const EWriteError&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "EWriteError expected";
+  EXPECT_EQ(ReadFileBytes(path), "/alt/\r\n");
+}
+
+TEST(StringListFile, ShorterListCutsTheFileToItsLength) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("list.SRC", "/a/lang/\r\n/b/lang/\r\n");
+  SaveStringListFile(path, {"/c/"});
+  EXPECT_EQ(ReadFileBytes(path), "/c/\r\n");
 }
 
 }  // namespace
