@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zwirnel {
 
@@ -37,6 +38,16 @@ DirectoryListing::DirectoryListing(const std::string& directory)
 
 DirectoryListing::~DirectoryListing() {
   if (dir_ != nullptr) closedir(dir_);
+}
+
+DirectoryListing DirectoryListing::Subdirectory(std::string_view name) const {
+  if (dir_ == nullptr) return DirectoryListing(nullptr);
+  const std::string subdirectory(name);
+  const int fd = openat(dirfd(dir_), subdirectory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return DirectoryListing(nullptr);
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) close(fd);
+  return DirectoryListing(dir);
 }
 
 bool DirectoryListing::Next(TSearchRec& entry) {

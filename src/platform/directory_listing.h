@@ -33,12 +33,21 @@ class DirectoryListing {
   explicit DirectoryListing(const std::string& directory);
   DirectoryListing(const DirectoryListing&) = delete;
   DirectoryListing& operator=(const DirectoryListing&) = delete;
+  DirectoryListing(DirectoryListing&& other) noexcept : dir_(other.dir_) { other.dir_ = nullptr; }
+  DirectoryListing& operator=(DirectoryListing&&) = delete;
   ~DirectoryListing();
 
   // Fills entry with the next entry; false at the end of the listing.
   bool Next(TSearchRec& entry);
 
+  // A listing of the subdirectory name of this listing's directory. It is
+  // opened relative to this one and never through a link, so a directory
+  // swapped for a link after it was listed is not entered.
+  DirectoryListing Subdirectory(std::string_view name) const;
+
  private:
+  explicit DirectoryListing(DIR* dir) : dir_(dir) {}
+
   DIR* dir_;
 };
 

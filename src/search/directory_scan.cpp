@@ -1,6 +1,5 @@
 #include "directory_scan.h"
 
-#include "platform/directory_listing.h"
 
 namespace zwirnel {
 
@@ -13,12 +12,20 @@ int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<u
 void DirectoryScan::ScanDirectory(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory += '/';
   DirectoryListing listing(directory);
+  ScanListing(listing, directory);
+}
+
+// A subdirectory is opened through its parent's listing rather than by its
+// path: it cannot be swapped for a link in between, and the kernel need not
+// walk the whole path again for every directory.
+void DirectoryScan::ScanListing(DirectoryListing& listing, const std::string& directory) {
   TSearchRec entry;
   while (listing.Next(entry)) {
     if (entry.Name == "." || entry.Name == "..") continue;
     if (entry.Attr & faDirectory) {
       counters_.DirCount = Incremented(counters_.DirCount);
-      ScanDirectory(directory + std::string(entry.Name));
+      DirectoryListing subdirectory = listing.Subdirectory(entry.Name);
+      ScanListing(subdirectory, directory + std::string(entry.Name) + '/');
     } else if (!(entry.Attr & faVolumeID)) {
       AddFile(directory, entry.Name);
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "file_list.h"
+#include "platform/directory_listing.h"
 #include "progress_display.h"
 #include "search_counters.h"
 #include "search_view.h"
@@ -24,6 +25,8 @@ class DirectoryScan {
   void ScanDirectory(std::string directory);
 
  private:
+  // Scans the open listing of directory, which ends in "/".
+  void ScanListing(DirectoryListing& listing, const std::string& directory);
   void AddFile(const std::string& directory, std::string_view name);
 
   FileList& files_;

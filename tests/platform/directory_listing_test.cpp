@@ -13,13 +13,14 @@ namespace {
 using testing::TempDir;
 
 // Every entry of a listing, by name, with its attributes.
-std::map<std::string, int> ListAll(const std::string& directory) {
+std::map<std::string, int> Entries(DirectoryListing listing) {
   std::map<std::string, int> entries;
-  DirectoryListing listing(directory);
   TSearchRec entry;
   while (listing.Next(entry)) entries.emplace(entry.Name, entry.Attr);
   return entries;
 }
+
+std::map<std::string, int> ListAll(const std::string& directory) { return Entries(DirectoryListing(directory)); }
 
 TEST(DirectoryListing, DeliversEveryKindOfEntryWithItsBits) {
   TempDir dir;
@@ -47,6 +48,16 @@ TEST(DirectoryListing, TrailingSlashMakesNoDifference) {
   TempDir dir;
   dir.WriteFile("a");
   EXPECT_EQ(ListAll(dir.Path()), ListAll(dir.Path() + "/"));
+}
+
+TEST(DirectoryListing, SubdirectoryIsOpenedThroughItsParentButNeverThroughALink) {
+  TempDir dir;
+  dir.WriteFile("sub/inner.txt");
+  dir.MakeSymlink("sub", "link-to-sub");
+  const DirectoryListing parent(dir.Path());
+  EXPECT_EQ(Entries(parent.Subdirectory("sub")), ListAll(dir / "sub"));
+  EXPECT_TRUE(Entries(parent.Subdirectory("link-to-sub")).empty());
+  EXPECT_TRUE(Entries(parent.Subdirectory("missing")).empty());
 }
 
 TEST(DirectoryListing, ListingThatCannotStartDeliversNothing) {
