@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/huge_page_allocator.h"
 #include "string_arena.h"
 #include "string_index.h"
 
@@ -30,7 +31,7 @@ class FileList {
 
  private:
   StringArena arena_;
-  std::vector<std::string_view> paths_;
+  LargeVector<std::string_view> paths_;
   StringIndex index_;
 };
 

@@ -10,7 +10,7 @@ namespace zwirnel {
 
 NameGroups::NameGroups(const FileList& files) : next_(files.Count(), 0) {
   StringArena loweredNames;
-  std::vector<std::string_view> groupNames;
+  LargeVector<std::string_view> groupNames;
   StringIndex groupOfName(groupNames);
   std::string lowered;
   for (uint32_t entry = 0; entry < files.Count(); ++entry) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "platform/huge_page_allocator.h"
 #include "string_arena.h"
 
 namespace zwirnel {
@@ -22,14 +23,14 @@ class NameGroups {
 
   explicit NameGroups(const FileList& files);
 
-  const std::vector<Group>& Groups() const { return groups_; }
+  const LargeVector<Group>& Groups() const { return groups_; }
 
   // The member that follows member in its group.
   uint32_t NextMember(uint32_t member) const { return next_[member]; }
 
  private:
-  std::vector<Group> groups_;
-  std::vector<uint32_t> next_;
+  LargeVector<Group> groups_;
+  LargeVector<uint32_t> next_;
 };
 
 }  // namespace zwirnel

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/huge_page_allocator.h"
+
 namespace zwirnel {
+
+void StringArena::FreeBlock::operator()(char* block) const noexcept { FreeLarge(block); }
 
 char* StringArena::Reserve(size_t size) {
   if (blocks_.empty() || capacity_ - used_ < size) {
     capacity_ = std::max(kBlockSize, size);
-    blocks_.push_back(std::unique_ptr<char[]>(new char[capacity_]));  // left uninitialised: only written
+    blocks_.emplace_back(static_cast<char*>(AllocateLarge(capacity_)));
     used_ = 0;
   }
   char* start = blocks_.back().get() + used_;

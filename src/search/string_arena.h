@@ -17,11 +17,15 @@ class StringArena {
   void DropLast(std::string_view last);
 
  private:
-  static constexpr size_t kBlockSize = 1 << 20;
+  static constexpr size_t kBlockSize = size_t{4} << 20;
+
+  struct FreeBlock {
+    void operator()(char* block) const noexcept;
+  };
 
   char* Reserve(size_t size);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
   size_t used_ = 0;      // bytes used in the last block
   size_t capacity_ = 0;  // size of the last block
 };

@@ -20,7 +20,7 @@ std::pair<uint32_t, bool> StringIndex::FindOrInsert(std::string_view key, uint32
 }
 
 void StringIndex::Grow() {
-  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+  LargeVector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
@@ -32,7 +32,7 @@ void StringIndex::Grow() {
 }
 
 void StringIndex::Clear() {
-  std::vector<Slot>().swap(slots_);
+  LargeVector<Slot>().swap(slots_);
   used_ = 0;
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/huge_page_allocator.h"
+
 namespace zwirnel {
 
 // A hash set over the strings of a caller's vector, holding their indexes:
@@ -13,7 +15,7 @@ namespace zwirnel {
 // growing never reads the strings again.
 class StringIndex {
  public:
-  explicit StringIndex(const std::vector<std::string_view>& keys) : keys_(keys) {}
+  explicit StringIndex(const LargeVector<std::string_view>& keys) : keys_(keys) {}
 
   // When a key equal to key is recorded, returns its index and false.
   // Otherwise records newIndex, to which the caller gives key, and returns
@@ -31,8 +33,8 @@ class StringIndex {
 
   void Grow();
 
-  const std::vector<std::string_view>& keys_;
-  std::vector<Slot> slots_;
+  const LargeVector<std::string_view>& keys_;
+  LargeVector<Slot> slots_;
   size_t used_ = 0;
 };
 
