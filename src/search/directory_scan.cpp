@@ -1,6 +1,5 @@
 #include "directory_scan.h"
 
-
 namespace zwirnel {
 
 namespace {

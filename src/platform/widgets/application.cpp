@@ -9,7 +9,7 @@ TApplication::~TApplication() { DestroyForms(); }
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   if (forms_.empty()) {
     form->OnCloseMainWindow = [] { QApplication::quit(); };
-    form->winId();
+    form->winId();  // the main window's native window exists from its creation on
   }
   forms_.push_back(std::move(form));
 }
@@ -28,10 +28,6 @@ void TApplication::DestroyForms() {
     forms_.pop_back();
   }
 }
-
-}  // namespace zwirnel
-
-namespace zwirnel {
 
 void PreferXcbOnWayland() {
   const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");

@@ -41,10 +41,6 @@ class TApplication {
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 
-}  // namespace zwirnel
-
-namespace zwirnel {
-
 // On a Wayland desktop windows cannot be placed; when an X display is there
 // too and the user chose no platform, ask for the xcb platform instead. Call
 // before the QApplication is made.
