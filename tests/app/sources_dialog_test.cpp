@@ -114,6 +114,7 @@ TEST_F(SourcesDialog, MinusAndTheDeleteKeyRemoveTheSelectedEntryOnly) {
   Form2->ListBox1->SetItemIndex(0);
   QTest::keyClick(Form2->ListBox1, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(Form2->ListBox1->Items(), Lines{"/c/"});
+  EXPECT_EQ(Form2->ListBox1->visualItemRect(Form2->ListBox1->item(0)).height(), 13);
   SavePicture(Form2, "sources_dialog.png");
   Form2->hide();
 }

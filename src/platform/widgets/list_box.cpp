@@ -31,6 +31,7 @@ std::vector<std::string> TListBox::Items() const {
 void TListBox::Add(const std::string& text) {
   auto* row = new QListWidgetItem(ToQString(text), this);
   row->setData(kBytesRole, QByteArray::fromStdString(text));
+  if (rowHeight_ > 0) row->setSizeHint(QSize(0, rowHeight_));
 }
 
 void TListBox::Delete(int index) { delete takeItem(index); }

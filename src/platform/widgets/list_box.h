@@ -12,6 +12,9 @@ class TListBox : public QListWidget {
  public:
   explicit TListBox(QWidget* parent);
 
+  // Every row this many pixels high.
+  void SetRowHeight(int pixels) { rowHeight_ = pixels; }
+
   int Count() const { return count(); }
   std::string Item(int index) const;
   std::vector<std::string> Items() const;
@@ -29,6 +32,9 @@ class TListBox : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int rowHeight_ = -1;
 };
 
 }  // namespace zwirnel
