@@ -62,8 +62,7 @@ bool ZwirnelTest::RanAsUnprivilegedUser() {
   if (!RunningAsRoot()) return false;
   TempDir dir;
   chmod(dir.Path().c_str(), 0777);
-  const std::string program = dir / "app_test";
-  std::filesystem::copy_file(ExecutablePath(), program);
+  const std::string program = CopyProgramInto(dir.Path(), ExecutablePath());
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
   const CommandResult result = RunCommand({program, filter}, /*asUnprivileged=*/true);

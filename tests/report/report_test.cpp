@@ -21,7 +21,7 @@ struct InstalledReport {
   std::string program = dir / "zwirnel-report";
   std::string sourceList = dir / "zwirnel.SRC";
 
-  InstalledReport() { std::filesystem::copy_file(ZWIRNEL_REPORT, program); }
+  InstalledReport() { testing::CopyProgramInto(dir.Path(), ZWIRNEL_REPORT); }
 };
 
 TEST(ZwirnelReport, SearchesTheGivenDirectoriesInOrder) {
@@ -107,7 +107,8 @@ TEST(ZwirnelReport, DirectoryThatCannotBeListedIsSkippedQuietly) {
   tree.WriteFile("zu/doppelt.txt");
   tree.WriteFile("auch/doppelt.txt");
   chmod((tree / "zu").c_str(), 0);
-  const auto result = RunCommand({ZWIRNEL_REPORT, tree / "offen", tree / "zu", tree / "auch"}, true);
+  InstalledReport report;
+  const auto result = RunCommand({report.program, tree / "offen", tree / "zu", tree / "auch"}, true);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,

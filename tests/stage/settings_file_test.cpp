@@ -231,10 +231,11 @@ TEST(SettingsFile, FileThatCannotBeReadAsAnUnprivilegedUser) {
   chmod(dir.Path().c_str(), 0777);
   const std::string file = dir.WriteFile("s.ini", "[S]\r\nk=1\r\n");
   chmod(file.c_str(), 0600);
-  const auto read = testing::RunCommand({ZWIRNEL_SETTINGS_TOOL, "read", file, "S", "k"}, true);
+  const std::string tool = testing::CopyProgramInto(dir.Path(), ZWIRNEL_SETTINGS_TOOL);
+  const auto read = testing::RunCommand({tool, "read", file, "S", "k"}, true);
   EXPECT_EQ(read.exitCode, 3);
   EXPECT_EQ(read.out, "EInOutError 5: File access denied\n");
-  const auto write = testing::RunCommand({ZWIRNEL_SETTINGS_TOOL, "write", file, "S", "k", "2"}, true);
+  const auto write = testing::RunCommand({tool, "write", file, "S", "k", "2"}, true);
   EXPECT_EQ(write.exitCode, 0);
   EXPECT_EQ(write.out, "false\n");
   EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=1\r\n");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -24,6 +25,12 @@ std::string ReadAllAndClose(int fd) {
 }  // namespace
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+std::string CopyProgramInto(const std::string& directory, const std::string& program) {
+  const std::filesystem::path copy = std::filesystem::path(directory) / std::filesystem::path(program).filename();
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  return copy.string();
+}
 
 CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileged) {
   std::vector<std::string> command;

@@ -24,4 +24,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileg
 // True when this process runs as root.
 bool RunningAsRoot();
 
+// Copies program into directory and returns the copy's path, so that an
+// unprivileged user can run it wherever the build tree lies.
+std::string CopyProgramInto(const std::string& directory, const std::string& program);
+
 }  // namespace zwirnel::testing
