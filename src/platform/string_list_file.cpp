@@ -40,16 +40,10 @@ std::string ReadWholeFile(int fd) {
   }
 }
 
-// Writes data at the start of the file and cuts the file to its length.
+// Writes data over the start of the freshly opened file and cuts the file
+// to its length.
 void OverwriteAll(int fd, std::string_view data) {
-  off_t offset = 0;
-  while (offset < static_cast<off_t>(data.size())) {
-    const ssize_t written = pwrite(fd, data.data() + offset, data.size() - offset, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) throw EWriteError();
-    offset += written;
-  }
-  if (ftruncate(fd, offset) != 0) throw EWriteError();
+  if (!WriteFully(fd, data) || ftruncate(fd, static_cast<off_t>(data.size())) != 0) throw EWriteError();
 }
 
 }  // namespace

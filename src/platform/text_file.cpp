@@ -77,17 +77,9 @@ void TextFileWriter::WriteLine(std::string_view line) {
 }
 
 void TextFileWriter::Flush() {
-  std::string_view data = buffer_;
-  while (!data.empty()) {
-    const ssize_t written = write(file_.get(), data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      buffer_.clear();
-      throw EInOutError::FromErrno(errno);
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
+  const bool written = WriteFully(file_.get(), buffer_);
   buffer_.clear();
+  if (!written) throw EInOutError::FromErrno(errno);
 }
 
 void TextFileWriter::Close() {

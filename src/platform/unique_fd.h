@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
+
 namespace zwirnel {
 
 // Owns one file descriptor and closes it when it goes out of scope.
@@ -32,5 +35,18 @@ class UniqueFd {
  private:
   int fd_;
 };
+
+// Writes all of data to fd, resuming after interruptions and short writes.
+// False when a write fails; errno then tells why.
+inline bool WriteFully(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;  // no progress and no reason given
+    if (written <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
 
 }  // namespace zwirnel
