@@ -6,6 +6,7 @@
 #include "maker_picture.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
+#include "platform/widgets/push_button.h"
 #include "stage/window_placement.h"
 
 namespace zwirnel {
@@ -78,11 +79,7 @@ TFMueber::TFMueber() : TForm("FMueber", 208, 254) {
   StatusBar1 = new TStatusBar(Client(), {});
   StatusBar1->setGeometry(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight);
 
-  Button1 = new QPushButton(QString::fromUtf8("Schlie\u00DFen"), Client());
-  Button1->setGeometry(608, 240, 75, 25);
-  // Enter presses the focused button; the window has no default button.
-  Button1->setAutoDefault(true);
-  QObject::connect(Button1, &QPushButton::clicked, [this] { Guarded([this] { Button1Click(); }); });
+  Button1 = AddButton(Client(), "Schlie\u00DFen", {608, 240, 75, 25}, [this] { Button1Click(); });
 
   Memo1 = new TMemo(Client());
   Memo1->setGeometry(347, 9, 337, 224);

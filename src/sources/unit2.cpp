@@ -2,8 +2,8 @@
 
 #include "platform/file_system.h"
 #include "platform/string_list_file.h"
-#include "platform/widgets/error_display.h"
 #include "platform/widgets/folder_browser.h"
+#include "platform/widgets/push_button.h"
 #include "stage/file_locations.h"
 #include "stage/source_list.h"
 #include "stage/window_placement.h"
@@ -15,15 +15,6 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr char kBrowserTitle[] = "Bitte w\u00E4hlen Sie eine Datenquelle.";
-
-QPushButton* AddButton(QWidget* parent, const char* caption, QRect place, std::function<void()> handler) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(place);
-  // Enter presses the focused button; the dialog has no default button.
-  button->setAutoDefault(true);
-  QObject::connect(button, &QPushButton::clicked, [handler] { Guarded(handler); });
-  return button;
-}
 
 }  // namespace
 

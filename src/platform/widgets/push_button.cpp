@@ -1,0 +1,15 @@
+#include "push_button.h"
+
+#include "error_display.h"
+
+namespace zwirnel {
+
+QPushButton* AddButton(QWidget* parent, const char* caption, QRect place, std::function<void()> onClick) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setGeometry(place);
+  button->setAutoDefault(true);
+  QObject::connect(button, &QPushButton::clicked, [onClick] { Guarded(onClick); });
+  return button;
+}
+
+}  // namespace zwirnel
