@@ -102,10 +102,7 @@ void TFMueber::FormResize() {
   resize(kRequestedWidth, height());
 }
 
-void TFMueber::FormShow() {
-  SetLeft(LoadWindowLeft(*this));
-  SetTop(LoadWindowTop(*this));
-}
+void TFMueber::FormShow() { RestoreWindowPos(*this); }
 
 void TFMueber::FormHide() { SaveWindowPos(*this); }
 

@@ -82,10 +82,7 @@ void TForm1::Suchen1Click() {
 
 void TForm1::ber1Click() { FMueber->ShowModal(); }
 
-void TForm1::FormShow() {
-  SetLeft(LoadWindowLeft(*this));
-  SetTop(LoadWindowTop(*this));
-}
+void TForm1::FormShow() { RestoreWindowPos(*this); }
 
 void TForm1::FormHide() { SaveWindowPos(*this); }
 

@@ -88,9 +88,6 @@ void TForm2::Button3Click() {
 
 void TForm2::FormHide() { SaveWindowPos(*this); }
 
-void TForm2::FormShow() {
-  SetLeft(LoadWindowLeft(*this));
-  SetTop(LoadWindowTop(*this));
-}
+void TForm2::FormShow() { RestoreWindowPos(*this); }
 
 }  // namespace zwirnel

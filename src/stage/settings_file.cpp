@@ -42,7 +42,8 @@ bool WriteNewFile(const std::string& fileName, const std::string& section, const
 }
 
 // Copies the lines of the old file to the new one in their fixed shape,
-// with the key line put in its place, and returns whether it was placed.
+// with the key line put in its place, or appended by Finish when no place
+// was met.
 class SettingsRewrite {
  public:
   SettingsRewrite(TextFileWriter& out, std::string section, std::string key, std::string keyLine)

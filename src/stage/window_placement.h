@@ -32,4 +32,13 @@ int32_t LoadWindowTop(const Window& window) {
   return LoadWindowEdge(window.Name(), "CoordY", window.Top());
 }
 
+// Moves a window with SetLeft() and SetTop() to its stored position: the
+// left edge first, then the top edge, each read from the file anew, so an
+// error in the second read leaves the left edge moved already.
+template <class Window>
+void RestoreWindowPos(Window& window) {
+  window.SetLeft(LoadWindowLeft(window));
+  window.SetTop(LoadWindowTop(window));
+}
+
 }  // namespace zwirnel

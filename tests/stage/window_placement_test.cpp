@@ -16,6 +16,8 @@ struct FakeWindow {
   const std::string& Name() const { return name; }
   int32_t Left() const { return left; }
   int32_t Top() const { return top; }
+  void SetLeft(int32_t value) { left = value; }
+  void SetTop(int32_t value) { top = value; }
 };
 
 // The only case in this program that uses the settings file beside it.
@@ -30,6 +32,10 @@ TEST(WindowPlacement, StoresAndRestoresEdgesAndTakesZeroAsUnstored) {
   EXPECT_EQ(LoadWindowTop(FakeWindow{"Form1", 192, 114}), -3);
   EXPECT_EQ(LoadWindowLeft(FakeWindow{"FMueber", 208, 254}), 208) << "a stored 0 counts as no value";
   EXPECT_EQ(LoadWindowTop(FakeWindow{"FMueber", 208, 254}), 7);
+  FakeWindow restored{"Form1", 192, 114};
+  RestoreWindowPos(restored);
+  EXPECT_EQ(restored.left, -40);
+  EXPECT_EQ(restored.top, -3);
   std::filesystem::remove(SettingsFileName());
 }
 
