@@ -90,9 +90,10 @@ void TForm1::AppendLog(std::string_view line) { Memo1->Add(line); }
 
 void TForm1::SetStatus(int field, std::string_view text) { StatusBar1->SetPanelText(field, text); }
 
+// Repainting the window repaints the status bar with it, so one repaint
+// brings both up to date.
 void TForm1::Refresh() {
   Memo1->FlushIfDue();
-  StatusBar1->Refresh();
   TForm::Refresh();
 }
 

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
-#include "form.h"
 #include "qt_text.h"
 
 namespace zwirnel {
@@ -28,8 +27,6 @@ void TStatusBar::SetPanelText(int panel, std::string_view text) {
   if (!updatePending_) update();
   updatePending_ = true;
 }
-
-void TStatusBar::Refresh() { RefreshThrottled(this, lastRefresh_); }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
   updatePending_ = false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +20,12 @@ class TStatusBar : public QWidget {
   void SetPanelText(int panel, std::string_view text);
   int PanelCount() const { return static_cast<int>(texts_.size()); }
 
-  // Repaints at once, at most once a frame.
-  void Refresh();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::vector<int> widths_;
   std::vector<std::string> texts_;
-  std::chrono::steady_clock::time_point lastRefresh_{};
   // An update is asked for once until the next paint; asking again for
   // every text of a running search would cost more than the painting.
   bool updatePending_ = false;
