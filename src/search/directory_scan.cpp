@@ -10,35 +10,26 @@ int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<u
 
 void DirectoryScan::ScanDirectory(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory += '/';
-  DirectoryListing listing(directory);
-  ScanListing(listing, directory);
+  WalkTree(directory, *this);
 }
 
-// A subdirectory is opened through its parent's listing rather than by its
-// path: it cannot be swapped for a link in between, and the kernel need not
-// walk the whole path again for every directory.
-void DirectoryScan::ScanListing(DirectoryListing& listing, const std::string& directory) {
-  TSearchRec entry;
-  while (listing.Next(entry)) {
-    if (entry.Name == "." || entry.Name == "..") continue;
-    if (entry.Attr & faDirectory) {
-      counters_.DirCount = Incremented(counters_.DirCount);
-      DirectoryListing subdirectory = listing.Subdirectory(entry.Name);
-      ScanListing(subdirectory, directory + std::string(entry.Name) + '/');
-    } else if (!(entry.Attr & faVolumeID)) {
-      AddFile(directory, entry.Name);
-    }
-  }
+void DirectoryScan::SubdirectoryMet(std::string_view) { counters_.DirCount = Incremented(counters_.DirCount); }
+
+void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) {
+  const bool isRoot = path_.empty();
+  const uint32_t listed =
+      files_.AddDirectory(isRoot ? FileList::kNoDirectory : path_.back().listed, name, isRoot ? "" : "/");
+  path_.push_back({listed, entered_.insert(identity).second});
 }
 
-void DirectoryScan::AddFile(const std::string& directory, std::string_view name) {
+void DirectoryScan::FileMet(std::string_view name) {
   counters_.FileCount = Incremented(counters_.FileCount);
   statusText_.assign(" Hinzu: ").append(name);
   view_.SetStatus(0, statusText_);
   view_.SetStatus(2, std::to_string(counters_.FileCount));
   view_.SetStatus(1, std::to_string(counters_.DirCount));
   progress_.StepProgress();
-  files_.Add(directory, name);
+  if (path_.back().addsFiles) files_.AddFile(path_.back().listed, name);
 }
 
 }  // namespace zwirnel

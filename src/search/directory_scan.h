@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "file_list.h"
-#include "platform/directory_listing.h"
+#include "platform/tree_walk.h"
 #include "progress_display.h"
 #include "search_counters.h"
 #include "search_view.h"
@@ -13,7 +16,7 @@ namespace zwirnel {
 
 // Walks directories into a file list, counting files and subdirectories in
 // the main window's counters and showing each file in the status fields.
-class DirectoryScan {
+class DirectoryScan : private TreeVisitor {
  public:
   DirectoryScan(FileList& files, SearchView& view, SearchCounters& counters, ProgressDisplay& progress)
       : files_(files), view_(view), counters_(counters), progress_(progress) {}
@@ -22,17 +25,38 @@ class DirectoryScan {
   // empty one is the root), depth first in listing order: a subdirectory's
   // files come before the entries that follow it. A directory that cannot be
   // listed adds nothing and says nothing.
+  //
+  // A directory that this scan has entered before, under whatever path, is
+  // walked, counted and shown again, but its files are not added again: the
+  // same file never stands twice in the list.
   void ScanDirectory(std::string directory);
 
  private:
-  // Scans the open listing of directory, which ends in "/".
-  void ScanListing(DirectoryListing& listing, const std::string& directory);
-  void AddFile(const std::string& directory, std::string_view name);
+  struct IdentityHash {
+    size_t operator()(const DirectoryIdentity& identity) const {
+      return std::hash<uint64_t>{}(static_cast<uint64_t>(identity.inode) * 0x9E3779B97F4A7C15u ^
+                                   static_cast<uint64_t>(identity.device));
+    }
+  };
+
+  // A directory on the current path: its number in the file list, and
+  // whether its files are added.
+  struct OpenDirectory {
+    uint32_t listed;
+    bool addsFiles;
+  };
+
+  void SubdirectoryMet(std::string_view name) override;
+  void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) override;
+  void DirectoryLeft() override { path_.pop_back(); }
+  void FileMet(std::string_view name) override;
 
   FileList& files_;
   SearchView& view_;
   SearchCounters& counters_;
   ProgressDisplay& progress_;
+  std::vector<OpenDirectory> path_;
+  std::unordered_set<DirectoryIdentity, IdentityHash> entered_;
   std::string statusText_;
 };
 

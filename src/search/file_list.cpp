@@ -1,15 +1,36 @@
 #include "file_list.h"
 
+#include <cstring>
+
 namespace zwirnel {
 
-bool FileList::Add(std::string_view directory, std::string_view name) {
-  const std::string_view path = arena_.Store(directory, name);
-  if (!index_.FindOrInsert(path, static_cast<uint32_t>(paths_.size())).second) {
-    arena_.DropLast(path);
-    return false;
+FileList::Piece FileList::Stored(uint32_t directory, std::string_view first, std::string_view second) {
+  const std::string_view text = arena_.Store(first, second);
+  return {text.data(), static_cast<uint32_t>(text.size()), directory};
+}
+
+uint32_t FileList::AddDirectory(uint32_t parent, std::string_view first, std::string_view second) {
+  directories_.push_back(Stored(parent, first, second));
+  return static_cast<uint32_t>(directories_.size() - 1);
+}
+
+void FileList::AddFile(uint32_t directory, std::string_view name) { files_.push_back(Stored(directory, name, {})); }
+
+// The path is written from its end: the name, then each directory up to the
+// root, each piece in front of the one before.
+void FileList::AppendPath(size_t i, std::string& out) const {
+  size_t length = files_[i].length;
+  for (uint32_t d = files_[i].directory; d != kNoDirectory; d = directories_[d].directory) {
+    length += directories_[d].length;
   }
-  paths_.push_back(path);
-  return true;
+  const size_t start = out.size();
+  out.resize(start + length);
+  char* end = out.data() + start + length;
+  for (const Piece* piece = &files_[i];; piece = &directories_[piece->directory]) {
+    end -= piece->length;
+    std::memcpy(end, piece->text, piece->length);
+    if (piece->directory == kNoDirectory) break;
+  }
 }
 
 }  // namespace zwirnel

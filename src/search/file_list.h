@@ -1,38 +1,57 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/huge_page_allocator.h"
 #include "string_arena.h"
-#include "string_index.h"
 
 namespace zwirnel {
 
-// The search run's list of full file paths, in the order found, each path
-// once. Paths are kept exactly as the file system gives them, and "already
-// listed" means the same bytes.
+// The search run's list of files, in the order found. Each file is kept as
+// its name and the directory it lies in, and each directory as its parent
+// and the part of the path it adds, so a deep tree costs its names once, not
+// once for every level. Paths are kept exactly as the file system gives
+// them.
 class FileList {
  public:
-  FileList() : index_(paths_) {}
+  static constexpr uint32_t kNoDirectory = UINT32_MAX;
+
+  FileList() = default;
   FileList(const FileList&) = delete;
   FileList& operator=(const FileList&) = delete;
 
-  // Appends directory followed by name unless that path is listed already;
-  // true when it was appended.
-  bool Add(std::string_view directory, std::string_view name);
+  // Records a directory whose path is its parent's path followed by first
+  // and second; a root has no parent and its whole path in first. Returns
+  // the number that stands for the directory.
+  uint32_t AddDirectory(uint32_t parent, std::string_view first, std::string_view second = {});
 
-  // Frees the lookup table once no more paths will be added.
-  void FinishAdding() { index_.Clear(); }
+  // Appends the file name, which lies in directory.
+  void AddFile(uint32_t directory, std::string_view name);
 
-  size_t Count() const { return paths_.size(); }
-  std::string_view operator[](size_t i) const { return paths_[i]; }
+  size_t Count() const { return files_.size(); }
+
+  // The name part of entry i: the file's name, without its directory.
+  std::string_view Name(size_t i) const { return {files_[i].text, files_[i].length}; }
+
+  // Appends the full path of entry i to out.
+  void AppendPath(size_t i, std::string& out) const;
 
  private:
+  // A piece of a path and the directory that comes before it.
+  struct Piece {
+    const char* text;
+    uint32_t length;
+    uint32_t directory;
+  };
+
+  Piece Stored(uint32_t directory, std::string_view first, std::string_view second);
+
   StringArena arena_;
-  LargeVector<std::string_view> paths_;
-  StringIndex index_;
+  LargeVector<Piece> directories_;
+  LargeVector<Piece> files_;
 };
 
 }  // namespace zwirnel

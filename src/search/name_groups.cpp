@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "file_name_part.h"
 #include "stage/text.h"
 #include "string_index.h"
 
@@ -15,7 +14,7 @@ NameGroups::NameGroups(const FileList& files) : next_(files.Count(), 0) {
   std::string lowered;
   for (uint32_t entry = 0; entry < files.Count(); ++entry) {
     lowered.clear();
-    AppendLowerGerman(FileNamePart(files[entry]), lowered);
+    AppendLowerGerman(files.Name(entry), lowered);
     const auto [group, isNew] = groupOfName.FindOrInsert(lowered, static_cast<uint32_t>(groups_.size()));
     if (isNew) {
       groupNames.push_back(loweredNames.Store(lowered));

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "file_name_part.h"
 #include "name_groups.h"
 
 namespace zwirnel {
@@ -16,7 +15,8 @@ void ReportGroup(const FileList& files, const NameGroups& groups, const NameGrou
   std::string line;
   uint32_t member = group.first;
   for (uint32_t number = 0; number < group.size; ++number, member = groups.NextMember(member)) {
-    line.assign(std::to_string(number)).append(": ").append(files[member]);
+    line.assign(std::to_string(number)).append(": ");
+    files.AppendPath(member, line);
     view.AppendLog(line);
   }
 }
@@ -33,7 +33,7 @@ bool ReportSameNames(const FileList& files, SearchView& view, ProgressDisplay& p
   uint64_t entriesLeft = files.Count();
   std::string statusText;
   for (const NameGroups::Group& group : groups.Groups()) {
-    statusText.assign("Datei: ").append(FileNamePart(files[group.first]));
+    statusText.assign("Datei: ").append(files.Name(group.first));
     view.SetStatus(0, statusText);
     if (group.size > 1) {
       ReportGroup(files, groups, group, view);

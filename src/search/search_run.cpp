@@ -30,7 +30,6 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
     DirectoryScan scan(files, view, counters, progress);
     for (const std::string& source : sources) scan.ScanDirectory(source);
-    files.FinishAdding();
     if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
     if (!ReportSameNames(files, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
     view.AppendLog(" ");

@@ -28,6 +28,4 @@ std::string_view StringArena::Store(std::string_view first, std::string_view sec
   return {start, size};
 }
 
-void StringArena::DropLast(std::string_view last) { used_ -= last.size(); }
-
 }  // namespace zwirnel

@@ -13,9 +13,6 @@ class StringArena {
   // Stores first followed by second and returns the stored string.
   std::string_view Store(std::string_view first, std::string_view second = {});
 
-  // Gives back the room of the string stored last; last must be that string.
-  void DropLast(std::string_view last);
-
  private:
   static constexpr size_t kBlockSize = size_t{4} << 20;
 

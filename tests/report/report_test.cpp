@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "support/deep_tree.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -115,6 +117,39 @@ TEST(ZwirnelReport, DirectoryThatCannotBeListedIsSkippedQuietly) {
             "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
             "<--------- Gleichnamige Dateien gefunden.\n0: " +
                 tree / "offen/doppelt.txt" + "\n1: " + tree / "auch/doppelt.txt" + "\n \nFertig.\n");
+}
+
+// A chain far deeper than the descriptors allowed and than the call stack
+// could hold one frame a level for: the file at its bottom is still found.
+TEST(ZwirnelReport, DeepTreeWithFewDescriptorsAndASmallStack) {
+  TempDir tree;
+  tree.WriteFile("datei");
+  testing::MakeDirectoryChain(tree.Path(), 6000, "d", "datei", testing::FilesAt::kBottom);
+  std::string bottom = tree.Path();
+  for (int level = 0; level < 6000; ++level) bottom += "/d";
+  const auto result =
+      RunCommand({"prlimit", "--nofile=128", "--stack=1048576", "--", ZWIRNEL_REPORT, tree.Path()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::string expected =
+      "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+      "<--------- Gleichnamige Dateien gefunden.\n0: " +
+      tree / "datei" + "\n1: " + bottom + "/datei\n \nFertig.\n";
+  EXPECT_TRUE(result.out == expected) << result.out.substr(0, 300);
+}
+
+// Memory grows with the files found and the current path, not with the
+// square of the depth: 1,500 levels of 200-byte names hold a 300 KB path.
+TEST(ZwirnelReport, DeepTreeOfLongNamesStaysSmall) {
+  TempDir tree;
+  tree.WriteFile("datei");
+  testing::MakeDirectoryChain(tree.Path(), 1500, std::string(200, 'n'), "datei", testing::FilesAt::kBottom);
+  const auto result = RunCommand({ZWIRNEL_REPORT, tree.Path()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 9);
+  EXPECT_GT(result.out.size(), 1500u * 201);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(result.maxResidentKiB, 64 * 1024);
+#endif
 }
 
 }  // namespace

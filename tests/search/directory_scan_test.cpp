@@ -24,7 +24,7 @@ struct Scanner {
 
   Lines Paths() const {
     Lines paths;
-    for (size_t i = 0; i < files.Count(); ++i) paths.emplace_back(files[i]);
+    for (size_t i = 0; i < files.Count(); ++i) files.AppendPath(i, paths.emplace_back());
     return paths;
   }
   Lines SortedPaths() const {

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "recording_view.h"
-#include "search/file_name_part.h"
 #include "stage/text.h"
 
 namespace zwirnel {
@@ -19,10 +18,12 @@ std::unique_ptr<FileList> ListOf(const Lines& paths) {
   auto files = std::make_unique<FileList>();
   for (const std::string& path : paths) {
     const size_t slash = path.rfind('/') + 1;
-    files->Add(path.substr(0, slash), path.substr(slash));
+    files->AddFile(files->AddDirectory(FileList::kNoDirectory, path.substr(0, slash)), path.substr(slash));
   }
   return files;
 }
+
+std::string_view FileNamePart(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
 // The matching walk done literally: the first entry is compared with every
 // later one, a step each, and leaves the list with all of its name.
@@ -115,14 +116,12 @@ TEST(ReportSameNames, EqualsThePairwiseWalk) {
                       std::to_string(random() % 3) + extensions[random() % std::size(extensions)]);
     }
     const auto files = ListOf(paths);
-    Lines unique(files->Count());
-    for (size_t i = 0; i < files->Count(); ++i) unique[i] = (*files)[i];
 
     RecordingView grouped, walked;
     SearchCounters groupedCounters{5, 17, 0, 0}, walkedCounters{5, 17, 0, 0};
     ProgressDisplay groupedProgress(grouped, groupedCounters), walkedProgress(walked, walkedCounters);
     EXPECT_EQ(ReportSameNames(*files, grouped, groupedProgress),
-              PairwiseReference(unique, walked, walkedProgress));
+              PairwiseReference(paths, walked, walkedProgress));
     EXPECT_EQ(grouped.log, walked.log);
     EXPECT_EQ(grouped.field0History, walked.field0History);
     EXPECT_EQ(grouped.fields, walked.fields);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/exceptions.h"
 #include "recording_view.h"
 #include "support/temp_dir.h"
@@ -67,6 +69,44 @@ TEST(RunSearch, ShapesOfTheReport) {
     EXPECT_EQ(view.log, spec.log);
     EXPECT_EQ(view.fields, kResetFields);
   }
+}
+
+// However a source directory is spelt, and however sources overlap, a file
+// is met (and counted) once for each time its directory is walked, but
+// stored once: it is never reported as its own duplicate.
+TEST(RunSearch, NoSpellingOfOneDirectoryMakesAFileItsOwnDuplicate) {
+  TempDir dir;
+  dir.WriteFile("d1/a.txt");
+  dir.WriteFile("d1/x/b.txt");
+  dir.MakeSymlink("d1", "verweis");
+  const std::string d1 = dir / "d1";
+  struct {
+    const char* name;
+    Lines sources;
+    int32_t fileCount;
+  } specs[] = {
+      {"the same spelling twice", {d1, d1}, 4},
+      {"doubled slash", {d1, d1 + "//"}, 4},
+      {"relative with a dot", {d1, "./d1"}, 4},
+      {"relative plain", {"d1", d1}, 4},
+      {"up and down again", {d1, d1 + "/x/.."}, 4},
+      {"a link to the folder", {d1, dir / "verweis"}, 4},
+      {"a source inside another", {d1 + "/x", d1}, 3},
+      {"a source around another", {d1, d1 + "/x"}, 3},
+  };
+  const std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    RecordingView view;
+    SearchCounters counters;
+    RunSearch(view, counters, Sources(spec.sources));
+    EXPECT_EQ(view.log, (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
+                               "Dateidoppel werden gesucht.", "Keine Dateidoppel gefunden. Gut so :-)", " ",
+                               "Fertig."}));
+    EXPECT_EQ(counters.FileCount, spec.fileCount);
+  }
+  std::filesystem::current_path(previous);
 }
 
 TEST(RunSearch, ResetsTheCountersAtItsStart) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/unprivileged.h"
+
 namespace zwirnel::testing {
 
 namespace fs = std::filesystem;
@@ -19,12 +21,11 @@ TempDir::TempDir() {
   chmod(path_.c_str(), 0755);
 }
 
+// chmod and rm walk through descriptors, so they also clear away trees far
+// deeper than a path may be long, and folders a case made unreadable.
 TempDir::~TempDir() {
-  std::error_code ignored;
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-    if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
+  RunCommand({"chmod", "-R", "u+rwx", "--", path_});
+  RunCommand({"rm", "-rf", "--", path_});
 }
 
 std::string TempDir::operator/(std::string_view relative) const { return path_ + "/" + std::string(relative); }

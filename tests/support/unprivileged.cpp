@@ -1,6 +1,7 @@
 #include "support/unprivileged.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,8 +59,10 @@ CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileg
     _exit(127);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage {};
+  wait4(child, &status, 0, &usage);
   CommandResult result;
+  result.maxResidentKiB = usage.ru_maxrss;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   lseek(outFd, 0, SEEK_SET);
   lseek(errFd, 0, SEEK_SET);

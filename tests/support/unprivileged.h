@@ -13,6 +13,7 @@ struct CommandResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  long maxResidentKiB = 0;  // the peak resident memory of the program
 };
 
 // Runs a program with arguments, without a shell, and collects its output.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zwirnel {
+
+// What tells one directory from every other on this machine, however the
+// path to it was spelt.
+struct DirectoryIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// What a tree walk hands its caller, in the order it meets it. A name stays
+// valid only during the call that hands it over.
+class TreeVisitor {
+ public:
+  virtual ~TreeVisitor() = default;
+
+  // A subdirectory listed in the current directory; the walk tries to enter
+  // it next.
+  virtual void SubdirectoryMet(std::string_view name) = 0;
+
+  // The walk entered a directory and lists it now: the root, named as the
+  // walk was given it, or the subdirectory met just before.
+  virtual void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) = 0;
+
+  // Every entry of the current directory has been handed over; the walk
+  // goes back to the directory above.
+  virtual void DirectoryLeft() = 0;
+
+  // An entry of the current directory that is not a directory: a file, a
+  // link to anything but a directory, a broken link, a device, a FIFO.
+  virtual void FileMet(std::string_view name) = 0;
+};
+
+// Walks root and everything below it, depth first in the order the file
+// system lists each directory: a subdirectory's whole tree comes before the
+// entries that follow it. "." and ".." are not handed over, and neither is a
+// symbolic link to a directory, so a walk never follows a link below root.
+// A directory that cannot be listed is left out without a word; an error in
+// the middle of a listing ends that listing as if it were complete.
+//
+// The walk is iterative and keeps at most maxOpenDirectories descriptors
+// open: a directory that has to give up its descriptor is read to its end
+// first, and re-opened component by component from the nearest open
+// directory above it when a subdirectory of it is to be entered. Every
+// directory below root is opened through its parent's descriptor without
+// following links, and a directory re-opened must have the identity it had.
+// A shortage of descriptors is never taken for a directory that cannot be
+// listed: when even one descriptor beyond the current directory's cannot be
+// had, the walk raises EInOutError 4.
+void WalkTree(const std::string& root, TreeVisitor& visitor, size_t maxOpenDirectories = 64);
+
+}  // namespace zwirnel

@@ -1,0 +1,162 @@
+#include "platform/tree_walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+
+#include "support/deep_tree.h"
+#include "support/temp_dir.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::FilesAt;
+using testing::TempDir;
+using Events = std::vector<std::string>;
+
+// Records what a walk hands over, one line an event.
+class RecordingVisitor : public TreeVisitor {
+ public:
+  void SubdirectoryMet(std::string_view name) override { events.push_back("met " + std::string(name)); }
+  void DirectoryEntered(std::string_view name, const DirectoryIdentity&) override {
+    events.push_back("enter " + std::string(name));
+  }
+  void DirectoryLeft() override { events.push_back("leave"); }
+  void FileMet(std::string_view name) override {
+    events.push_back("file " + std::string(name));
+    if (onFile) onFile(name);
+  }
+
+  Events events;
+  std::function<void(std::string_view)> onFile;
+};
+
+Events Walked(const std::string& root, size_t maxOpen = 64) {
+  RecordingVisitor visitor;
+  WalkTree(root, visitor, maxOpen);
+  return visitor.events;
+}
+
+size_t CountOf(const Events& events, const std::string& event) {
+  return static_cast<size_t>(std::count(events.begin(), events.end(), event));
+}
+
+TEST(WalkTree, HandsOverEveryEntryButLinksToDirectories) {
+  TempDir dir;
+  dir.WriteFile("plain.txt");
+  dir.WriteFile(".hidden");
+  chmod(dir.WriteFile("readonly.txt").c_str(), 0444);
+  dir.MakeDir("sub");
+  dir.MakeDir(".hiddendir");
+  dir.MakeSymlink("plain.txt", "link-to-file");
+  dir.MakeSymlink("nowhere", "broken-link");
+  dir.MakeSymlink("sub", "link-to-dir");
+  dir.MakeSymlink(".", "link-to-self");
+  mkfifo((dir / "fifo").c_str(), 0644);
+
+  Events events = Walked(dir.Path());
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "enter " + dir.Path());
+  EXPECT_EQ(events.back(), "leave");
+  std::sort(events.begin(), events.end());
+  Events expected{"enter " + dir.Path(), "enter .hiddendir", "enter sub", "file .hidden", "file broken-link",
+                  "file fifo", "file link-to-file", "file plain.txt", "file readonly.txt", "leave", "leave",
+                  "leave", "met .hiddendir", "met sub"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(events, expected);
+}
+
+TEST(WalkTree, EntersEachSubdirectoryAtOnceAndWholly) {
+  TempDir dir;
+  for (const char* name : {"a1", "a2", "a3", "a4"}) dir.WriteFile(name);
+  for (const char* name : {"s1", "s2", "s3"}) dir.WriteFile(std::string("sub/") + name);
+  Events events = Walked(dir.Path() + "/");
+  const auto met = std::find(events.begin(), events.end(), "met sub");
+  ASSERT_LE(met + 6, events.end());
+  std::sort(met + 2, met + 5);
+  EXPECT_EQ(Events(met + 1, met + 6), (Events{"enter sub", "file s1", "file s2", "file s3", "leave"}));
+}
+
+TEST(WalkTree, RootThatCannotBeListedHandsOverNothing) {
+  TempDir dir;
+  EXPECT_TRUE(Walked(dir / "missing").empty());
+  EXPECT_TRUE(Walked(dir.WriteFile("file.txt")).empty());
+  EXPECT_TRUE(Walked("").empty());
+}
+
+// A comb: a chain whose every level holds files, a leaf directory and the
+// next level, so directories that gave up their descriptor must be opened
+// again to enter what follows in them.
+TEST(WalkTree, SameWalkWhateverTheDescriptorBudget) {
+  TempDir dir;
+  std::string level;
+  for (int i = 0; i < 40; ++i) {
+    dir.WriteFile(level + "erste.txt");
+    dir.WriteFile(level + "blatt" + std::to_string(i) + "/innen.txt");
+    dir.MakeDir(level + "tiefer");
+    dir.WriteFile(level + "letzte.txt");
+    level += "tiefer/";
+  }
+  const Events reference = Walked(dir.Path(), 1000);
+  EXPECT_EQ(CountOf(reference, "file innen.txt"), 40u);
+  EXPECT_EQ(CountOf(reference, "file letzte.txt"), 40u);
+  for (const size_t budget : {2, 3, 7}) {
+    SCOPED_TRACE(budget);
+    EXPECT_EQ(Walked(dir.Path(), budget), reference);
+  }
+}
+
+// A directory that had to give up its descriptor is swapped while the walk
+// is deeper down: for a link or another directory in its place, what
+// remains of it is not entered, and nothing outside the tree is reached.
+TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
+  for (const bool swapForLink : {true, false}) {
+    SCOPED_TRACE(swapForLink ? "swapped for a link" : "swapped for another directory");
+    TempDir dir;
+    for (const char* sub : {"root/a/b/tief/d1.txt", "root/a/y/tief/d2.txt", "fremd/b/geheim.txt",
+                            "fremd/y/geheim.txt"}) {
+      dir.WriteFile(sub);
+    }
+    RecordingVisitor visitor;
+    bool swapped = false;
+    visitor.onFile = [&](std::string_view name) {
+      if (swapped || !name.starts_with("d")) return;
+      swapped = true;
+      std::rename((dir / "root/a").c_str(), (dir / "root/a-alt").c_str());
+      if (swapForLink) {
+        dir.MakeSymlink(dir / "fremd", "root/a");
+      } else {
+        std::rename((dir / "fremd").c_str(), (dir / "root/a").c_str());
+      }
+    };
+    WalkTree(dir / "root", visitor, 2);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(CountOf(visitor.events, "file geheim.txt"), 0u);
+    EXPECT_EQ(CountOf(visitor.events, "file d1.txt") + CountOf(visitor.events, "file d2.txt"), 1u);
+  }
+}
+
+// Walks root with at most `descriptors` descriptors for the whole process
+// and exits with 0 when `files` files named "datei" were handed over.
+void WalkWithFewDescriptors(const std::string& root, rlim_t descriptors, size_t files) {
+  const rlimit few{descriptors, descriptors};
+  setrlimit(RLIMIT_NOFILE, &few);
+  const Events events = Walked(root);
+  std::fprintf(stderr, "%zu files\n", CountOf(events, "file datei"));
+  _exit(CountOf(events, "file datei") == files ? 0 : 1);
+}
+
+TEST(WalkTree, ShortageOfDescriptorsLosesNothing) {
+  TempDir dir;
+  testing::MakeDirectoryChain(dir.Path(), 300, "d", "datei", FilesAt::kEveryLevel);
+  EXPECT_EXIT(WalkWithFewDescriptors(dir.Path(), 24, 301), ::testing::ExitedWithCode(0), "301 files");
+}
+
+}  // namespace
+}  // namespace zwirnel
