@@ -1,8 +1,11 @@
 #include "file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace zwirnel {
@@ -12,7 +15,9 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string ExecutablePath() {
+namespace {
+
+std::string ReadExecutableLink() {
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -20,6 +25,34 @@ std::string ExecutablePath() {
     if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+}  // namespace
+
+const std::string& ExecutablePath() {
+  static const std::string path = ReadExecutableLink();
+  return path;
+}
+
+int OpenRegularFileForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  const int error = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+std::string ResolveLinks(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* target = realpath(path.c_str(), nullptr);
+  if (target == nullptr) return path;
+  std::string resolved(target);
+  free(target);
+  return resolved;
 }
 
 std::string ExtractFilePath(const std::string& path) {

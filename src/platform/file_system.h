@@ -7,8 +7,19 @@ namespace zwirnel {
 // True when path names an existing file; false for nothing or a directory.
 bool FileExists(const std::string& path);
 
-// The full path of the running executable.
-std::string ExecutablePath();
+// The full path of the running executable, as it was when first asked: a
+// program replaced while it runs (an upgrade) still finds its files.
+const std::string& ExecutablePath();
+
+// Opens path for reading when it is a regular file, or a link to one,
+// without ever blocking (a FIFO or a device at that name is refused, not
+// waited on). The descriptor, or -1 with errno set: EISDIR for a directory,
+// EACCES for anything else that is no regular file.
+int OpenRegularFileForReading(const std::string& path);
+
+// The file that path names: the final target when path is a symbolic link,
+// otherwise, or when the link leads nowhere, path itself.
+std::string ResolveLinks(const std::string& path);
 
 // The part of path up to and including its last "/"; empty when it has none.
 std::string ExtractFilePath(const std::string& path);

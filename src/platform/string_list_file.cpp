@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "exceptions.h"
+#include "file_system.h"
 #include "unique_fd.h"
 
 namespace zwirnel {
@@ -46,17 +47,25 @@ void OverwriteAll(int fd, std::string_view data) {
   if (!WriteFully(fd, data) || ftruncate(fd, static_cast<off_t>(data.size())) != 0) throw EWriteError();
 }
 
+// Reserves size bytes at the start of the file. A file system that cannot
+// reserve room (NFS, many FUSE file systems) is written without it; the
+// library's emulation is not used, since it reads from the write-only file.
+bool ReserveRoom(int fd, size_t size) {
+  if (size == 0 || fallocate(fd, 0, 0, static_cast<off_t>(size)) == 0) return true;
+  return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 }  // namespace
 
 std::vector<std::string> LoadStringListFile(const std::string& path) {
-  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info {};
-  if (!file || fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) throw EFOpenError(path);
+  UniqueFd file(OpenRegularFileForReading(path));
+  if (!file) throw EFOpenError(path);
   return SplitStringListText(ReadWholeFile(file.get()));
 }
 
 // The room for the new text is taken before the old text is touched, so a
-// full disk leaves the file as it was instead of cut short.
+// full disk leaves the file as it was instead of cut short, wherever the
+// file system can reserve room.
 void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries) {
   UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (!file) throw EFCreateError(path);
@@ -65,7 +74,7 @@ void SaveStringListFile(const std::string& path, const std::vector<std::string>&
     text += entry;
     text += "\r\n";
   }
-  if (!text.empty() && posix_fallocate(file.get(), 0, static_cast<off_t>(text.size())) != 0) throw EWriteError();
+  if (!ReserveRoom(file.get(), text.size())) throw EWriteError();
   OverwriteAll(file.get(), text);
   if (file.Close() != 0) throw EWriteError();
 }

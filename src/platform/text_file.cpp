@@ -7,22 +7,27 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "file_system.h"
 #include "io_error.h"
 
 namespace zwirnel {
 
 namespace {
 
-constexpr size_t kChunk = 65536;
+// The fuzz build reads and writes in small chunks, so that short inputs
+// already cross a chunk's end.
+#ifndef ZWIRNEL_TEXT_FILE_CHUNK
+#define ZWIRNEL_TEXT_FILE_CHUNK 65536
+#endif
+constexpr size_t kChunk = ZWIRNEL_TEXT_FILE_CHUNK;
 
 }  // namespace
 
 int TextFileReader::Open(const std::string& path) {
-  file_.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  file_.Reset(OpenRegularFileForReading(path));
   if (!file_) return IoErrorCode(errno);
   struct stat info {};
   if (fstat(file_.get(), &info) != 0) return IoErrorCode(errno);
-  if (S_ISDIR(info.st_mode)) return IoErrorCode(EISDIR);
   mode_ = info.st_mode & 07777;
   return 0;
 }

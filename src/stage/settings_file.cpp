@@ -110,8 +110,11 @@ std::string ReadSetting(const std::string& fileName, const std::string& section,
   return {};
 }
 
-bool WriteSetting(const std::string& fileName, const std::string& section, const std::string& key,
+// A settings file that is a link is rewritten at its target, so the link
+// stays a link and the target's own permissions decide.
+bool WriteSetting(const std::string& linkOrFileName, const std::string& section, const std::string& key,
                   const std::string& value) {
+  const std::string fileName = ResolveLinks(linkOrFileName);
   const std::string trimmedSection = TrimSpaces(section);
   const std::string trimmedKey = TrimSpaces(key);
   const std::string trimmedValue = TrimSpaces(value);

@@ -22,13 +22,23 @@
 
 namespace {
 
+std::string workDirectory;
+
+void RemoveWorkDirectory() {
+  unlink((workDirectory + "/settings.ini").c_str());
+  unlink((workDirectory + "/settings.ini-").c_str());
+  rmdir(workDirectory.c_str());
+}
+
+// A folder of the fuzzer's own, removed when the fuzzer ends.
 const std::string& WorkDirectory() {
-  static const std::string directory = [] {
+  if (workDirectory.empty()) {
     std::string pattern = "/tmp/zwirnel-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return directory;
+    workDirectory = pattern;
+    std::atexit(RemoveWorkDirectory);
+  }
+  return workDirectory;
 }
 
 std::string ReadAll(const std::string& path) {

@@ -1,12 +1,18 @@
 #include "platform/string_list_file.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 
 #include "platform/exceptions.h"
 #include "support/temp_dir.h"
@@ -80,9 +86,21 @@ TEST(StringListFile, MissingFileCannotBeOpened) {
   }
 }
 
-TEST(StringListFile, DirectoryCannotBeOpened) {
+// Only a regular file is read: a directory, a FIFO (which would block the
+// open) and a device (which would never end) cannot be opened.
+TEST(StringListFile, WhatIsNoRegularFileCannotBeOpened) {
   TempDir dir;
-  EXPECT_THROW(LoadStringListFile(dir.MakeDir("list.SRC")), EFOpenError);
+  const std::string fifo = dir / "fifo.SRC";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path : {dir.MakeDir("list.SRC"), fifo, dir.MakeSymlink("/dev/zero", "zero.SRC")}) {
+    SCOPED_TRACE(path);
+    try {
+      LoadStringListFile(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EFOpenError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open file " + path);
+    }
+  }
 }
 
 TEST(StringListFile, FileInMissingDirectoryCannotBeCreated) {
@@ -125,6 +143,34 @@ TEST(StringListFile, NoRoomForTheNewTextLeavesTheOldOne) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "EWriteError expected";
   EXPECT_EQ(ReadFileBytes(path), "/alt/\r\n");
+}
+
+// Makes fallocate fail with EOPNOTSUPP for the rest of this process, as on
+// a file system that cannot reserve room (NFS, many FUSE file systems).
+void ForbidFallocate() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    _exit(2);
+  }
+}
+
+void SaveWithoutFallocate(const std::string& path) {
+  ForbidFallocate();
+  SaveStringListFile(path, {"/neu/", "/noch/einer/"});
+  _exit(0);
+}
+
+TEST(StringListFile, SavesWhereNoRoomCanBeReserved) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("list.SRC", "/ein/viel/laengerer/alter/pfad/\r\n");
+  EXPECT_EXIT(SaveWithoutFallocate(path), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFileBytes(path), "/neu/\r\n/noch/einer/\r\n");
 }
 
 TEST(StringListFile, ShorterListCutsTheFileToItsLength) {

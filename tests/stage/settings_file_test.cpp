@@ -223,6 +223,63 @@ TEST(WriteSetting, ClosesEveryFileOnEveryPath) {
   EXPECT_EQ(OpenFileCount(), before);
 }
 
+// A settings file that is a link is read and rewritten at its target; the
+// link stays, and the target's permissions decide.
+TEST(WriteSetting, LinkedSettingsFileIsWrittenAtItsTarget) {
+  TempDir dir;
+  const std::string target = dir.WriteFile("echt/s.ini", "[S]\r\nk=1\r\n");
+  const std::string link = dir.MakeSymlink(target, "s.ini");
+  ASSERT_TRUE(WriteSetting(link, "S", "k", "2"));
+  EXPECT_EQ(ReadSetting(link, "S", "k"), "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), "[S]\r\nk=2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(link + "-"));
+  EXPECT_FALSE(std::filesystem::exists(target + "-"));
+
+  chmod(target.c_str(), 0444);
+  try {
+    WriteSetting(link, "S", "k", "3");
+    ADD_FAILURE() << "a read-only target was written";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 5);
+    EXPECT_STREQ(error.what(), "File access denied");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(ReadFileBytes(target + "-"), "[S]\r\nk=3\r\n") << "the new content waits beside the target";
+}
+
+TEST(WriteSetting, LinkToADirectoryGivesFalseAndChangesNothing) {
+  TempDir dir;
+  dir.MakeDir("ordner");
+  const std::string link = dir.MakeSymlink(dir / "ordner", "s.ini");
+  EXPECT_FALSE(WriteSetting(link, "S", "k", "1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "ordner"));
+  EXPECT_FALSE(std::filesystem::exists(link + "-"));
+  EXPECT_EQ(ReadSetting(link, "S", "k"), "");
+}
+
+// A FIFO or a device at the settings file's name is refused at once, as a
+// file that cannot be opened, instead of blocking or reading without end.
+TEST(SettingsFile, FileThatIsNoRegularFileIsNeverWaitedOn) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string device = dir.MakeSymlink("/dev/zero", "zero.ini");
+  for (const std::string& file : {fifo, device}) {
+    SCOPED_TRACE(file);
+    try {
+      ReadSetting(file, "S", "k");
+      ADD_FAILURE() << "read what is no regular file";
+    } catch (const EInOutError& error) {
+      EXPECT_STREQ(error.what(), "File access denied");
+    }
+    EXPECT_FALSE(WriteSetting(file, "S", "k", "1"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(fifo + "-"));
+}
+
 // Runs a helper program that reads or writes a setting as an unprivileged
 // user, on a file that user may not read.
 TEST(SettingsFile, FileThatCannotBeReadAsAnUnprivilegedUser) {
