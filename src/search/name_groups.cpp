@@ -8,16 +8,16 @@
 namespace zwirnel {
 
 NameGroups::NameGroups(const FileList& files) : next_(files.Count(), 0) {
-  StringArena loweredNames;
+  StringArena storedKeys;
   LargeVector<std::string_view> groupNames;
   StringIndex groupOfName(groupNames);
-  std::string lowered;
+  std::string key;
   for (uint32_t entry = 0; entry < files.Count(); ++entry) {
-    lowered.clear();
-    AppendLowerGerman(files.Name(entry), lowered);
-    const auto [group, isNew] = groupOfName.FindOrInsert(lowered, static_cast<uint32_t>(groups_.size()));
+    key.clear();
+    AppendMatchingKey(files.Name(entry), key);
+    const auto [group, isNew] = groupOfName.FindOrInsert(key, static_cast<uint32_t>(groups_.size()));
     if (isNew) {
-      groupNames.push_back(loweredNames.Store(lowered));
+      groupNames.push_back(storedKeys.Store(key));
       groups_.push_back({entry, entry, 1});
       continue;
     }

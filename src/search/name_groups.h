@@ -11,7 +11,7 @@
 namespace zwirnel {
 
 // The entries of a file list grouped by name: two entries belong to one
-// group when LowerGerman of their name parts is equal. Groups come in the
+// group when the matching keys of their names are equal. Groups come in the
 // order of their first member; members in file-list order.
 class NameGroups {
  public:

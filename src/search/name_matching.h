@@ -6,8 +6,8 @@
 
 namespace zwirnel {
 
-// Reports every group of files in the list whose names are equal after
-// LowerGerman: a header, then the group's paths numbered from 0 in list
+// Reports every group of files in the list whose names have the same
+// matching key: a header, then the group's paths numbered from 0 in list
 // order; groups in the order of their first member. Shows each pass's name
 // in status field 0 and advances the progress as the pairwise walk would.
 // True when at least one group was found.

@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include "platform/text_decoding.h"
+#include "platform/unicode_normalization.h"
 
 namespace zwirnel {
 
@@ -60,6 +61,49 @@ void AppendLowerGerman(std::string_view s, std::string& out) {
       out.append(s.substr(pos, c.length));
     }
     pos += c.length;
+  }
+}
+
+namespace {
+
+// Appends the UTF-8 form of text read by the rule above: valid UTF-8 as it
+// stands, every stray byte as its code page 1252 character.
+void AppendAsUtf8(std::string_view text, std::string& out) {
+  for (size_t pos = 0; pos < text.size();) {
+    const DecodedChar c = DecodeCharAt(text, pos);
+    if (c.isUtf8) {
+      out.append(text.substr(pos, c.length));
+    } else {
+      AppendUtf8(out, c.codePoint);
+    }
+    pos += c.length;
+  }
+}
+
+// The key of a name that holds a byte above 0x7F.
+void AppendNonAsciiKey(std::string_view name, std::string& out) {
+  std::string utf8;
+  AppendAsUtf8(name, utf8);
+  std::string composed;
+  AppendCanonicalComposition(utf8, composed);
+  std::string lowered;
+  AppendLowerGerman(composed, lowered);
+  AppendCanonicalComposition(lowered, out);
+}
+
+}  // namespace
+
+// Pure ASCII names, by far the most, are lowered in one pass and never
+// normalised: ASCII is in canonical composition already.
+void AppendMatchingKey(std::string_view name, std::string& out) {
+  const size_t start = out.size();
+  for (const char byte : name) {
+    if (static_cast<unsigned char>(byte) >= 0x80) {
+      out.resize(start);
+      AppendNonAsciiKey(name, out);
+      return;
+    }
+    out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte;
   }
 }
 

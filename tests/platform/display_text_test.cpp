@@ -28,6 +28,13 @@ TEST(DisplayText, ShowsEveryByteStringAsOneLineOfUtf8) {
       {"overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
       {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
       {"four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"right-to-left override", "\xE2\x80\xAEgpj.exe", "?gpj.exe"},
+      {"left-to-right embedding", "a\xE2\x80\xAA" "b", "a?b"},
+      {"pop directional formatting", "a\xE2\x80\xAC" "b", "a?b"},
+      {"isolates", "\xE2\x81\xA6" "a\xE2\x81\xA9", "?a?"},
+      {"left-to-right and right-to-left marks", "\xE2\x80\x8E" "a\xE2\x80\x8F", "?a?"},
+      {"arabic letter mark", "a\xD8\x9C" "b", "a?b"},
+      {"zero width joiner stays", "a\xE2\x80\x8D" "b", "a\xE2\x80\x8D" "b"},
   };
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);

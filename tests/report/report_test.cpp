@@ -91,6 +91,29 @@ TEST(ZwirnelReport, NamesWithLineBreaksCannotForgeReportLines) {
                 tree / "d/\xC3\xA4rger?" + "\n \nFertig.\n");
 }
 
+// Names group by their characters, whatever their bytes: a legacy byte and
+// its UTF-8 twin, a composed and a decomposed umlaut; a stray byte never
+// joins its neighbours. Paths are shown as always.
+TEST(ZwirnelReport, NamesGroupByTheirCharacters) {
+  TempDir tree;
+  const char* const files[] = {"a/\xC4pfel.txt",      "b/\xC3\x84pfel.txt",    "c/Mu\xCC\x88ller.txt",
+                               "d/M\xC3\xBCller.txt", "e/\x8E\xB6\xBC.txt",    "f/\xE4\xB6\xBC.txt",
+                               "g/\xE1\x80.txt",      "h/\xDF\x80.txt",       "i/\xE2\x80\xAEgpj.exe",
+                               "j/\xE2\x80\xAEGPJ.exe"};
+  std::vector<std::string> command{ZWIRNEL_REPORT};
+  for (const char* file : files) {
+    tree.WriteFile(file);
+    command.push_back(tree / std::string(file, 1));
+  }
+  const auto result = RunCommand(command);
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string header = "\n \n<--------- Gleichnamige Dateien gefunden.\n0: ";
+  EXPECT_EQ(result.out, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht." +
+                            header + tree / "a/\xC3\x84pfel.txt" + "\n1: " + tree / "b/\xC3\x84pfel.txt" + header +
+                            tree / "c/Mu\xCC\x88ller.txt" + "\n1: " + tree / "d/M\xC3\xBCller.txt" + header +
+                            tree / "i/?gpj.exe" + "\n1: " + tree / "j/?GPJ.exe" + "\n \nFertig.\n");
+}
+
 TEST(ZwirnelReport, UnreadableSourceListExitsWithTwo) {
   if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
   InstalledReport report;

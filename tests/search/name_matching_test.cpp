@@ -28,7 +28,11 @@ std::string_view FileNamePart(std::string_view path) { return path.substr(path.r
 // The matching walk done literally: the first entry is compared with every
 // later one, a step each, and leaves the list with all of its name.
 bool PairwiseReference(Lines list, SearchView& view, ProgressDisplay& progress) {
-  const auto nameOf = [](const std::string& path) { return LowerGerman(FileNamePart(path)); };
+  const auto nameOf = [](const std::string& path) {
+    std::string key;
+    AppendMatchingKey(FileNamePart(path), key);
+    return key;
+  };
   bool noneFound = true;
   while (!list.empty()) {
     const std::string reference = nameOf(list[0]);
@@ -103,8 +107,10 @@ TEST(ReportSameNames, CasesOfNames) {
 // Random lists with many collisions, mixed case and umlauts: the grouped
 // matching must show exactly what the literal walk shows.
 TEST(ReportSameNames, EqualsThePairwiseWalk) {
-  const char* const stems[] = {"foto", "Foto", "FOTO", "bild", "\xC3\x84rger", "\xC3\xA4rger", "\xC4rger",
-                               "notiz", "Notiz", "readme", "\xE2\x84\xA2", "\xC3\xB6"};
+  const char* const stems[] = {"foto",         "Foto",         "FOTO",     "bild",         "\xC3\x84rger",
+                               "\xC3\xA4rger", "\xC4rger",     "\xE4rger", "A\xCC\x88rger", "a\xCC\x88rger",
+                               "notiz",        "Notiz",        "readme",   "\xE2\x84\xA2",   "\xC3\xB6",
+                               "\x8E\xB6\xBC", "\xE4\xB6\xBC", "\xE1\x80", "\xDF\x80"};
   const char* const extensions[] = {".jpg", ".JPG", ".txt", ""};
   std::mt19937 random(20261217);
   for (int round = 0; round < 40; ++round) {

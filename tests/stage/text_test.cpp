@@ -86,5 +86,51 @@ TEST(LowerGerman, AppendKeepsWhatWasThere) {
   EXPECT_EQ(out, "Xab");
 }
 
+std::string KeyOf(std::string_view name) {
+  std::string key = "vorher:";
+  AppendMatchingKey(name, key);
+  return key.substr(7);
+}
+
+// Two names are one name exactly when their keys are equal: every spelling
+// of a character is one character, and a stray byte stays a character of its
+// own.
+TEST(AppendMatchingKey, OneKeyForEverySpellingOfAName) {
+  struct {
+    const char* name;
+    std::string a;
+    std::string b;
+    bool same;
+  } specs[] = {
+      {"a to z", "Foto.JPG", "foto.jpg", true},
+      {"utf-8 capital and small umlaut", "\xC3\x84pfel.txt", "\xC3\xA4pfel.txt", true},
+      {"cp1252 byte and its utf-8 twin", "\xC4pfel.txt", "\xC3\x84pfel.txt", true},
+      {"cp1252 small and utf-8 capital", "\xE4pfel.txt", "\xC3\x84pfel.txt", true},
+      {"cp850 byte for the capital", "\x8Epfel.txt", "\xC3\xA4pfel.txt", true},
+      {"Z caron lowers to a umlaut", "\xC5\xBDpfel.txt", "\xC3\xA4pfel.txt", true},
+      {"decomposed a umlaut", "a\xCC\x88pfel.txt", "\xC3\xA4pfel.txt", true},
+      {"decomposed capital A umlaut", "A\xCC\x88pfel.txt", "\xC3\xA4pfel.txt", true},
+      {"decomposed o umlaut", "M\xC3\xB6ller", "Mo\xCC\x88ller", true},
+      {"decomposed capital U umlaut", "\xC3\xBC", "U\xCC\x88", true},
+      {"decomposed Z caron", "Z\xCC\x8C", "\xC3\xA4", true},
+      {"W ring composes once lowered", "W\xCC\x8A", "\xE1\xBA\x98", true},
+      {"E acute is not folded", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false},
+      {"decomposed E acute is not folded either", "E\xCC\x81", "\xC3\xA9", false},
+      {"decomposed and composed E acute", "E\xCC\x81", "\xC3\x89", true},
+      {"sharp s is not ss", "Stra\xC3\x9F" "e", "Strasse", false},
+      {"a acute lowers to sharp s", "\xC3\xA1", "\xC3\x9F", true},
+      {"stray byte never joins the bytes after it", "\x8E\xB6\xBC.txt", "\xE4\xB6\xBC.txt", false},
+      {"stray a acute never joins either", "\xE1\x80.txt", "\xDF\x80.txt", false},
+      {"stray continuation bytes", "\xB6\xBC", "\xC2\xB6\xC2\xBC", true},
+      {"truncated sequence", "a\xC3", "a\xC3\x83", true},
+      {"extension counts", "notiz.txt", "notiz.TXT.txt", false},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(KeyOf(spec.a) == KeyOf(spec.b), spec.same) << KeyOf(spec.a) << " / " << KeyOf(spec.b);
+  }
+  EXPECT_EQ(KeyOf("\xC4pfel.TXT"), "\xC3\xA4pfel.txt") << "keys are UTF-8";
+}
+
 }  // namespace
 }  // namespace zwirnel
