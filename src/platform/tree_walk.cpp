@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "io_error.h"
@@ -72,17 +73,24 @@ bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; 
 
 class Walk {
  public:
-  Walk(TreeVisitor& visitor, size_t maxOpen) : visitor_(visitor), maxOpen_(std::max<size_t>(maxOpen, 2)) {}
+  Walk(TreeVisitor& visitor, const WalkOptions& options)
+      : visitor_(visitor),
+        maxOpen_(std::max<size_t>(options.maxOpenDirectories, 2)),
+        oneFileSystem_(options.oneFileSystem) {}
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
   ~Walk() {
     for (Frame& frame : frames_) Close(frame);
   }
 
-  void Run(const std::string& root) {
+  int Run(const std::string& root) {
     const int fd = OpenWithRoom(0, [&] { return open(root.c_str(), kRootFlags); });
-    if (fd < 0 || !Push(fd, root)) return;
+    if (fd < 0) return errno;
+    DirectoryIdentity identity;
+    if (const int error = IdentityOrError(fd, identity)) return error;
+    Push(fd, identity, root);
     while (!frames_.empty()) Step();
+    return 0;
   }
 
  private:
@@ -109,8 +117,7 @@ class Walk {
       visitor_.DirectoryLeft();
     } else if (!isDirectory) {
       visitor_.FileMet(name);
-    } else {
-      visitor_.SubdirectoryMet(name);
+    } else if (visitor_.SubdirectoryMet(name)) {
       Enter(name);
     }
   }
@@ -126,17 +133,37 @@ class Walk {
 
   void Enter(const char* name) {
     const int parentFd = DescriptorOfTop();
-    if (parentFd < 0) return;
-    const int fd = OpenWithRoom(frames_.size() - 1, [&] { return openat(parentFd, name, kSubdirectoryFlags); });
-    if (fd >= 0) Push(fd, name);
+    const int fd = parentFd < 0 ? -1
+                                : OpenWithRoom(frames_.size() - 1,
+                                               [&] { return openat(parentFd, name, kSubdirectoryFlags); });
+    DirectoryIdentity identity;
+    const int error = fd < 0 ? errno : IdentityOrError(fd, identity);
+    if (error != 0) {
+      visitor_.SubdirectoryNotListed(name, error);
+    } else if (oneFileSystem_ && identity.device != frames_.front().identity.device) {
+      close(fd);
+    } else {
+      Push(fd, identity, name);
+    }
+  }
+
+  // Reads the identity of the directory open at fd; 0, or the errno value
+  // that says why not, fd then closed.
+  static int IdentityOrError(int fd, DirectoryIdentity& identity) {
+    if (IdentityOf(fd, identity)) return 0;
+    const int error = errno;
+    close(fd);
+    return error;
   }
 
   // Takes fd as the descriptor of a newly entered directory named name.
-  bool Push(int fd, std::string_view name) {
+  void Push(int fd, const DirectoryIdentity& identity, std::string_view name) {
     Frame frame;
-    if (!IdentityOf(fd, frame.identity) || (frame.listing = fdopendir(fd)) == nullptr) {
+    frame.identity = identity;
+    frame.listing = fdopendir(fd);
+    if (frame.listing == nullptr) {
       close(fd);
-      return false;
+      throw std::bad_alloc();
     }
     frame.fd = fd;
     frame.nameStart = names_.size();
@@ -145,7 +172,6 @@ class Walk {
     frames_.push_back(std::move(frame));
     ++openCount_;
     visitor_.DirectoryEntered(NameOf(frames_.back()), frames_.back().identity);
-    return true;
   }
 
   void Pop() {
@@ -208,8 +234,8 @@ class Walk {
 
   // The descriptor of the current directory. When it had to close, it is
   // opened again from the nearest open directory above it, one component
-  // at a time and never through a link; -1 when a component is gone or is
-  // no longer the directory it was.
+  // at a time and never through a link; -1 with errno set when a component
+  // is gone or is no longer the directory it was.
   int DescriptorOfTop() {
     const size_t top = frames_.size() - 1;
     if (frames_[top].fd >= 0) return frames_[top].fd;
@@ -226,6 +252,7 @@ class Walk {
       DirectoryIdentity identity;
       if (!IdentityOf(fd, identity) || identity != frames_[k].identity) {
         close(fd);
+        errno = ENOENT;  // the directory that was listed is gone from its place
         return -1;
       }
       frames_[k].fd = fd;
@@ -236,6 +263,7 @@ class Walk {
 
   TreeVisitor& visitor_;
   const size_t maxOpen_;
+  const bool oneFileSystem_;
   std::vector<Frame> frames_;
   std::string names_;  // the names of the directories on the current path, back to back
   size_t openCount_ = 0;
@@ -244,8 +272,8 @@ class Walk {
 
 }  // namespace
 
-void WalkTree(const std::string& root, TreeVisitor& visitor, size_t maxOpenDirectories) {
-  Walk(visitor, maxOpenDirectories).Run(root);
+int WalkTree(const std::string& root, TreeVisitor& visitor, const WalkOptions& options) {
+  return Walk(visitor, options).Run(root);
 }
 
 }  // namespace zwirnel

@@ -23,9 +23,13 @@ class TreeVisitor {
  public:
   virtual ~TreeVisitor() = default;
 
-  // A subdirectory listed in the current directory; the walk tries to enter
-  // it next.
-  virtual void SubdirectoryMet(std::string_view name) = 0;
+  // A subdirectory listed in the current directory. When the answer is
+  // true, the walk tries to enter it next; otherwise it passes it over.
+  virtual bool SubdirectoryMet(std::string_view name) = 0;
+
+  // The subdirectory met just before could not be entered and listed;
+  // error is the errno value that said why.
+  virtual void SubdirectoryNotListed(std::string_view name, int error) = 0;
 
   // The walk entered a directory and lists it now: the root, named as the
   // walk was given it, or the subdirectory met just before.
@@ -40,15 +44,23 @@ class TreeVisitor {
   virtual void FileMet(std::string_view name) = 0;
 };
 
+struct WalkOptions {
+  // The most directory descriptors the walk keeps open at once.
+  size_t maxOpenDirectories = 64;
+  // Enter no directory that lies on another file system than root.
+  bool oneFileSystem = false;
+};
+
 // Walks root and everything below it, depth first in the order the file
 // system lists each directory: a subdirectory's whole tree comes before the
 // entries that follow it. "." and ".." are not handed over, and neither is a
 // symbolic link to a directory, so a walk never follows a link below root.
-// A directory that cannot be listed is left out without a word; an error in
-// the middle of a listing ends that listing as if it were complete.
+// A subdirectory that cannot be listed is left out, and the visitor is told;
+// an error in the middle of a listing ends that listing as if it were
+// complete.
 //
-// The walk is iterative and keeps at most maxOpenDirectories descriptors
-// open: a directory that has to give up its descriptor is read to its end
+// The walk is iterative and keeps at most options.maxOpenDirectories
+// descriptors open: a directory that has to give up its descriptor is read to its end
 // first, and re-opened component by component from the nearest open
 // directory above it when a subdirectory of it is to be entered. Every
 // directory below root is opened through its parent's descriptor without
@@ -56,6 +68,9 @@ class TreeVisitor {
 // A shortage of descriptors is never taken for a directory that cannot be
 // listed: when even one descriptor beyond the current directory's cannot be
 // had, the walk raises EInOutError 4.
-void WalkTree(const std::string& root, TreeVisitor& visitor, size_t maxOpenDirectories = 64);
+//
+// Returns 0 after a walk, or the errno value that says why root itself
+// cannot be listed (then nothing was handed over).
+int WalkTree(const std::string& root, TreeVisitor& visitor, const WalkOptions& options = {});
 
 }  // namespace zwirnel

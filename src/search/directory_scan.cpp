@@ -9,11 +9,26 @@ int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<u
 }  // namespace
 
 void DirectoryScan::ScanDirectory(std::string directory) {
+  const std::string source = directory;
   if (directory.empty() || directory.back() != '/') directory += '/';
-  WalkTree(directory, *this);
+  WalkOptions options;
+  options.oneFileSystem = rules_.oneFileSystem;
+  const int error = WalkTree(directory, *this, options);
+  if (error != 0 && rules_.onNotListed) rules_.onNotListed(source, error, true);
 }
 
-void DirectoryScan::SubdirectoryMet(std::string_view) { counters_.DirCount = Incremented(counters_.DirCount); }
+bool DirectoryScan::SubdirectoryMet(std::string_view name) {
+  if (rules_.isExcluded && rules_.isExcluded(name)) return false;
+  counters_.DirCount = Incremented(counters_.DirCount);
+  return true;
+}
+
+void DirectoryScan::SubdirectoryNotListed(std::string_view name, int error) {
+  if (!rules_.onNotListed) return;
+  std::string path;
+  files_.AppendDirectoryPath(path_.back().listed, path);
+  rules_.onNotListed(path.append(name), error, false);
+}
 
 void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) {
   const bool isRoot = path_.empty();
@@ -23,6 +38,7 @@ void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdent
 }
 
 void DirectoryScan::FileMet(std::string_view name) {
+  if (rules_.isExcluded && rules_.isExcluded(name)) return;
   counters_.FileCount = Incremented(counters_.FileCount);
   statusText_.assign(" Hinzu: ").append(name);
   view_.SetStatus(0, statusText_);

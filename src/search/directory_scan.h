@@ -9,6 +9,7 @@
 #include "file_list.h"
 #include "platform/tree_walk.h"
 #include "progress_display.h"
+#include "scan_rules.h"
 #include "search_counters.h"
 #include "search_view.h"
 
@@ -18,13 +19,15 @@ namespace zwirnel {
 // the main window's counters and showing each file in the status fields.
 class DirectoryScan : private TreeVisitor {
  public:
-  DirectoryScan(FileList& files, SearchView& view, SearchCounters& counters, ProgressDisplay& progress)
-      : files_(files), view_(view), counters_(counters), progress_(progress) {}
+  DirectoryScan(FileList& files, SearchView& view, SearchCounters& counters, ProgressDisplay& progress,
+                const ScanRules& rules = {})
+      : files_(files), view_(view), counters_(counters), progress_(progress), rules_(rules) {}
 
   // Adds every file below directory (with or without a trailing "/"; an
   // empty one is the root), depth first in listing order: a subdirectory's
   // files come before the entries that follow it. A directory that cannot be
-  // listed adds nothing and says nothing.
+  // listed adds nothing and says nothing in the log; the rules' onNotListed
+  // is told.
   //
   // A directory that this scan has entered before, under whatever path, is
   // walked, counted and shown again, but its files are not added again: the
@@ -46,7 +49,8 @@ class DirectoryScan : private TreeVisitor {
     bool addsFiles;
   };
 
-  void SubdirectoryMet(std::string_view name) override;
+  bool SubdirectoryMet(std::string_view name) override;
+  void SubdirectoryNotListed(std::string_view name, int error) override;
   void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) override;
   void DirectoryLeft() override { path_.pop_back(); }
   void FileMet(std::string_view name) override;
@@ -55,6 +59,7 @@ class DirectoryScan : private TreeVisitor {
   SearchView& view_;
   SearchCounters& counters_;
   ProgressDisplay& progress_;
+  const ScanRules rules_;
   std::vector<OpenDirectory> path_;
   std::unordered_set<DirectoryIdentity, IdentityHash> entered_;
   std::string statusText_;

@@ -16,17 +16,17 @@ uint32_t FileList::AddDirectory(uint32_t parent, std::string_view first, std::st
 
 void FileList::AddFile(uint32_t directory, std::string_view name) { files_.push_back(Stored(directory, name, {})); }
 
-// The path is written from its end: the name, then each directory up to the
-// root, each piece in front of the one before.
-void FileList::AppendPath(size_t i, std::string& out) const {
-  size_t length = files_[i].length;
-  for (uint32_t d = files_[i].directory; d != kNoDirectory; d = directories_[d].directory) {
+// The path is written from its end: the last piece, then each directory up
+// to the root, each piece in front of the one before.
+void FileList::AppendPathEndingIn(const Piece& last, std::string& out) const {
+  size_t length = last.length;
+  for (uint32_t d = last.directory; d != kNoDirectory; d = directories_[d].directory) {
     length += directories_[d].length;
   }
   const size_t start = out.size();
   out.resize(start + length);
   char* end = out.data() + start + length;
-  for (const Piece* piece = &files_[i];; piece = &directories_[piece->directory]) {
+  for (const Piece* piece = &last;; piece = &directories_[piece->directory]) {
     end -= piece->length;
     std::memcpy(end, piece->text, piece->length);
     if (piece->directory == kNoDirectory) break;

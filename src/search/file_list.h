@@ -37,7 +37,12 @@ class FileList {
   std::string_view Name(size_t i) const { return {files_[i].text, files_[i].length}; }
 
   // Appends the full path of entry i to out.
-  void AppendPath(size_t i, std::string& out) const;
+  void AppendPath(size_t i, std::string& out) const { AppendPathEndingIn(files_[i], out); }
+
+  // Appends the full path of a directory to out.
+  void AppendDirectoryPath(uint32_t directory, std::string& out) const {
+    AppendPathEndingIn(directories_[directory], out);
+  }
 
  private:
   // A piece of a path and the directory that comes before it.
@@ -48,6 +53,7 @@ class FileList {
   };
 
   Piece Stored(uint32_t directory, std::string_view first, std::string_view second);
+  void AppendPathEndingIn(const Piece& last, std::string& out) const;
 
   StringArena arena_;
   LargeVector<Piece> directories_;

@@ -16,7 +16,9 @@ void ReportGroup(const FileList& files, const NameGroups& groups, const NameGrou
   uint32_t member = group.first;
   for (uint32_t number = 0; number < group.size; ++number, member = groups.NextMember(member)) {
     line.assign(std::to_string(number)).append(": ");
+    const size_t pathStart = line.size();
     files.AppendPath(member, line);
+    view.GroupMember(number, std::string_view(line).substr(pathStart));
     view.AppendLog(line);
   }
 }

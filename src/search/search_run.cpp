@@ -18,7 +18,8 @@ void ResetStatusBar(SearchView& view) {
 
 }  // namespace
 
-void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList) {
+void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList,
+               const ScanRules& rules) {
   FileList files;
   counters = SearchCounters{};
   ProgressDisplay progress(view, counters);
@@ -28,7 +29,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     view.AppendLog("Keine Verzeichnisquellen vorhanden.");
   } else {
     view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
-    DirectoryScan scan(files, view, counters, progress);
+    DirectoryScan scan(files, view, counters, progress, rules);
     for (const std::string& source : sources) scan.ScanDirectory(source);
     if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
     if (!ReportSameNames(files, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scan_rules.h"
 #include "search_counters.h"
 #include "search_view.h"
 
@@ -17,6 +18,8 @@ using SourceListLoader = std::function<std::vector<std::string>()>;
 // files with the same name into the log, and keeps the status fields and the
 // counters up to date; runs to its end before it returns. An exception from
 // loadSourceList ends the run at once, leaving the status fields as they are.
-void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList);
+// The search command leaves rules at their defaults.
+void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList,
+               const ScanRules& rules = {});
 
 }  // namespace zwirnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace zwirnel {
@@ -14,6 +15,15 @@ class SearchView {
 
   // Replaces the text of status field 0 to 3.
   virtual void SetStatus(int field, std::string_view text) = 0;
+
+  // One file of a group of same-named files: its number in the group (0
+  // for the first) and its path exactly as the file system gives it. Comes
+  // just before the log line that shows it; a view that shows only the log
+  // lets it pass.
+  virtual void GroupMember(uint32_t number, std::string_view path) {
+    static_cast<void>(number);
+    static_cast<void>(path);
+  }
 
   // Brings the status bar and the window up to date at once, without
   // returning to the event loop. May drop requests that come too often.

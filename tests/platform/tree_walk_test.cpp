@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -23,7 +28,14 @@ using Events = std::vector<std::string>;
 // Records what a walk hands over, one line an event.
 class RecordingVisitor : public TreeVisitor {
  public:
-  void SubdirectoryMet(std::string_view name) override { events.push_back("met " + std::string(name)); }
+  bool SubdirectoryMet(std::string_view name) override {
+    events.push_back("met " + std::string(name));
+    if (onMet) onMet(name);
+    return name != skip;
+  }
+  void SubdirectoryNotListed(std::string_view name, int error) override {
+    events.push_back("not listed " + std::string(name) + ": " + std::strerror(error));
+  }
   void DirectoryEntered(std::string_view name, const DirectoryIdentity&) override {
     events.push_back("enter " + std::string(name));
   }
@@ -35,11 +47,13 @@ class RecordingVisitor : public TreeVisitor {
 
   Events events;
   std::function<void(std::string_view)> onFile;
+  std::function<void(std::string_view)> onMet;
+  std::string skip;  // a subdirectory not to enter
 };
 
 Events Walked(const std::string& root, size_t maxOpen = 64) {
   RecordingVisitor visitor;
-  WalkTree(root, visitor, maxOpen);
+  WalkTree(root, visitor, {maxOpen, false});
   return visitor.events;
 }
 
@@ -83,11 +97,66 @@ TEST(WalkTree, EntersEachSubdirectoryAtOnceAndWholly) {
   EXPECT_EQ(Events(met + 1, met + 6), (Events{"enter sub", "file s1", "file s2", "file s3", "leave"}));
 }
 
-TEST(WalkTree, RootThatCannotBeListedHandsOverNothing) {
+TEST(WalkTree, RootThatCannotBeListedHandsOverNothingAndSaysWhy) {
   TempDir dir;
-  EXPECT_TRUE(Walked(dir / "missing").empty());
-  EXPECT_TRUE(Walked(dir.WriteFile("file.txt")).empty());
-  EXPECT_TRUE(Walked("").empty());
+  struct {
+    std::string root;
+    int error;
+  } specs[] = {{dir / "missing", ENOENT}, {dir.WriteFile("file.txt"), ENOTDIR}, {"", ENOENT}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.root);
+    RecordingVisitor visitor;
+    EXPECT_EQ(WalkTree(spec.root, visitor), spec.error);
+    EXPECT_TRUE(visitor.events.empty());
+  }
+  RecordingVisitor visitor;
+  EXPECT_EQ(WalkTree(dir.Path(), visitor), 0);
+}
+
+TEST(WalkTree, SubdirectoryPassedOverOrNotListed) {
+  TempDir dir;
+  dir.WriteFile("aus/drin.txt");
+  dir.MakeDir("weg");
+  RecordingVisitor visitor;
+  visitor.skip = "aus";
+  visitor.onMet = [&](std::string_view name) {
+    if (name == "weg") rmdir((dir / "weg").c_str());  // gone when the walk tries to enter it
+  };
+  WalkTree(dir.Path(), visitor);
+  EXPECT_EQ(CountOf(visitor.events, "met aus"), 1u);
+  EXPECT_EQ(CountOf(visitor.events, "enter aus"), 0u);
+  EXPECT_EQ(CountOf(visitor.events, "file drin.txt"), 0u);
+  EXPECT_EQ(CountOf(visitor.events, "not listed weg: No such file or directory"), 1u);
+  EXPECT_EQ(CountOf(visitor.events, "enter weg"), 0u);
+}
+
+// In a mount namespace of its own, mounts a file system below root and
+// walks root with and without oneFileSystem. Exit 0 when only the walk
+// without it found the file there, 77 when nothing can be mounted here.
+void WalkAcrossAMount(const std::string& root) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("none", (root + "/anderes").c_str(), "tmpfs", 0, nullptr) != 0) {
+    _exit(77);
+  }
+  std::fclose(std::fopen((root + "/anderes/dort.txt").c_str(), "w"));
+  RecordingVisitor across, within;
+  WalkTree(root, across, {});
+  WalkTree(root, within, {64, true});
+  const bool right = CountOf(across.events, "file dort.txt") == 1 && CountOf(within.events, "file dort.txt") == 0 &&
+                     CountOf(within.events, "met anderes") == 1 && CountOf(within.events, "file hier.txt") == 1;
+  _exit(right ? 0 : 1);
+}
+
+TEST(WalkTree, OneFileSystemEntersNoDirectoryOnAnother) {
+  TempDir dir;
+  dir.WriteFile("hier.txt");
+  dir.MakeDir("anderes");
+  const pid_t child = fork();
+  if (child == 0) WalkAcrossAMount(dir.Path());
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A comb: a chain whose every level holds files, a leaf directory and the
@@ -135,7 +204,7 @@ TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
         std::rename((dir / "fremd").c_str(), (dir / "root/a").c_str());
       }
     };
-    WalkTree(dir / "root", visitor, 2);
+    WalkTree(dir / "root", visitor, {2, false});
     EXPECT_TRUE(swapped);
     EXPECT_EQ(CountOf(visitor.events, "file geheim.txt"), 0u);
     EXPECT_EQ(CountOf(visitor.events, "file d1.txt") + CountOf(visitor.events, "file d2.txt"), 1u);

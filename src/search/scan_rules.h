@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace zwirnel {
+
+// What a caller may ask of a scan beyond the search command's own rules.
+// The search command itself leaves every rule unset.
+struct ScanRules {
+  // Enter no directory on another file system than its source.
+  bool oneFileSystem = false;
+
+  // Names of files and directories that the scan passes over as if they
+  // were not there: neither counted, shown nor entered.
+  std::function<bool(std::string_view name)> isExcluded;
+
+  // Told of every directory that could not be listed: its path, the errno
+  // value that said why, and whether it was a source.
+  std::function<void(std::string_view path, int error, bool isSource)> onNotListed;
+};
+
+}  // namespace zwirnel
