@@ -1,10 +1,10 @@
 #pragma once
 
+#include "about/version.h"
 #include "platform/widgets/application.h"
 
 namespace zwirnel {
 
-inline constexpr char kVersionText[] = "1.0.2.0";
 inline constexpr char kMainCaption[] = "KALMIR\u00AE Zwirnel 1.0.2.0";
 
 // Creates the three windows, hidden: the main window, the sources dialog and

@@ -18,7 +18,7 @@ void ReportGroup(const FileList& files, const NameGroups& groups, const NameGrou
     line.assign(std::to_string(number)).append(": ");
     const size_t pathStart = line.size();
     files.AppendPath(member, line);
-    view.GroupMember(number, std::string_view(line).substr(pathStart));
+    view.GroupMember(number, group.size, std::string_view(line).substr(pathStart));
     view.AppendLog(line);
   }
 }

@@ -17,11 +17,12 @@ class SearchView {
   virtual void SetStatus(int field, std::string_view text) = 0;
 
   // One file of a group of same-named files: its number in the group (0
-  // for the first) and its path exactly as the file system gives it. Comes
-  // just before the log line that shows it; a view that shows only the log
-  // lets it pass.
-  virtual void GroupMember(uint32_t number, std::string_view path) {
+  // for the first), the group's size, and its path exactly as the file
+  // system gives it. Comes just before the log line that shows it; a view
+  // that shows only the log lets it pass.
+  virtual void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
     static_cast<void>(number);
+    static_cast<void>(groupSize);
     static_cast<void>(path);
   }
 

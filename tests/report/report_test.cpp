@@ -68,7 +68,9 @@ TEST(ZwirnelReport, BadSourceListContentIsHandledAsWritten) {
   chmod(report.sourceList.c_str(), 0444);
   const auto before = testing::ReadFileBytes(report.sourceList);
   const auto result = RunCommand({report.program});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1) << "two sources cannot be searched";
+  EXPECT_EQ(result.err, "zwirnel-report: „" + tree / "fehlt" + "“: No such file or directory\nzwirnel-report: „" +
+                            file + "“: Not a directory\n");
   EXPECT_EQ(result.out,
             "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n"
             "Keine Dateidoppel gefunden. Gut so :-)\n \nFertig.\n");
@@ -125,21 +127,47 @@ TEST(ZwirnelReport, UnreadableSourceListExitsWithTwo) {
   EXPECT_EQ(result.err, "zwirnel-report: Cannot open file " + report.sourceList + "\n");
 }
 
-TEST(ZwirnelReport, DirectoryThatCannotBeListedIsSkippedQuietly) {
+// A source that cannot be listed is named and makes the exit status 1; a
+// directory below a source stays silent unless --verbose asks for it.
+TEST(ZwirnelReport, DirectoriesThatCannotBeListed) {
   if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
   TempDir tree;
   tree.WriteFile("offen/doppelt.txt");
   tree.WriteFile("zu/doppelt.txt");
   tree.WriteFile("auch/doppelt.txt");
+  tree.WriteFile("auch/innen/doppelt.txt");
   chmod((tree / "zu").c_str(), 0);
+  chmod((tree / "auch/innen").c_str(), 0);
   InstalledReport report;
-  const auto result = RunCommand({report.program, tree / "offen", tree / "zu", tree / "auch"}, true);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out,
-            "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
-            "<--------- Gleichnamige Dateien gefunden.\n0: " +
-                tree / "offen/doppelt.txt" + "\n1: " + tree / "auch/doppelt.txt" + "\n \nFertig.\n");
+  const std::string log =
+      "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+      "<--------- Gleichnamige Dateien gefunden.\n0: " +
+      tree / "offen/doppelt.txt" + "\n1: " + tree / "auch/doppelt.txt" + "\n \nFertig.\n";
+  struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string err;
+  } specs[] = {
+      {"below a source", {tree / "offen", tree / "auch"}, 0, ""},
+      {"below a source, verbose",
+       {"-v", tree / "offen", tree / "auch"},
+       0,
+       "zwirnel-report: „" + tree / "auch/innen" + "“: Permission denied\n"},
+      {"a source",
+       {tree / "offen", tree / "zu", tree / "auch"},
+       1,
+       "zwirnel-report: „" + tree / "zu" + "“: Permission denied\n"},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    std::vector<std::string> command{report.program};
+    command.insert(command.end(), spec.arguments.begin(), spec.arguments.end());
+    const auto result = RunCommand(command, true);
+    EXPECT_EQ(result.exitCode, spec.exitCode);
+    EXPECT_EQ(result.err, spec.err);
+    EXPECT_EQ(result.out, log);
+  }
 }
 
 // A chain far deeper than the descriptors allowed and than the call stack

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zwirnel {
+
+// Appends bytes as a JSON string. Valid UTF-8 stands as it is (quotes,
+// backslashes and control characters escaped); each byte that is not part
+// of valid UTF-8 becomes the escape \udcXX of the lone surrogate U+DC00 +
+// the byte, the way Python's surrogateescape keeps such bytes, so that
+// json.loads and os.fsencode give the exact bytes back.
+void AppendJsonString(std::string_view bytes, std::string& out);
+
+}  // namespace zwirnel

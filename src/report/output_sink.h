@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zwirnel {
+
+// Standard output could not be written; error is the errno value.
+class OutputError : public std::runtime_error {
+ public:
+  explicit OutputError(int error);
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
+
+// Collects output in records (a line, a group) and writes whole records to
+// a descriptor, many at a time, so that output cut short by an interruption
+// still ends with a complete record.
+class OutputSink {
+ public:
+  explicit OutputSink(int fd) : fd_(fd) {}
+
+  // Adds bytes to the record under way.
+  void Append(std::string_view bytes) { buffer_.append(bytes); }
+  void Append(char byte) { buffer_ += byte; }
+
+  // The record under way is complete. Raises OutputError when the records
+  // that this writes out cannot be written.
+  void EndRecord();
+
+  // Writes every complete record now; raises OutputError when it cannot.
+  void WriteCompleteRecords();
+
+  // Called just before records are written, with the descriptor's output
+  // about to move on (a status line on the same terminal makes room).
+  void SetBeforeWrite(std::function<void()> beforeWrite) { beforeWrite_ = std::move(beforeWrite); }
+
+ private:
+  static constexpr size_t kWriteSize = size_t{1} << 16;
+
+  int fd_;
+  std::string buffer_;
+  size_t complete_ = 0;  // bytes of buffer_ that hold complete records
+  std::function<void()> beforeWrite_;
+};
+
+}  // namespace zwirnel

@@ -1,0 +1,86 @@
+#include "report_options.h"
+
+#include <getopt.h>
+
+namespace zwirnel {
+
+const char kReportHelp[] =
+    "Aufruf: zwirnel-report [OPTION]... [VERZEICHNIS]...\n"
+    "Sucht Dateien mit gleichem Namen (Groß- und Kleinschreibung zählt nicht) in\n"
+    "den angegebenen Verzeichnissen und allen Unterverzeichnissen oder, ohne\n"
+    "Verzeichnisse, in denen der Quellenliste des Programms zwirnel, das neben\n"
+    "zwirnel-report installiert ist.\n"
+    "\n"
+    "  -0, --null               jede Gruppe als ihre Pfade, jeder gefolgt von einem\n"
+    "                           NUL-Byte, und ein weiteres NUL-Byte nach der Gruppe\n"
+    "      --json               jede Gruppe als eine JSON-Zeile {\"paths\": [...]}\n"
+    "  -x, --one-file-system    keine Verzeichnisse auf anderen Dateisystemen betreten\n"
+    "  -E, --exclude=MUSTER     Dateien und Verzeichnisse übergehen, deren Name auf das\n"
+    "                           Shell-Muster passt (mehrfach möglich)\n"
+    "  -v, --verbose            Unterverzeichnisse, die nicht lesbar sind, auf der\n"
+    "                           Standardfehlerausgabe nennen\n"
+    "  -h, --help               diese Hilfe zeigen und beenden\n"
+    "  -V, --version            die Version zeigen und beenden\n"
+    "\n"
+    "Exit-Status: 0 durchsucht; 1 eine Quelle war nicht durchsuchbar; 2 falscher\n"
+    "Aufruf oder Quellenliste nicht lesbar; 3 Ausgabe nicht schreibbar; 130 mit\n"
+    "Strg+C abgebrochen.\n"
+    "\n"
+    "Mehr in der Handbuchseite: man zwirnel-report\n";
+
+namespace {
+
+constexpr int kJsonOption = 256;
+
+constexpr option kLongOptions[] = {
+    {"null", no_argument, nullptr, '0'},
+    {"json", no_argument, nullptr, kJsonOption},
+    {"one-file-system", no_argument, nullptr, 'x'},
+    {"exclude", required_argument, nullptr, 'E'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option that getopt_long just refused, as the user wrote it: a long
+// one stands in the argument before optind, a short one is in optopt.
+std::string RefusedOption(char** argv, bool missingArgument) {
+  const std::string written = argv[optind - 1];
+  const bool isLong = optopt == 0 || (missingArgument && written.starts_with("--"));
+  if (isLong) return written.substr(0, written.find('='));
+  return std::string("-") + static_cast<char>(optopt);
+}
+
+void SetFormat(ReportOptions& options, ReportFormat format) {
+  if (options.format != ReportFormat::kLog && options.format != format) {
+    options.usageError = "--null und --json schließen einander aus";
+  }
+  options.format = format;
+}
+
+}  // namespace
+
+ReportOptions ParseReportOptions(int argc, char** argv) {
+  ReportOptions options;
+  opterr = 0;
+  optind = 0;
+  int option = 0;
+  while (options.usageError.empty() && (option = getopt_long(argc, argv, ":0xE:vhV", kLongOptions, nullptr)) != -1) {
+    switch (option) {
+      case '0': SetFormat(options, ReportFormat::kNullSeparated); break;
+      case kJsonOption: SetFormat(options, ReportFormat::kJsonLines); break;
+      case 'x': options.oneFileSystem = true; break;
+      case 'E': options.excludes.emplace_back(optarg); break;
+      case 'v': options.verbose = true; break;
+      case 'h': options.showHelp = true; break;
+      case 'V': options.showVersion = true; break;
+      case ':': options.usageError = "Option „" + RefusedOption(argv, true) + "“ braucht ein Argument"; break;
+      default: options.usageError = "unbekannte Option „" + RefusedOption(argv, false) + "“"; break;
+    }
+  }
+  if (options.usageError.empty()) options.directories.assign(argv + optind, argv + argc);
+  return options;
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report_view.h"
+
+namespace zwirnel {
+
+// What the command line of zwirnel-report asks for.
+struct ReportOptions {
+  bool showHelp = false;
+  bool showVersion = false;
+  bool verbose = false;
+  bool oneFileSystem = false;
+  ReportFormat format = ReportFormat::kLog;
+  std::vector<std::string> excludes;
+  std::vector<std::string> directories;
+  std::string usageError;  // not empty: the command line is wrong, and says so
+};
+
+// Reads the command line the GNU way: short and long options, options
+// after directories as well, "--" ends the options.
+ReportOptions ParseReportOptions(int argc, char** argv);
+
+// The text of --help.
+extern const char kReportHelp[];
+
+}  // namespace zwirnel

@@ -1,0 +1,102 @@
+#include "report_view.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cwchar>
+
+#include "json_text.h"
+#include "platform/display_text.h"
+#include "platform/text_decoding.h"
+
+namespace zwirnel {
+
+namespace {
+
+constexpr auto kMinDrawInterval = std::chrono::milliseconds(50);
+constexpr char kClearLine[] = "\r\x1b[K";
+
+size_t TerminalWidth(std::FILE* terminal) {
+  winsize size{};
+  if (ioctl(fileno(terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+std::string CutToColumns(const std::string& text, size_t columns) {
+  size_t used = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const DecodedChar c = DecodeCharAt(text, pos);
+    const int width = wcwidth(static_cast<wchar_t>(c.codePoint));
+    used += width < 0 ? 1 : static_cast<size_t>(width);
+    if (used > columns) return text.substr(0, pos);
+    pos += c.length;
+  }
+  return text;
+}
+
+ReportView::ReportView(OutputSink& out, ReportFormat format, std::FILE* status, StatusLine statusLine,
+                       const volatile std::sig_atomic_t& interrupted)
+    : out_(out), format_(format), status_(status), statusLine_(statusLine), interrupted_(interrupted) {
+  if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
+}
+
+void ReportView::AppendLog(std::string_view line) {
+  StopWhenInterrupted();
+  if (format_ != ReportFormat::kLog) return;
+  out_.Append(DisplayText(line));
+  out_.Append('\n');
+  out_.EndRecord();
+}
+
+void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
+  const bool last = number + 1 == groupSize;
+  if (format_ == ReportFormat::kNullSeparated) {
+    out_.Append(path);
+    out_.Append('\0');
+    if (!last) return;
+    out_.Append('\0');
+    out_.EndRecord();
+  } else if (format_ == ReportFormat::kJsonLines) {
+    record_.assign(number == 0 ? "{\"paths\": [" : ", ");
+    AppendJsonString(path, record_);
+    if (last) record_.append("]}\n");
+    out_.Append(record_);
+    if (last) out_.EndRecord();
+  }
+}
+
+void ReportView::SetStatus(int field, std::string_view text) {
+  StopWhenInterrupted();
+  if (statusLine_ != StatusLine::kNone) fields_.at(static_cast<size_t>(field)).assign(text);
+}
+
+void ReportView::Refresh() {
+  if (statusLine_ == StatusLine::kNone) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastDraw_ < kMinDrawInterval) return;
+  lastDraw_ = now;
+  DrawStatusLine();
+}
+
+// On a terminal shared with the output, the lines written so far go first,
+// so that every report line stands on a line of its own.
+void ReportView::DrawStatusLine() {
+  if (statusLine_ == StatusLine::kSharedWithOutput) out_.WriteCompleteRecords();
+  const std::string line = DisplayText(fields_[3] + " " + fields_[1] + " Verz. | " + fields_[2] +
+                                       " Dateien |" + fields_[0]);
+  const std::string shown = CutToColumns(line, TerminalWidth(status_) - 1);
+  std::fprintf(status_, "\r%s\x1b[K", shown.c_str());
+  std::fflush(status_);
+  statusShown_ = true;
+}
+
+void ReportView::ClearStatusLine() {
+  if (!statusShown_) return;
+  std::fputs(kClearLine, status_);
+  std::fflush(status_);
+  statusShown_ = false;
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "output_sink.h"
+#include "search/search_view.h"
+
+namespace zwirnel {
+
+// What zwirnel-report writes to standard output.
+enum class ReportFormat {
+  kLog,            // the log lines, as the desktop program's log shows them
+  kNullSeparated,  // each group's paths, each followed by a NUL, and a NUL after the group
+  kJsonLines,      // one {"paths": [...]} object a line for each group
+};
+
+// Where the status line goes.
+enum class StatusLine {
+  kNone,              // nowhere
+  kOwnTerminal,       // a terminal that standard output does not write to
+  kSharedWithOutput,  // the terminal that standard output writes to as well
+};
+
+// Ctrl+C was pressed: the run ends early.
+struct Interrupted {};
+
+// Shows a search run on the command line: the report in its format on
+// output, and the four status fields on one status line that each refresh
+// rewrites, at most every 50 ms, cut to the terminal's width. Raises
+// Interrupted from the run once *interrupted is set.
+class ReportView : public SearchView {
+ public:
+  ReportView(OutputSink& out, ReportFormat format, std::FILE* status, StatusLine statusLine,
+             const volatile std::sig_atomic_t& interrupted);
+  ~ReportView() override { ClearStatusLine(); }
+
+  void AppendLog(std::string_view line) override;
+  void SetStatus(int field, std::string_view text) override;
+  void Refresh() override;
+  void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
+
+  // Takes the status line off the terminal until the next refresh.
+  void ClearStatusLine();
+
+ private:
+  void StopWhenInterrupted() const {
+    if (interrupted_ != 0) throw Interrupted();
+  }
+  void DrawStatusLine();
+
+  OutputSink& out_;
+  const ReportFormat format_;
+  std::FILE* status_;
+  const StatusLine statusLine_;
+  const volatile std::sig_atomic_t& interrupted_;
+  bool statusShown_ = false;
+  std::array<std::string, 4> fields_;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  std::string record_;
+};
+
+// text cut to at most columns display columns, never inside a character;
+// a wide character takes two columns, a combining mark none.
+std::string CutToColumns(const std::string& text, size_t columns);
+
+}  // namespace zwirnel

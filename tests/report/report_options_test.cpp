@@ -1,0 +1,182 @@
+// Runs the real zwirnel-report with every option and exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "report/report_options.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::RunCommand;
+using testing::TempDir;
+using Arguments = std::vector<std::string>;
+
+testing::CommandResult Report(const Arguments& arguments) {
+  Arguments command{ZWIRNEL_REPORT};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command);
+}
+
+// The log of a search whose groups are given, each as its paths.
+std::string LogOf(const std::vector<std::vector<std::string>>& groups, bool filesFound = true) {
+  std::string log = "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n";
+  if (filesFound) log += "Dateidoppel werden gesucht.\n";
+  for (const auto& group : groups) {
+    log += " \n<--------- Gleichnamige Dateien gefunden.\n";
+    for (size_t i = 0; i < group.size(); ++i) log += std::to_string(i) + ": " + group[i] + "\n";
+  }
+  if (groups.empty()) log += "Keine Dateidoppel gefunden. Gut so :-)\n";
+  return log + " \nFertig.\n";
+}
+
+TEST(ReportCommandLine, OptionsAndExitStatus) {
+  TempDir tree;
+  const std::string a = tree.WriteFile("a/x"), b = tree.WriteFile("b/X"), c = tree.WriteFile("c/sub/X");
+  const std::string version = "zwirnel-report 1.0.2.0\nCopyright \u00A9 2026 KALMIR\u00AE Software GmbH\n";
+  const std::string all = LogOf({{a, b, c}});
+  struct {
+    const char* name;
+    Arguments arguments;
+    std::string out;
+    bool complains;
+    int exitCode;
+  } specs[] = {
+      {"sources in order", {tree / "a", tree / "b", tree / "c"}, all, false, 0},
+      {"options after directories", {tree / "a", tree / "b", tree / "c", "-x"}, all, false, 0},
+      {"-- ends the options", {"-x", "--", tree / "a", tree / "b", tree / "c"}, all, false, 0},
+      {"an option after -- is a directory", {tree / "a", "--", "-V"}, LogOf({}), true, 1},
+      {"--version", {"--version", tree / "a"}, version, false, 0},
+      {"-V", {"-V"}, version, false, 0},
+      {"--help", {"--help"}, kReportHelp, false, 0},
+      {"-h", {tree / "a", "-h"}, kReportHelp, false, 0},
+      {"unknown long option", {"--bogus", tree / "a"}, "", true, 2},
+      {"unknown short option", {tree / "a", "-q"}, "", true, 2},
+      {"missing option argument", {tree / "a", "--exclude"}, "", true, 2},
+      {"missing short option argument", {tree / "a", "-E"}, "", true, 2},
+      {"null and json at once", {"-0", "--json", tree / "a"}, "", true, 2},
+      {"missing source", {tree / "a", tree / "fehlt", tree / "b"}, LogOf({{a, b}}), true, 1},
+      {"source that is a file", {a, tree / "a", tree / "b"}, LogOf({{a, b}}), true, 1},
+      {"exclude a directory", {"--exclude=sub", tree / "a", tree / "b", tree / "c"}, LogOf({{a, b}}), false, 0},
+      {"exclude is case-sensitive", {"-E", "X", tree / "a", tree / "b", tree / "c"}, LogOf({}), false, 0},
+      {"exclude everything", {"-E", "[xX]", "-E", "s*", tree / "a", tree / "c"}, LogOf({}, false), false, 0},
+      {"one file system", {"--one-file-system", tree / "a", tree / "b", tree / "c"}, all, false, 0},
+      {"overlapping sources", {tree / "a", tree.Path() + "//a/", tree / "b"}, LogOf({{a, b}}), false, 0},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    const auto result = Report(spec.arguments);
+    EXPECT_EQ(result.out, spec.out);
+    EXPECT_EQ(!result.err.empty(), spec.complains) << result.err;
+    EXPECT_EQ(result.exitCode, spec.exitCode);
+  }
+}
+
+TEST(ReportCommandLine, MessagesNameWhatIsWrong) {
+  EXPECT_EQ(Report({"--bogus=1"}).err,
+            "zwirnel-report: unbekannte Option „--bogus“\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"-vq"}).err, "zwirnel-report: unbekannte Option „-q“\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"--exclude"}).err,
+            "zwirnel-report: Option „--exclude“ braucht ein Argument\nMehr mit „zwirnel-report --help“.\n");
+  TempDir tree;
+  EXPECT_EQ(Report({tree / "fehlt"}).err, "zwirnel-report: „" + tree / "fehlt" + "“: No such file or directory\n");
+}
+
+TEST(ReportCommandLine, OutputThatCannotBeWritten) {
+  TempDir tree;
+  tree.WriteFile("a/x");
+  tree.WriteFile("b/x");
+  for (const Arguments& arguments :
+       {Arguments{tree / "a"}, Arguments{"--json", tree / "a", tree / "b"}, Arguments{"-V"}}) {
+    SCOPED_TRACE(arguments.front());
+    Arguments command{"sh", "-c", "exec \"$0\" \"$@\" >/dev/full", ZWIRNEL_REPORT};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = RunCommand(command);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.err, "zwirnel-report: Ausgabe nicht schreibbar: No space left on device\n");
+  }
+}
+
+using Groups = std::vector<std::vector<std::string>>;
+
+Groups Sorted(Groups groups) {
+  std::sort(groups.begin(), groups.end());
+  return groups;
+}
+
+// Groups of -0 output: paths ended by NUL, a group ended by one more.
+Groups ReadNullSeparated(const std::string& out) {
+  Groups groups(1);
+  for (size_t pos = 0; pos < out.size();) {
+    const size_t end = out.find('\0', pos);
+    if (end == pos) {
+      groups.emplace_back();
+    } else {
+      groups.back().push_back(out.substr(pos, end - pos));
+    }
+    pos = end + 1;
+  }
+  groups.pop_back();
+  return groups;
+}
+
+// The bytes a JSON string stands for, read as Python's json.loads and
+// os.fsencode read them: \udcXX is the byte XX.
+std::string ReadJsonString(const std::string& line, size_t& pos) {
+  std::string bytes;
+  for (++pos; line[pos] != '"'; ++pos) {
+    if (line[pos] != '\\') {
+      bytes += line[pos];
+    } else if (line[++pos] != 'u') {
+      bytes += line[pos];
+    } else {
+      const unsigned code = static_cast<unsigned>(std::stoul(line.substr(pos + 1, 4), nullptr, 16));
+      EXPECT_TRUE(code < 0x20 || (code >= 0xDC80 && code <= 0xDCFF)) << code;
+      bytes += static_cast<char>(code & 0xFF);
+      pos += 4;
+    }
+  }
+  ++pos;
+  return bytes;
+}
+
+// Groups of --json output: one {"paths": [...]} object a line.
+Groups ReadJsonLines(const std::string& out) {
+  Groups groups;
+  for (size_t start = 0; start < out.size();) {
+    const size_t end = out.find('\n', start);
+    const std::string line = out.substr(start, end - start);
+    EXPECT_TRUE(line.starts_with("{\"paths\": [\"") && line.ends_with("\"]}")) << line;
+    groups.emplace_back();
+    for (size_t pos = line.find('"', 10); pos < line.size() - 2; pos = line.find('"', pos)) {
+      groups.back().push_back(ReadJsonString(line, pos));
+    }
+    start = end + 1;
+  }
+  return groups;
+}
+
+// Names that are not UTF-8, and names with a line break, a tab, a quote or
+// a backslash, come back as their exact bytes.
+TEST(ReportCommandLine, NullAndJsonGiveBackTheExactBytes) {
+  TempDir tree;
+  Groups expected;
+  for (const char* name : {"\xE4rger", "zeile\numbruch", "mit\ttab", "anf\xC3\xBChrung\"\\"}) {
+    expected.push_back({tree.WriteFile(std::string("a/") + name), tree.WriteFile(std::string("b/") + name)});
+  }
+  const auto null = Report({"-0", tree / "a", tree / "b"});
+  EXPECT_EQ(null.exitCode, 0);
+  const auto json = Report({tree / "a", "--json", tree / "b"});
+  EXPECT_EQ(json.exitCode, 0);
+  const Groups fromNull = ReadNullSeparated(null.out), fromJson = ReadJsonLines(json.out);
+  EXPECT_EQ(fromNull, fromJson);
+  EXPECT_EQ(Sorted(fromNull), Sorted(expected));
+  EXPECT_EQ(json.out.find("\xE4"), std::string::npos) << "a stray byte is escaped";
+}
+
+}  // namespace
+}  // namespace zwirnel
