@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev libutf8proc-dev pkg-config
-          util-linux xvfb xauth desktop-file-utils appstream)
+          util-linux man-db groff-base xvfb xauth desktop-file-utils appstream)
 
 missing=()
 for package in "${packages[@]}"; do

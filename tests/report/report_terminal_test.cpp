@@ -1,0 +1,160 @@
+// Runs the real zwirnel-report on a terminal, interrupts it, and renders its
+// manual page.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::RunCommand;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+// Runs zwirnel-report with standard output and standard error on one new
+// pseudo-terminal; everything that reached the terminal.
+std::string RunOnTerminal(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(ZWIRNEL_REPORT)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int terminal = -1;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 100;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+  if (child == 0) {
+    setenv("TERM", "xterm", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(got));
+  waitpid(child, nullptr, 0);
+  close(terminal);
+  return shown;
+}
+
+// The lines a terminal shows after it received output: a carriage return
+// goes to the line's start, a line feed to the next line, ESC [ K clears
+// to the line's end, and every other byte stands in one column.
+Lines Screen(const std::string& output) {
+  Lines lines(1);
+  size_t column = 0;
+  for (size_t i = 0; i < output.size(); ++i) {
+    std::string& line = lines.back();
+    if (output[i] == '\r') {
+      column = 0;
+    } else if (output[i] == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (output.compare(i, 3, "\x1b[K") == 0) {
+      line.resize(std::min(line.size(), column));
+      i += 2;
+    } else {
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = output[i];
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Three sources of 80 files each, every name in all three: the status line
+// is drawn while the report is under way.
+struct ThreeSources {
+  TempDir tree;
+  std::vector<std::string> sources{tree / "a", tree / "b", tree / "c"};
+  ThreeSources() {
+    for (const std::string& source : sources) {
+      for (int i = 0; i < 80; ++i) tree.WriteFile(source.substr(tree.Path().size() + 1) + "/datei" + std::to_string(i));
+    }
+  }
+};
+
+TEST(ReportOnATerminal, ScreenHoldsExactlyTheReportLines) {
+  ThreeSources fixture;
+  const std::string shown = RunOnTerminal(fixture.sources);
+  EXPECT_NE(shown.find("Verz. |"), std::string::npos) << "a status line was drawn";
+  EXPECT_EQ(Screen(shown), SplitLines(RunCommand({ZWIRNEL_REPORT, fixture.sources[0], fixture.sources[1],
+                                                  fixture.sources[2]})
+                                          .out));
+}
+
+TEST(ReportOnATerminal, DumbTerminalGetsNoStatusLineAndNoEscapes) {
+  ThreeSources fixture;
+  const auto result = RunCommand({"env", "TERM=dumb", "script", "-qec",
+                                  std::string(ZWIRNEL_REPORT) + " " + fixture.sources[0] + " " + fixture.sources[1],
+                                  "/dev/null"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.out.find("Verz. |"), std::string::npos);
+}
+
+// Interrupted while its output waits in a full pipe, the program ends with
+// 130 after writing the complete lines it had, and nothing after them.
+TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
+  TempDir tree;
+  std::vector<std::string> sources;
+  for (const char* source : {"a", "b", "c"}) {
+    sources.push_back(tree / source);
+    for (int i = 0; i < 2000; ++i) tree.WriteFile(std::string(source) + "/eine-recht-lange-datei-" + std::to_string(i));
+  }
+  const std::string whole = RunCommand({ZWIRNEL_REPORT, sources[0], sources[1], sources[2]}).out;
+  ASSERT_GT(whole.size(), 4u << 16);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, sources[0].c_str(), sources[1].c_str(), sources[2].c_str(), nullptr);
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  pollfd ready{pipeEnds[0], POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the report began";
+  usleep(300000);  // the pipe is full, and the program waits to write
+  kill(child, SIGINT);
+  std::string out;
+  char buffer[65536];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_LT(out.size(), whole.size());
+  EXPECT_TRUE(whole.starts_with(out)) << "only whole lines, as far as they came";
+  EXPECT_TRUE(out.ends_with("\n"));
+}
+
+TEST(ReportManual, RendersWithoutWarnings) {
+  const auto result =
+      RunCommand({"sh", "-c", "MANWIDTH=80 man --warnings -l \"$0\" 2>&1 >/dev/null", ZWIRNEL_REPORT_MANUAL});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace zwirnel
