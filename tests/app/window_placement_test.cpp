@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@ namespace {
 
 using WindowPlacement = ZwirnelTest;
 
+QPoint PositionOf(const TForm* window) { return {window->Left(), window->Top()}; }
+
 // Opens the sources dialog and closes it again with "Abbrechen".
 void OpenAndCancelSourcesDialog() {
   WhenModalShown([](QWidget*) { Form2->Button5->click(); });
@@ -24,7 +28,7 @@ void OpenAndCancelSourcesDialog() {
 QPoint ShownPosition(QAction* command, TForm* dialog, QPushButton* closingButton) {
   QPoint shownAt;
   WhenModalShown([&](QWidget*) {
-    shownAt = dialog->pos();
+    shownAt = PositionOf(dialog);
     closingButton->click();
   });
   command->trigger();
@@ -36,7 +40,7 @@ QPoint AboutWindowPosition() { return ShownPosition(Form1->ber1, FMueber, FMuebe
 
 TEST_F(WindowPlacement, WithoutSettingsEveryWindowOpensAtItsDesignPosition) {
   Form1->show();
-  EXPECT_EQ(Form1->pos(), QPoint(192, 114));
+  EXPECT_EQ(PositionOf(Form1), QPoint(192, 114));
   EXPECT_EQ(SourcesDialogPosition(), QPoint(460, 123));
   EXPECT_EQ(AboutWindowPosition(), QPoint(208, 254));
 }
@@ -52,14 +56,15 @@ TEST_F(WindowPlacement, FirstHidingsWriteTheWorkedExample) {
 
 TEST_F(WindowPlacement, PositionsComeBackAtTheNextStart) {
   Form1->show();
-  Form1->move(300, 200);
+  Form1->SetLeft(300);
+  Form1->SetTop(200);
   QTimer::singleShot(0, [] { Form1->close(); });
   application_->Run();
   ShutDown();
 
   StartUpAgain();
   Form1->show();
-  EXPECT_EQ(Form1->pos(), QPoint(300, 200));
+  EXPECT_EQ(PositionOf(Form1), QPoint(300, 200));
 }
 
 TEST_F(WindowPlacement, StoredValuesThatDoNotCountLeaveTheEdge) {
@@ -67,9 +72,24 @@ TEST_F(WindowPlacement, StoredValuesThatDoNotCountLeaveTheEdge) {
                                                  "[Window->Form2]\r\nCoordX=1x\r\nCoordY=2147483648\r\n"
                                                  "[Window->FMueber]\r\nCoordX=40\r\nCoordY=-0\r\n";
   Form1->show();
-  EXPECT_EQ(Form1->pos(), QPoint(192, 100));
+  EXPECT_EQ(PositionOf(Form1), QPoint(192, 100));
   EXPECT_EQ(SourcesDialogPosition(), QPoint(460, 123));
   EXPECT_EQ(AboutWindowPosition(), QPoint(40, 254)) << "each edge is read and applied on its own";
+}
+
+// A stored position that leaves no part of a window's top edge on a screen
+// (a monitor unplugged, a hand-edited file) is not used; any other is.
+TEST_F(WindowPlacement, WindowOffEveryScreenOpensAtItsDesignPosition) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  std::ofstream(Settings(), std::ios::binary)
+      << "[Window->Form1]\r\nCoordX=5000\r\nCoordY=5000\r\n"
+      << "[Window->Form2]\r\nCoordX=" << screen.right() - 10 << "\r\nCoordY=" << screen.bottom() << "\r\n"
+      << "[Window->FMueber]\r\nCoordX=" << screen.right() + 1 << "\r\nCoordY=10\r\n";
+  Form1->show();
+  EXPECT_EQ(PositionOf(Form1), QPoint(192, 114));
+  EXPECT_EQ(SourcesDialogPosition(), QPoint(screen.right() - 10, screen.bottom()))
+      << "a part of the top edge is on the screen";
+  EXPECT_EQ(AboutWindowPosition(), QPoint(208, 254));
 }
 
 TEST_F(WindowPlacement, ReadOnlySettingsFileGivesAccessDeniedAtEveryHiding) {
@@ -93,7 +113,7 @@ TEST_F(WindowPlacement, SettingsFileThatCannotBeReadFailsAtShowingOnly) {
   AnswerNextMessageBox(shown);
   Form1->show();
   EXPECT_EQ(shown.text.toStdString(), "File access denied.");
-  EXPECT_EQ(Form1->pos(), QPoint(192, 114));
+  EXPECT_EQ(PositionOf(Form1), QPoint(192, 114));
   EXPECT_TRUE(Form1->isVisible());
   MessageBoxCounter boxes;
   ShutDown();

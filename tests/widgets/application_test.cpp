@@ -49,7 +49,10 @@ TEST(TForm, ShowModalEndsWithCancelWhenClosedAndWithTheResultSet) {
 
 TEST(TForm, ShowHandlerPlacesTheWindowBeforeItIsShown) {
   TForm form("Placed", 10, 10);
-  form.OnShow = [&form] { form.move(321, 123); };
+  form.OnShow = [&form] {
+    form.SetLeft(321);
+    form.SetTop(123);
+  };
   form.show();
   EXPECT_EQ(form.Left(), 321);
   EXPECT_EQ(form.Top(), 123);

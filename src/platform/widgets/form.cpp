@@ -3,8 +3,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "error_display.h"
 #include "qt_text.h"
@@ -36,6 +39,8 @@ TForm::TForm(std::string name, int left, int top)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       name_(std::move(name)),
+      designLeft_(left),
+      designTop_(top),
       layout_(new QVBoxLayout(this)),
       client_(new QWidget(this)) {
   setObjectName(QString::fromStdString(name_));
@@ -45,8 +50,12 @@ TForm::TForm(std::string name, int left, int top)
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   layout_->addWidget(client_);
-  move(left, top);
+  MoveClientTo(left, top);
 }
+
+// setGeometry places the client area; move would place the frame, which is
+// not known before the window is mapped.
+void TForm::MoveClientTo(int left, int top) { setGeometry(QRect(QPoint(left, top), geometry().size())); }
 
 std::string TForm::Caption() const { return ToBytes(windowTitle()); }
 
@@ -86,7 +95,15 @@ void TForm::Refresh() { RefreshThrottled(this, lastRefresh_); }
 
 void TForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && OnShow) Guarded(OnShow);
+  if (!event->spontaneous() && !TopEdgeOnAScreen()) MoveClientTo(designLeft_, designTop_);
   QWidget::showEvent(event);
+}
+
+bool TForm::TopEdgeOnAScreen() const {
+  const QRect topEdge(geometry().topLeft(), QSize(std::max(width(), 1), 1));
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::any_of(screens.begin(), screens.end(),
+                     [&](const QScreen* screen) { return screen->geometry().intersects(topEdge); });
 }
 
 void TForm::hideEvent(QHideEvent* event) {

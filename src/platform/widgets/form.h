@@ -17,16 +17,22 @@ enum class TModalResult { mrNone, mrOk, mrCancel };
 // area in which the controls stand at fixed places. The show handler runs
 // before the window becomes visible, the hide handler whenever it is hidden
 // (not when it is minimised); what they raise is shown by the default error
-// display, and the window is shown or hidden all the same.
+// display, and the window is shown or hidden all the same. A window that the
+// show handler leaves where no part of its top edge is on any screen (a
+// monitor unplugged) opens at its design position instead.
 class TForm : public QWidget {
  public:
   TForm(std::string name, int left, int top);
 
   const std::string& Name() const { return name_; }
-  int Left() const { return pos().x(); }
-  int Top() const { return pos().y(); }
-  void SetLeft(int left) { move(left, Top()); }
-  void SetTop(int top) { move(Left(), top); }
+
+  // Left and Top are the screen position of the client area's top left
+  // corner, inside the window manager's frame: they mean the same before and
+  // after the window is mapped, whatever frame a window manager draws.
+  int Left() const { return geometry().x(); }
+  int Top() const { return geometry().y(); }
+  void SetLeft(int left) { MoveClientTo(left, Top()); }
+  void SetTop(int top) { MoveClientTo(Left(), top); }
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
@@ -57,7 +63,12 @@ class TForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void MoveClientTo(int left, int top);
+  bool TopEdgeOnAScreen() const;
+
   std::string name_;
+  const int designLeft_;
+  const int designTop_;
   QVBoxLayout* layout_;
   QWidget* client_;
   QEventLoop* modalLoop_ = nullptr;
