@@ -1,6 +1,7 @@
 #include "ueber_fm.h"
 
 #include <QMouseEvent>
+#include <utility>
 
 #include "maker.h"
 #include "maker_picture.h"
@@ -111,13 +112,20 @@ void TFMueber::resizeEvent(QResizeEvent* event) {
   Guarded([this] { FormResize(); });
 }
 
+// A click on the link is a press and a release of the left button, both
+// over the link: pressing, moving off and releasing opens nothing.
 bool TFMueber::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Label1 && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  const bool release = event->type() == QEvent::MouseButtonRelease;
+  if (watched != Label1 || (!press && !release)) return TForm::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return TForm::eventFilter(watched, event);
+  if (press) {
+    linkPressed_ = true;
+  } else if (std::exchange(linkPressed_, false) && Label1->rect().contains(mouse->position().toPoint())) {
     Guarded([this] { Label1Click(); });
-    return true;
   }
-  return TForm::eventFilter(watched, event);
+  return true;
 }
 
 }  // namespace zwirnel

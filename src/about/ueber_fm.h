@@ -32,6 +32,9 @@ class TFMueber : public TForm {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool linkPressed_ = false;  // the left button went down over the link
 };
 
 extern TFMueber* FMueber;

@@ -100,6 +100,17 @@ TEST_F(AboutWindow, LinkOpensTheHomePageOnceAndTheWindowStaysOpen) {
   EXPECT_EQ(catcher.opened.size(), 1) << "a click elsewhere on the picture does nothing";
 }
 
+TEST_F(AboutWindow, OnlyAPressAndAReleaseOverTheLinkOpenIt) {
+  AddressCatcher catcher;
+  FMueber->show();
+  const QPoint outside(FMueber->Label1->width() + 30, FMueber->Label1->height() / 2);
+  QTest::mousePress(FMueber->Label1, Qt::LeftButton);
+  QTest::mouseRelease(FMueber->Label1, Qt::LeftButton, {}, outside);
+  QTest::mouseRelease(FMueber->Label1, Qt::LeftButton);
+  QTest::mouseClick(FMueber->Label1, Qt::RightButton);
+  EXPECT_TRUE(catcher.opened.isEmpty()) << "pressed, moved off and released; released alone; right button";
+}
+
 TEST_F(AboutWindow, PictureIsDrawnUnscaledAndCutTo255Rows) {
   EXPECT_EQ(FMueber->Image1->size(), QSize(310, 255));
   EXPECT_EQ(FMueber->Image1->pixmap().size(), QSize(310, 260));
