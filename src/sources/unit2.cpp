@@ -20,7 +20,7 @@ constexpr char kBrowserTitle[] = "Bitte w\u00E4hlen Sie eine Datenquelle.";
 
 TForm2::TForm2() : TForm("Form2", 460, 123) {
   SetClientSize(318, 225);
-  GroupBox1 = new QGroupBox(QString::fromUtf8(" Datenquellen (Verzeichnisse ) "), Client());
+  GroupBox1 = new TGroupBox(" Datenquellen (Verzeichnisse ) ", Client());
   GroupBox1->setGeometry(8, 8, 305, 161);
   ListBox1 = new TListBox(GroupBox1);
   ListBox1->setGeometry(8, 16, 257, 129);

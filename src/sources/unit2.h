@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QGroupBox>
 #include <QPushButton>
 
 #include "platform/widgets/form.h"
+#include "platform/widgets/group_box.h"
 #include "platform/widgets/list_box.h"
 #include "platform/widgets/status_bar.h"
 
@@ -16,7 +16,7 @@ class TForm2 : public TForm {
  public:
   TForm2();
 
-  QGroupBox* GroupBox1;
+  TGroupBox* GroupBox1;
   TListBox* ListBox1;
   QPushButton* Button1;
   QPushButton* Button3;

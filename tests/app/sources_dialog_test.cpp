@@ -119,6 +119,15 @@ TEST_F(SourcesDialog, MinusAndTheDeleteKeyRemoveTheSelectedEntryOnly) {
   Form2->hide();
 }
 
+TEST_F(SourcesDialog, ControlsStandInsideTheGroupBoxFrame) {
+  const TGroupBox* box = Form2->GroupBox1;
+  const QRect inside(1, box->FrameTop() + 1, box->width() - 2, box->height() - box->FrameTop() - 2);
+  for (const QWidget* control : {static_cast<QWidget*>(Form2->ListBox1), static_cast<QWidget*>(Form2->Button1),
+                                 static_cast<QWidget*>(Form2->Button3)}) {
+    EXPECT_TRUE(inside.contains(control->geometry())) << control->geometry().y() << " below " << inside.y();
+  }
+}
+
 TEST_F(SourcesDialog, UnreadableSourceListStopsTheCommandBeforeTheDialogShows) {
   if (RanAsUnprivilegedUser()) return;
   WriteSourceList({"/a/"});
