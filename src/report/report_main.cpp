@@ -49,7 +49,7 @@ void Complain(const std::string& text) { std::fprintf(stderr, "zwirnel-report: %
 
 // The source list file of the desktop program installed beside this one.
 std::string DesktopSourceListFile() {
-  return SourceListFileNameFor(ExtractFilePath(ExecutablePath()) + "zwirnel");
+  return StoredFileLocation(SourceListFileNameFor(ExtractFilePath(ExecutablePath()) + "zwirnel"));
 }
 
 // A status line needs a terminal that understands the escape that clears a

@@ -50,7 +50,11 @@ void TForm2::Laden() {
   for (const std::string& entry : LoadSourceList(path)) ListBox1->Add(entry);
 }
 
-void TForm2::Speichern() { SaveStringListFile(SourceListFileName(), ListBox1->Items()); }
+void TForm2::Speichern() {
+  const std::string path = SourceListFileName();
+  CreateFoldersFor(path);
+  SaveStringListFile(path, ListBox1->Items());
+}
 
 // An entry equal to the new folder is taken out and the folder appended, so
 // choosing a listed folder moves it to the end. Paths compare by their exact

@@ -1,5 +1,11 @@
 #include "file_locations.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "platform/file_system.h"
 #include "text.h"
 
@@ -26,8 +32,37 @@ std::string SourceListFileNameFor(const std::string& executablePath) {
   return StemWithDot(SettingsFileNameFor(executablePath)) + "SRC";
 }
 
-std::string SettingsFileName() { return SettingsFileNameFor(ExecutablePath()); }
+namespace {
 
-std::string SourceListFileName() { return SourceListFileNameFor(ExecutablePath()); }
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  const passwd* user = getpwuid(getuid());
+  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
+}
+
+std::string UserConfigFolder() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome != nullptr && configHome[0] == '/') return configHome;
+  return HomeFolder() + "/.config";
+}
+
+}  // namespace
+
+std::string StoredFileLocation(const std::string& besideExecutable) {
+  const std::string folder = ExtractFilePath(besideExecutable);
+  if (access(folder.c_str(), W_OK) == 0 || access(besideExecutable.c_str(), F_OK) == 0) return besideExecutable;
+  return UserConfigFolder() + "/zwirnel/" + besideExecutable.substr(folder.size());
+}
+
+void CreateFoldersFor(const std::string& file) {
+  for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+    mkdir(file.substr(0, slash).c_str(), 0700);
+  }
+}
+
+std::string SettingsFileName() { return StoredFileLocation(SettingsFileNameFor(ExecutablePath())); }
+
+std::string SourceListFileName() { return StoredFileLocation(SourceListFileNameFor(ExecutablePath())); }
 
 }  // namespace zwirnel

@@ -12,7 +12,20 @@ namespace zwirnel {
 std::string SettingsFileNameFor(const std::string& executablePath);
 std::string SourceListFileNameFor(const std::string& executablePath);
 
-// The same for the running executable.
+// Where a file that belongs beside the executable is kept: beside it when
+// the executable's folder is writable for the user or the file is there
+// already; otherwise under the same name in $XDG_CONFIG_HOME/zwirnel/
+// (~/.config/zwirnel/ when the variable is unset or not absolute), so that
+// an installation into a folder the user may not write still keeps its
+// files.
+std::string StoredFileLocation(const std::string& besideExecutable);
+
+// Creates the folders above file that do not exist yet, for the user alone
+// (mode 0700), before file is first written there. Says nothing when it
+// cannot: writing the file then fails.
+void CreateFoldersFor(const std::string& file);
+
+// The same for the running executable, by the rule above.
 std::string SettingsFileName();
 std::string SourceListFileName();
 

@@ -13,6 +13,7 @@ std::string SectionOf(const std::string& windowName) { return "Window->" + windo
 }  // namespace
 
 void SaveWindowPosition(const std::string& windowName, int32_t left, int32_t top) {
+  CreateFoldersFor(SettingsFileName());
   WriteSetting(SettingsFileName(), SectionOf(windowName), "CoordX", std::to_string(left));
   WriteSetting(SettingsFileName(), SectionOf(windowName), "CoordY", std::to_string(top));
 }

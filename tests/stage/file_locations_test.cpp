@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,48 @@ TEST(FileLocations, ReplaceTheExecutablesExtension) {
 TEST(FileLocations, LieNextToTheRunningExecutable) {
   EXPECT_EQ(SettingsFileName(), ExecutablePath() + ".ini");
   EXPECT_EQ(SourceListFileName(), ExecutablePath() + ".SRC");
+}
+
+// Where the two files are kept, decided for an unprivileged user: beside
+// the executable when its folder is writable or the file is there, else in
+// the user's configuration folder.
+TEST(FileLocations, FallBackToTheUsersConfigFolderWhenTheFolderIsNotWritable) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  testing::TempDir dir;
+  const std::string tool = testing::CopyProgramInto(dir.Path(), ZWIRNEL_SETTINGS_TOOL);
+  const std::string open = dir.MakeDir("offen"), closed = dir.MakeDir("zu");
+  chmod(open.c_str(), 0777);
+  const std::string existing = dir.WriteFile("zu/da.ini");
+  const std::string home = dir.MakeDir("heim"), config = dir.MakeDir("konfig");
+  struct {
+    const char* name;
+    std::string configHome;
+    std::string file;
+    std::string kept;
+  } specs[] = {
+      {"writable folder", config, open + "/zwirnel.ini", open + "/zwirnel.ini"},
+      {"folder not writable", config, closed + "/zwirnel.SRC", config + "/zwirnel/zwirnel.SRC"},
+      {"not writable, no XDG_CONFIG_HOME", "", closed + "/zwirnel.ini", home + "/.config/zwirnel/zwirnel.ini"},
+      {"not writable, relative XDG_CONFIG_HOME", "konfig", closed + "/zwirnel.ini",
+       home + "/.config/zwirnel/zwirnel.ini"},
+      {"not writable, but the file is there", config, existing, existing},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    const auto result = testing::RunCommand(
+        {"env", "HOME=" + home, "XDG_CONFIG_HOME=" + spec.configHome, tool, "where", spec.file}, true);
+    EXPECT_EQ(result.out, spec.kept + "\n");
+  }
+}
+
+TEST(FileLocations, FoldersForAFileAreCreatedForTheUserAlone) {
+  testing::TempDir dir;
+  CreateFoldersFor(dir / "konfig/zwirnel/zwirnel.ini");
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "konfig/zwirnel").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "konfig/zwirnel/zwirnel.ini"));
 }
 
 // Run in a copy of this test program, which replaces its own executable, as
