@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zwirnel {
 
@@ -20,6 +21,14 @@ int OpenRegularFileForReading(const std::string& path);
 // The file that path names: the final target when path is a symbolic link,
 // otherwise, or when the link leads nowhere, path itself.
 std::string ResolveLinks(const std::string& path);
+
+// The names of the folders in folder (links to folders included, hidden
+// ones starting with "." left out), as their exact bytes, unsorted; none
+// when folder cannot be listed.
+std::vector<std::string> ListSubfolders(const std::string& folder);
+
+// True when path names a directory, or a link to one.
+bool IsDirectory(const std::string& path);
 
 // The part of path up to and including its last "/"; empty when it has none.
 std::string ExtractFilePath(const std::string& path);

@@ -1,12 +1,32 @@
 #include "platform/widgets/memo.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+
+#include "platform/widgets/application.h"
 
 namespace zwirnel {
 namespace {
+
+// The program speaks German whatever the system's locale, also where Qt
+// provides the texts, as in the log's context menu.
+TEST(TMemo, ContextMenuSpeaksGerman) {
+  LoadGermanQtTexts();
+  TMemo memo(nullptr);
+  memo.SetLines({"eins"});
+  const std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text().section('\t', 0, 0);
+  }
+  EXPECT_TRUE(texts.contains("&Kopieren")) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.contains(QString::fromUtf8("Alles ausw\u00E4hlen"))) << texts.join(" | ").toStdString();
+}
 
 TEST(TMemo, LinesEachEndInALineBreakAndTheLastEmptyLineIsNotCounted) {
   TMemo memo(nullptr);

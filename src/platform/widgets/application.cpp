@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace zwirnel {
 
@@ -26,6 +29,14 @@ void TApplication::DestroyForms() {
   while (!forms_.empty()) {
     if (forms_.back()->isVisible()) forms_.back()->hide();
     forms_.pop_back();
+  }
+}
+
+void LoadGermanQtTexts() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
   }
 }
 

@@ -46,4 +46,9 @@ class TApplication {
 // before the QApplication is made.
 void PreferXcbOnWayland();
 
+// Makes every text that Qt itself provides (context menus, dialog buttons)
+// German, whatever the system's locale: the program speaks German only.
+// Call once the QApplication is made.
+void LoadGermanQtTexts();
+
 }  // namespace zwirnel
