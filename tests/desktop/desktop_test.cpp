@@ -1,0 +1,207 @@
+// Starts the real program on a real X server with a window manager and
+// drives it as a user would.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RunCommand;
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+struct Position {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Position&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Position& position) {
+  return out << position.x << "," << position.y;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+std::string Xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"timeout", "20", "xdotool"});
+  return Trimmed(RunCommand(arguments).out);
+}
+
+// The screen position of a window's client area, inside the frame.
+Position ClientPosition(const std::string& window) {
+  const std::string info = RunCommand({"xwininfo", "-id", window}).out;
+  const auto valueAfter = [&](const std::string& label) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size()));
+  };
+  return {valueAfter("Absolute upper-left X:"), valueAfter("Absolute upper-left Y:")};
+}
+
+// The real program, copied into a folder of its own, so that the settings
+// file beside it belongs to this test; a browser stand-in records every
+// address the program opens.
+class DesktopProgram {
+ public:
+  DesktopProgram() : program_(testing::CopyProgramInto(dir_.Path(), ZWIRNEL_PROGRAM)) {
+    std::ofstream(browser_) << "#!/bin/sh\necho \"$@\" >> " << opened_ << "\n";
+    std::filesystem::permissions(browser_, std::filesystem::perms::owner_all);
+  }
+  ~DesktopProgram() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+  }
+
+  std::string Settings() const { return dir_ / "zwirnel.ini"; }
+  std::string Opened() const { return std::filesystem::exists(opened_) ? ReadFileBytes(opened_) : ""; }
+  void ForgetOpened() const { std::filesystem::remove(opened_); }
+
+  // Starts the program and waits for its main window to be shown.
+  std::string Start() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("BROWSER", browser_.c_str(), 1);
+      execl(program_.c_str(), program_.c_str(), nullptr);
+      _exit(127);
+    }
+    main_ = ShownWindow();
+    return main_;
+  }
+
+  // The window that the program shows and has made active last.
+  std::string ShownWindow() const {
+    const std::string found =
+        Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_), "--name", "Zwirnel"});
+    std::this_thread::sleep_for(300ms);  // the window manager places it
+    return found.substr(0, found.find('\n'));
+  }
+
+  // Closes the main window as a user would, with Alt+F4, and waits for the
+  // program to end.
+  int Quit() {
+    Xdotool({"windowactivate", "--sync", main_, "key", "--clearmodifiers", "alt+F4"});
+    for (int waited = 0; waited < 100; ++waited) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+  }
+
+  // Opens the About window from the menu: "Datei", two menus to the right,
+  // the first command.
+  std::string OpenAboutWindow() {
+    const Position main = ClientPosition(main_);
+    Xdotool({"mousemove", std::to_string(main.x + 15), std::to_string(main.y + 8), "click", "1"});
+    std::this_thread::sleep_for(300ms);
+    Xdotool({"key", "Right", "Right", "Return"});
+    std::this_thread::sleep_for(500ms);
+    return Xdotool({"getactivewindow"});
+  }
+
+ private:
+  TempDir dir_;
+  std::string program_;
+  std::string browser_ = dir_ / "browser.sh";
+  std::string opened_ = dir_ / "opened.txt";
+  pid_t pid_ = 0;
+  std::string main_;
+};
+
+constexpr Position kMainDesignPosition{192, 114};
+constexpr Position kAboutDesignPosition{208, 254};
+
+// Left alone, the main window opens at the same place run after run, and
+// the settings file keeps the same bytes.
+TEST(OnARealDesktop, WindowLeftAloneNeverMoves) {
+  DesktopProgram program;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(ClientPosition(program.Start()), kMainDesignPosition);
+    EXPECT_EQ(program.Quit(), 0);
+    EXPECT_EQ(ReadFileBytes(program.Settings()), "[Window->Form1]\r\nCoordX=192\r\nCoordY=114\r\n");
+  }
+}
+
+TEST(OnARealDesktop, MovedWindowComesBackWhereItWasLeft) {
+  DesktopProgram program;
+  const std::string window = program.Start();
+  Xdotool({"windowmove", "--sync", window, "600", "400"});
+  std::this_thread::sleep_for(300ms);
+  const Position left = ClientPosition(window);
+  EXPECT_NE(left, kMainDesignPosition);
+  program.Quit();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(ClientPosition(program.Start()), left);
+    program.Quit();
+  }
+}
+
+TEST(OnARealDesktop, StoredPositionOffEveryScreenGivesTheDesignPosition) {
+  DesktopProgram program;
+  std::ofstream(program.Settings(), std::ios::binary) << "[Window->Form1]\r\nCoordX=5000\r\nCoordY=5000\r\n";
+  EXPECT_EQ(ClientPosition(program.Start()), kMainDesignPosition);
+  program.Quit();
+}
+
+// The About window opens where it was at every opening; its link opens the
+// home page on a click, and not when the button is pressed on it and
+// released elsewhere.
+TEST(OnARealDesktop, AboutWindowStaysAndItsLinkWantsAClick) {
+  DesktopProgram program;
+  program.Start();
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    const std::string about = program.OpenAboutWindow();
+    const Position at = ClientPosition(about);
+    EXPECT_EQ(at, kAboutDesignPosition);
+    const std::string linkX = std::to_string(at.x + 8 + 93 + 20), linkY = std::to_string(at.y + 241 + 6);
+    Xdotool({"mousemove", linkX, linkY, "mousedown", "1", "mousemove", linkX, std::to_string(at.y + 150), "mouseup",
+             "1"});
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(program.Opened(), "") << "pressed on the link, released off it";
+    if (opening == 0) {
+      Xdotool({"mousemove", linkX, linkY, "click", "1"});
+      for (int waited = 0; waited < 30 && program.Opened().empty(); ++waited) std::this_thread::sleep_for(100ms);
+      EXPECT_EQ(program.Opened(), "https://www.kalmir.example/\n");
+    }
+    Xdotool({"mousemove", std::to_string(at.x + 608 + 30), std::to_string(at.y + 240 + 12), "click", "1"});
+    std::this_thread::sleep_for(300ms);
+    program.ForgetOpened();
+  }
+  EXPECT_EQ(program.Quit(), 0);
+  EXPECT_EQ(ReadFileBytes(program.Settings()),
+            "[Window->FMueber]\r\nCoordX=208\r\nCoordY=254\r\n\r\n[Window->Form1]\r\nCoordX=192\r\nCoordY=114\r\n");
+}
+
+TEST(OnARealDesktop, WindowIsTiedToItsDesktopEntry) {
+  DesktopProgram program;
+  const std::string window = program.Start();
+  EXPECT_EQ(RunCommand({"xprop", "-id", window, "WM_CLASS"}).out, "WM_CLASS(STRING) = \"zwirnel\", \"zwirnel\"\n")
+      << "StartupWMClass of the desktop entry";
+  EXPECT_NE(testing::ReadFileBytes(ZWIRNEL_DESKTOP_ENTRY).find("\nStartupWMClass=zwirnel\n"), std::string::npos);
+  program.Quit();
+}
+
+}  // namespace
+}  // namespace zwirnel
