@@ -1,10 +1,16 @@
 #include "unit1.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QMimeData>
 
 #include "about/maker.h"
 #include "about/ueber_fm.h"
+#include "platform/display_text.h"
+#include "platform/file_system.h"
 #include "platform/widgets/error_display.h"
+#include "platform/widgets/open_address.h"
 #include "search/search_run.h"
 #include "sources/unit2.h"
 #include "stage/file_locations.h"
@@ -46,6 +52,7 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1 = new TMemo(Client());
   Memo1->setGeometry(8, 8, 401, 289);
   Memo1->SetLines(kBanner);
+  Memo1->OnContextMenu = [this](QMenu& menu, int line) { Memo1ContextMenu(menu, line); };
 
   StatusBar1 = new TStatusBar(Client(), {230, 80, 80, 40});
   StatusBar1->setGeometry(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight);
@@ -87,6 +94,31 @@ void TForm1::FormShow() { RestoreWindowPos(*this); }
 void TForm1::FormHide() { SaveWindowPos(*this); }
 
 void TForm1::AppendLog(std::string_view line) { Memo1->Add(line); }
+
+void TForm1::GroupMember(uint32_t, uint32_t, std::string_view path) {
+  if (DisplayText(path) != path) exactPaths_.emplace(Memo1->CountAdded(), path);
+}
+
+std::optional<std::string> TForm1::PathOfLine(int line) const {
+  const std::string text = Memo1->Line(line);
+  const size_t digits = text.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos || text.compare(digits, 2, ": ") != 0) return std::nullopt;
+  const auto exact = exactPaths_.find(line);
+  return exact != exactPaths_.end() ? exact->second : text.substr(digits + 2);
+}
+
+void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
+  const std::optional<std::string> path = PathOfLine(line);
+  if (!path || !path->starts_with('/')) return;
+  menu.addSeparator();
+  menu.addAction(QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"),
+                 [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
+  menu.addAction("Pfad kopieren", [path] {
+    auto* data = new QMimeData;
+    data->setData("text/plain", QByteArray::fromStdString(*path));
+    QGuiApplication::clipboard()->setMimeData(data);
+  });
+}
 
 void TForm1::SetStatus(int field, std::string_view text) { StatusBar1->SetPanelText(field, text); }
 

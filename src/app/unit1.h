@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QAction>
+#include <QMenu>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/widgets/form.h"
 #include "platform/widgets/memo.h"
@@ -38,9 +42,20 @@ class TForm1 : public TForm, public SearchView {
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;
   void Refresh() override;
+  void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
+
+  // Adds to the log's context menu, on a report line that names a file,
+  // commands that open the folder holding it and copy its exact path.
+  void Memo1ContextMenu(QMenu& menu, int line);
 
  private:
   void BuildMenu();
+  // The exact path a report line names, or nothing for other lines.
+  std::optional<std::string> PathOfLine(int line) const;
+
+  // The exact paths of the report lines whose shown text is not the path's
+  // bytes (a name that is not UTF-8 or holds a control character), by line.
+  std::unordered_map<int, std::string> exactPaths_;
 };
 
 extern TForm1* Form1;

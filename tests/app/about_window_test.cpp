@@ -3,27 +3,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "address_catcher.h"
 #include "support/modal_answer.h"
 #include "zwirnel_fixture.h"
 
 namespace zwirnel::testing {
 namespace {
-
-// Receives the addresses the program asks the desktop to open.
-class AddressCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  AddressCatcher() {
-    QDesktopServices::setUrlHandler("https", this, "Open");
-  }
-  ~AddressCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
-
-  QStringList opened;
-
- public slots:
-  void Open(const QUrl& url) { opened << url.toString(); }
-};
 
 using AboutWindow = ZwirnelTest;
 
@@ -119,4 +104,3 @@ TEST_F(AboutWindow, PictureIsDrawnUnscaledAndCutTo255Rows) {
 }  // namespace
 }  // namespace zwirnel::testing
 
-#include "about_window_test.moc"

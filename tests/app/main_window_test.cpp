@@ -1,9 +1,14 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTimer>
 
+#include "address_catcher.h"
 #include "platform/widgets/error_display.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
@@ -72,6 +77,37 @@ TEST_F(MainWindow, SearchFromTheMenuAppendsItsReportAndResetsTheStatusBar) {
   for (int field = 1; field <= 3; ++field) EXPECT_EQ(Form1->StatusBar1->PanelText(field), "") << field;
   EXPECT_EQ(Form1->Counters.FileCount, 2);
   SavePicture(Form1, "main_window_after_search.png");
+}
+
+// On a report line that names a file, the log's context menu opens the
+// folder holding it and copies its exact path; on other lines it offers
+// neither.
+TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
+  TempDir tree;
+  const std::string plain = tree.WriteFile("a/bericht.doc");
+  const std::string odd = tree.WriteFile("b\xE4/Bericht.DOC");
+  WriteSourceList({tree / "a", tree / "b\xE4"});
+  Form1->Suchen1->trigger();
+  const int firstLine = Form1->Memo1->Count() - 4;
+  ASSERT_EQ(Form1->Memo1->Line(firstLine).substr(0, 3), "0: ");
+  AddressCatcher folders("file");
+  for (const auto& [line, path] : {std::pair{firstLine, plain}, std::pair{firstLine + 1, odd}}) {
+    SCOPED_TRACE(path);
+    QMenu menu;
+    Form1->Memo1ContextMenu(menu, line);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"));
+    EXPECT_EQ(actions[2]->text(), "Pfad kopieren");
+    actions[1]->trigger();
+    actions[2]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), path);
+  }
+  EXPECT_EQ(folders.opened, (QStringList{QString::fromStdString("file://" + tree / "a/"),
+                                         QString::fromStdString("file://" + tree / "b%E4/")}));
+  QMenu other;
+  Form1->Memo1ContextMenu(other, Form1->Memo1->Count() - 1);
+  EXPECT_TRUE(other.actions().isEmpty()) << "\"Fertig.\" names no file";
 }
 
 TEST_F(MainWindow, SecondSearchFollowsTheFirst) {

@@ -1,8 +1,10 @@
 #include "memo.h"
 
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <memory>
 
 #include "qt_text.h"
 
@@ -38,6 +40,7 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
   QString text;
   for (const std::string& line : lines) text += ToQString(line) + '\n';
   pending_.clear();
+  pendingLines_ = 0;
   setPlainText(text);
 }
 
@@ -45,6 +48,7 @@ void TMemo::Add(std::string_view text) {
   if (pending_.isEmpty()) QTimer::singleShot(0, this, [this] { Flush(); });
   pending_ += ToQString(text);
   pending_ += '\n';
+  ++pendingLines_;
 }
 
 void TMemo::FlushIfDue() {
@@ -58,6 +62,7 @@ void TMemo::Flush() {
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(pending_);
   pending_.clear();
+  pendingLines_ = 0;
   setTextCursor(cursor);
   ensureCursorVisible();
 }
@@ -73,6 +78,13 @@ void TMemo::SetSelStart(int position) {
   QTextCursor cursor(document());
   cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
   setTextCursor(cursor);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  Flush();
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  if (OnContextMenu) OnContextMenu(*menu, cursorForPosition(event->pos()).blockNumber());
+  menu->exec(event->globalPos());
 }
 
 int TMemo::SelStart() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ class TMemo : public QPlainTextEdit {
   explicit TMemo(QWidget* parent);
 
   int Count() const;
+  // The same, without putting collected lines into the control first.
+  int CountAdded() const { return document()->blockCount() - 1 + pendingLines_; }
   std::string Line(int index) const;
   // Replaces the text of line index in place.
   void SetLine(int index, std::string_view text);
@@ -42,11 +46,19 @@ class TMemo : public QPlainTextEdit {
   void SetSelStart(int position);
   int SelStart() const;
 
+  // Called with the context menu before it shows, and the line that the
+  // pointer stands on, so that the owner can add commands to it.
+  std::function<void(QMenu& menu, int line)> OnContextMenu;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
  private:
   // Flushes before the control's text is read.
   void Settle() const { const_cast<TMemo*>(this)->Flush(); }
 
   QString pending_;
+  int pendingLines_ = 0;
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

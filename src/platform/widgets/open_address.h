@@ -8,4 +8,7 @@ namespace zwirnel {
 // as a rule the web browser, and returns at once. A failure says nothing.
 void OpenAddress(const std::string& address);
 
+// Asks the desktop's file manager to show folder, given by its exact bytes.
+void OpenFolder(const std::string& folder);
+
 }  // namespace zwirnel
