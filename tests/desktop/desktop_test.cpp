@@ -107,15 +107,24 @@ class DesktopProgram {
     return -1;
   }
 
-  // Opens the About window from the menu: "Datei", two menus to the right,
-  // the first command.
-  std::string OpenAboutWindow() {
+  // Runs the first command of a menu, counted from "Datei" to the right,
+  // and returns the window it shows.
+  std::string RunFirstCommandOfMenu(int menusRight) {
     const Position main = ClientPosition(main_);
     Xdotool({"mousemove", std::to_string(main.x + 15), std::to_string(main.y + 8), "click", "1"});
     std::this_thread::sleep_for(300ms);
-    Xdotool({"key", "Right", "Right", "Return"});
+    for (int i = 0; i < menusRight; ++i) Xdotool({"key", "Right"});
+    Xdotool({"key", "Return"});
     std::this_thread::sleep_for(500ms);
     return Xdotool({"getactivewindow"});
+  }
+  std::string OpenSourcesDialog() { return RunFirstCommandOfMenu(1); }
+  std::string OpenAboutWindow() { return RunFirstCommandOfMenu(2); }
+
+  // Clicks at a place in a window's client area.
+  static void ClickAt(const Position& client, int x, int y) {
+    Xdotool({"mousemove", std::to_string(client.x + x), std::to_string(client.y + y), "click", "1"});
+    std::this_thread::sleep_for(300ms);
   }
 
  private:
@@ -128,17 +137,22 @@ class DesktopProgram {
 };
 
 constexpr Position kMainDesignPosition{192, 114};
+constexpr Position kSourcesDesignPosition{460, 123};
 constexpr Position kAboutDesignPosition{208, 254};
 
-// Left alone, the main window opens at the same place run after run, and
-// the settings file keeps the same bytes.
-TEST(OnARealDesktop, WindowLeftAloneNeverMoves) {
+// Left alone, the windows open at the same place run after run, and the
+// settings file keeps the same bytes.
+TEST(OnARealDesktop, WindowsLeftAloneNeverMove) {
   DesktopProgram program;
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(ClientPosition(program.Start()), kMainDesignPosition);
+    const Position dialog = ClientPosition(program.OpenSourcesDialog());
+    EXPECT_EQ(dialog, kSourcesDesignPosition);
+    DesktopProgram::ClickAt(dialog, 152 + 37, 176 + 12);  // "Abbrechen"
     EXPECT_EQ(program.Quit(), 0);
-    EXPECT_EQ(ReadFileBytes(program.Settings()), "[Window->Form1]\r\nCoordX=192\r\nCoordY=114\r\n");
+    EXPECT_EQ(ReadFileBytes(program.Settings()),
+              "[Window->Form2]\r\nCoordX=460\r\nCoordY=123\r\n\r\n[Window->Form1]\r\nCoordX=192\r\nCoordY=114\r\n");
   }
 }
 
@@ -185,8 +199,7 @@ TEST(OnARealDesktop, AboutWindowStaysAndItsLinkWantsAClick) {
       for (int waited = 0; waited < 30 && program.Opened().empty(); ++waited) std::this_thread::sleep_for(100ms);
       EXPECT_EQ(program.Opened(), "https://www.kalmir.example/\n");
     }
-    Xdotool({"mousemove", std::to_string(at.x + 608 + 30), std::to_string(at.y + 240 + 12), "click", "1"});
-    std::this_thread::sleep_for(300ms);
+    DesktopProgram::ClickAt(at, 608 + 30, 240 + 12);  // "Schließen"
     program.ForgetOpened();
   }
   EXPECT_EQ(program.Quit(), 0);
