@@ -1,11 +1,13 @@
 // make_tree: writes a directory tree of empty files for the benchmark.
 //
-//   make_tree DIR [FILES]      FILES defaults to 200000
+//   make_tree DIR [FILES [SHAPE]]      FILES defaults to 200000
 //
 // The tree looks like a user's data: nested folders 1 to 7 levels deep with
 // 5 to 60 files each, names from a vocabulary of stems, numbers and
-// extensions in mixed letter case, so that many names recur across folders
-// (about a third of all files belong to a group) while most stay unique.
+// extensions in mixed letter case. SHAPE says how often names recur across
+// folders: "mixed" (the default: about a third of all files belong to a
+// group), "many" (nearly every file does, so the report holds about as many
+// lines as there are files) or "few" (about one file in fifty does).
 // The same arguments always give the same tree.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +31,8 @@ const char* const kFolders[] = {"Bilder", "dokumente", "Musik", "projekte", "Arc
 
 class TreeWriter {
  public:
-  TreeWriter(std::string root, long files) : root_(std::move(root)), remaining_(files) {}
+  TreeWriter(std::string root, long files, unsigned commonInHundred)
+      : root_(std::move(root)), remaining_(files), commonInHundred_(commonInHundred) {}
 
   void Write() {
     mkdir(root_.c_str(), 0755);
@@ -54,7 +57,7 @@ class TreeWriter {
 
   // Small numbers recur often across folders; large ones rarely.
   std::string FileName() {
-    const bool common = random_() % 3 == 0;
+    const bool common = random_() % 100 < commonInHundred_;
     const unsigned number = common ? random_() % 200 : random_() % 10'000'000;
     return kStems[random_() % std::size(kStems)] + std::to_string(number) +
            kExtensions[random_() % std::size(kExtensions)];
@@ -67,16 +70,19 @@ class TreeWriter {
 
   std::string root_;
   long remaining_;
+  unsigned commonInHundred_;  // how many names in a hundred come from the small, recurring numbers
   std::mt19937 random_{1217};
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: make_tree DIR [FILES]\n");
+  const std::string shape = argc > 3 ? argv[3] : "mixed";
+  const unsigned commonInHundred = shape == "many" ? 100 : shape == "few" ? 2 : shape == "mixed" ? 33 : 0;
+  if (argc < 2 || commonInHundred == 0) {
+    std::fprintf(stderr, "usage: make_tree DIR [FILES [mixed|many|few]]\n");
     return 2;
   }
-  TreeWriter(argv[1], argc > 2 ? std::atol(argv[2]) : 200000).Write();
+  TreeWriter(argv[1], argc > 2 ? std::atol(argv[2]) : 200000, commonInHundred).Write();
   return 0;
 }

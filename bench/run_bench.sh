@@ -1,42 +1,66 @@
 #!/usr/bin/env bash
-# Times zwirnel-report against `find DIR -type f` on a generated tree.
+# Times zwirnel-report against `find DIR -type f` and `fdfind -u -t f` on
+# generated trees of two shapes, and the search from the menu against the
+# command line.
 #
-#   bench/run_bench.sh [FILES] [TREE_DIR]
+#   bench/run_bench.sh [FILES...]       FILES defaults to 200000 1000000
 #
-# FILES defaults to 200000 (1000000 for the large run); TREE_DIR defaults to
-# a directory below /tmp that is made once per size and kept for later runs.
-# Both commands run three times on a warm cache; the best time counts. Peak
-# memory is the maximum resident set size that GNU time reports.
+# For each size, two trees are made once below /tmp and kept for later runs:
+# one where nearly every name recurs ("many": the report has about as many
+# lines as there are files) and one where few do ("few"). On a warm cache,
+# each command runs RUNS times (default 5) in turns with the others; the
+# median counts. Peak memory is GNU time's maximum resident set size, and
+# the report goes to a pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-files=${1:-200000}
-tree=${2:-/tmp/zwirnel-bench-$files}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(200000 1000000)
+runs=${RUNS:-5}
 
 scripts/setup.sh
-dpkg-query -W time >/dev/null 2>&1 || apt-get install -y -qq time
+for package in time fd-find; do
+  dpkg-query -W "$package" >/dev/null 2>&1 || apt-get install -y -qq "$package" >/dev/null
+done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZWIRNEL_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" >/dev/null
+report=build-bench/src/report/zwirnel-report
 
-[ -d "$tree" ] || build-bench/bench/make_tree "$tree" "$files"
-find "$tree" -type f >/dev/null  # warm the cache
-
-best() {  # best of three: "seconds kilobytes"
-  local best_time="" best_kb=""
-  for _ in 1 2 3; do
-    read -r t kb < <(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1)
-    if [ -z "$best_time" ] || awk "BEGIN{exit !($t < $best_time)}"; then best_time=$t; fi
-    best_kb=$kb
-  done
-  echo "$best_time $best_kb"
+# One timed run: "seconds kilobytes", the output piped into cat.
+timed() {
+  /usr/bin/time -f "%e %M" -o /tmp/zwirnel-bench-time sh -c '"$@" | cat >/dev/null' sh "$@"
+  cat /tmp/zwirnel-bench-time
 }
 
-read -r find_s find_kb < <(best find "$tree" -type f)
-read -r zw_s zw_kb < <(best build-bench/src/report/zwirnel-report "$tree")
-count=$(find "$tree" -type f | wc -l)
-awk -v n="$count" -v fs="$find_s" -v zs="$zw_s" -v kb="$zw_kb" -v fkb="$find_kb" 'BEGIN {
-  printf "files:              %d\n", n
-  printf "find -type f:       %.2f s, %.1f MiB peak\n", fs, fkb / 1024
-  printf "zwirnel-report:     %.2f s, %.1f MiB peak\n", zs, kb / 1024
-  printf "time ratio:         %.2f\n", (fs > 0 ? zs / fs : 0)
-  printf "peak bytes a file:  %.0f\n", kb * 1024 / n
-}'
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf "%-6s %9s %8s | %8s %8s %8s | %6s %6s | %9s %6s | %8s %6s %9s %6s\n" shape files lines \
+  find fdfind report /find /fd peak-MiB B/file menu /report menu-MiB /peak
+for files in "${sizes[@]}"; do
+  for shape in many few; do
+    tree=/tmp/zwirnel-bench-$shape-$files
+    [ -d "$tree" ] || build-bench/bench/make_tree "$tree" "$files" "$shape"
+    find "$tree" -type f >/dev/null  # warm the cache
+    : >/tmp/zwirnel-bench-find; : >/tmp/zwirnel-bench-fd; : >/tmp/zwirnel-bench-report; : >/tmp/zwirnel-bench-kb
+    for _ in $(seq "$runs"); do
+      timed find "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-find
+      timed fdfind -u -t f . "$tree" | cut -d' ' -f1 >>/tmp/zwirnel-bench-fd
+      read -r s kb < <(timed "$report" "$tree")
+      echo "$s" >>/tmp/zwirnel-bench-report
+      echo "$kb" >>/tmp/zwirnel-bench-kb
+    done
+    count=$(find "$tree" -type f | wc -l)
+    lines=$("$report" "$tree" | wc -l)
+    f=$(median </tmp/zwirnel-bench-find)
+    d=$(median </tmp/zwirnel-bench-fd)
+    r=$(median </tmp/zwirnel-bench-report)
+    kb=$(median </tmp/zwirnel-bench-kb)
+    build-bench/bench/menu_search_bench "$tree" >/tmp/zwirnel-bench-menu
+    menu=$(awk '/until the report shows/ { print $(NF-4) }' /tmp/zwirnel-bench-menu)
+    menu_mib=$(awk '/resident memory after the search/ { print $(NF-1) }' /tmp/zwirnel-bench-menu)
+    awk -v shape="$shape" -v n="$count" -v lines="$lines" -v f="$f" -v d="$d" -v r="$r" -v kb="$kb" -v m="$menu" \
+        -v mm="$menu_mib" 'BEGIN {
+      printf "%-6s %9d %8d | %7.2fs %7.2fs %7.2fs | %6.2f %6.2f | %9.1f %6.0f | %7.2fs %6.2f %9.1f %6.2f\n",
+        shape, n, lines, f, d, r, r / f, r / d, kb / 1024, kb * 1024 / n, m, m / r, mm, mm * 1024 / kb
+    }'
+  done
+done
