@@ -17,23 +17,44 @@ bool TurnsTextDirection(char32_t c) {
          c == 0x061C;
 }
 
+// The number of bytes from pos on that are printable ASCII.
+size_t PrintableAsciiRun(std::string_view bytes, size_t pos) {
+  size_t end = pos;
+  while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) - 0x20u < 0x5Fu) ++end;
+  return end - pos;
+}
+
 }  // namespace
+
+// Runs of printable ASCII, by far the most of every path, are copied whole;
+// only what lies outside them is read character by character.
+void AppendDisplayText(std::string_view bytes, std::string& out) {
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t run = PrintableAsciiRun(bytes, pos);
+    out.append(bytes.substr(pos, run));
+    pos += run;
+    if (pos == bytes.size()) break;
+    const DecodedChar c = DecodeCharAt(bytes, pos);
+    if (BreaksOrControlsText(c.codePoint) || TurnsTextDirection(c.codePoint)) {
+      out += '?';
+    } else if (c.isUtf8) {
+      out.append(bytes.substr(pos, c.length));
+    } else {
+      AppendUtf8(out, c.codePoint);
+    }
+    pos += c.length;
+  }
+}
 
 std::string DisplayText(std::string_view bytes) {
   std::string shown;
   shown.reserve(bytes.size());
-  for (size_t pos = 0; pos < bytes.size();) {
-    const DecodedChar c = DecodeCharAt(bytes, pos);
-    if (BreaksOrControlsText(c.codePoint) || TurnsTextDirection(c.codePoint)) {
-      shown += '?';
-    } else if (c.isUtf8) {
-      shown.append(bytes.substr(pos, c.length));
-    } else {
-      AppendUtf8(shown, c.codePoint);
-    }
-    pos += c.length;
-  }
+  AppendDisplayText(bytes, shown);
   return shown;
+}
+
+bool IsShownAsItIs(std::string_view bytes) {
+  return PrintableAsciiRun(bytes, 0) == bytes.size() || DisplayText(bytes) == bytes;
 }
 
 }  // namespace zwirnel

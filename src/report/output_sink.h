@@ -28,6 +28,8 @@ class OutputSink {
   // Adds bytes to the record under way.
   void Append(std::string_view bytes) { buffer_.append(bytes); }
   void Append(char byte) { buffer_ += byte; }
+  // The output so far, to append to the record under way in place.
+  std::string& Pending() { return buffer_; }
 
   // The record under way is complete. Raises OutputError when the records
   // that this writes out cannot be written.

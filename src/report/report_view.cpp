@@ -45,7 +45,7 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, std::FILE* status, 
 void ReportView::AppendLog(std::string_view line) {
   StopWhenInterrupted();
   if (format_ != ReportFormat::kLog) return;
-  out_.Append(DisplayText(line));
+  AppendDisplayText(line, out_.Pending());
   out_.Append('\n');
   out_.EndRecord();
 }

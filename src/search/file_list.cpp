@@ -10,7 +10,9 @@ FileList::Piece FileList::Stored(uint32_t directory, std::string_view first, std
 }
 
 uint32_t FileList::AddDirectory(uint32_t parent, std::string_view first, std::string_view second) {
-  directories_.push_back(Stored(parent, first, second));
+  const Piece piece = Stored(parent, first, second);
+  const size_t parentLength = parent == kNoDirectory ? 0 : directories_[parent].pathLength;
+  directories_.push_back({piece, parentLength + piece.length});
   return static_cast<uint32_t>(directories_.size() - 1);
 }
 
@@ -18,15 +20,11 @@ void FileList::AddFile(uint32_t directory, std::string_view name) { files_.push_
 
 // The path is written from its end: the last piece, then each directory up
 // to the root, each piece in front of the one before.
-void FileList::AppendPathEndingIn(const Piece& last, std::string& out) const {
-  size_t length = last.length;
-  for (uint32_t d = last.directory; d != kNoDirectory; d = directories_[d].directory) {
-    length += directories_[d].length;
-  }
+void FileList::AppendPathEndingIn(const Piece& last, size_t length, std::string& out) const {
   const size_t start = out.size();
   out.resize(start + length);
   char* end = out.data() + start + length;
-  for (const Piece* piece = &last;; piece = &directories_[piece->directory]) {
+  for (const Piece* piece = &last;; piece = &directories_[piece->directory].piece) {
     end -= piece->length;
     std::memcpy(end, piece->text, piece->length);
     if (piece->directory == kNoDirectory) break;

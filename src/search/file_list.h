@@ -37,11 +37,14 @@ class FileList {
   std::string_view Name(size_t i) const { return {files_[i].text, files_[i].length}; }
 
   // Appends the full path of entry i to out.
-  void AppendPath(size_t i, std::string& out) const { AppendPathEndingIn(files_[i], out); }
+  void AppendPath(size_t i, std::string& out) const {
+    const Piece& file = files_[i];
+    AppendPathEndingIn(file, file.length + directories_[file.directory].pathLength, out);
+  }
 
   // Appends the full path of a directory to out.
   void AppendDirectoryPath(uint32_t directory, std::string& out) const {
-    AppendPathEndingIn(directories_[directory], out);
+    AppendPathEndingIn(directories_[directory].piece, directories_[directory].pathLength, out);
   }
 
  private:
@@ -52,11 +55,17 @@ class FileList {
     uint32_t directory;
   };
 
+  struct Directory {
+    Piece piece;
+    size_t pathLength;  // of the directory's whole path
+  };
+
   Piece Stored(uint32_t directory, std::string_view first, std::string_view second);
-  void AppendPathEndingIn(const Piece& last, std::string& out) const;
+  // Appends the path whose last piece is last and whose length is length.
+  void AppendPathEndingIn(const Piece& last, size_t length, std::string& out) const;
 
   StringArena arena_;
-  LargeVector<Piece> directories_;
+  LargeVector<Directory> directories_;
   LargeVector<Piece> files_;
 };
 
