@@ -7,24 +7,37 @@
 
 namespace zwirnel {
 
-NameGroups::NameGroups(const FileList& files) : next_(files.Count(), 0) {
-  StringArena storedKeys;
-  LargeVector<std::string_view> groupNames;
-  StringIndex groupOfName(groupNames);
-  std::string key;
-  for (uint32_t entry = 0; entry < files.Count(); ++entry) {
-    key.clear();
-    AppendMatchingKey(files.Name(entry), key);
-    const auto [group, isNew] = groupOfName.FindOrInsert(key, static_cast<uint32_t>(groups_.size()));
-    if (isNew) {
-      groupNames.push_back(storedKeys.Store(key));
-      groups_.push_back({entry, entry, 1});
-      continue;
+// Each entry is first given its group's number (groups numbered in the
+// order of their first member), then the entries are placed group after
+// group by counting, each group's in file-list order.
+NameGroups::NameGroups(const FileList& files) : members_(files.Count(), 0) {
+  LargeVector<uint32_t> groupOf(files.Count(), 0);
+  {
+    StringArena storedKeys;
+    LargeVector<std::string_view> keys;
+    StringIndex groupOfKey(keys);
+    std::string key;
+    for (uint32_t entry = 0; entry < files.Count(); ++entry) {
+      key.clear();
+      AppendMatchingKey(files.Name(entry), key);
+      const auto [group, isNew] = groupOfKey.FindOrInsert(key, static_cast<uint32_t>(groups_.size()));
+      if (isNew) {
+        keys.push_back(storedKeys.Store(key));
+        groups_.push_back({0, 0});
+      }
+      ++groups_[group].size;
+      groupOf[entry] = group;
     }
-    Group& found = groups_[group];
-    next_[found.last] = entry;
-    found.last = entry;
-    ++found.size;
+  }
+  uint32_t start = 0;
+  for (Group& group : groups_) {
+    group.start = start;
+    start += group.size;
+  }
+  LargeVector<uint32_t> placed(groups_.size(), 0);
+  for (uint32_t entry = 0; entry < files.Count(); ++entry) {
+    const uint32_t group = groupOf[entry];
+    members_[groups_[group].start + placed[group]++] = entry;
   }
 }
 

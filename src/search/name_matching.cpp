@@ -13,8 +13,8 @@ void ReportGroup(const FileList& files, const NameGroups& groups, const NameGrou
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
   std::string line;
-  uint32_t member = group.first;
-  for (uint32_t number = 0; number < group.size; ++number, member = groups.NextMember(member)) {
+  for (uint32_t number = 0; number < group.size; ++number) {
+    const uint32_t member = groups.Members()[group.start + number];
     line.assign(std::to_string(number)).append(": ");
     const size_t pathStart = line.size();
     files.AppendPath(member, line);
@@ -35,7 +35,7 @@ bool ReportSameNames(const FileList& files, SearchView& view, ProgressDisplay& p
   uint64_t entriesLeft = files.Count();
   std::string statusText;
   for (const NameGroups::Group& group : groups.Groups()) {
-    statusText.assign("Datei: ").append(files.Name(group.first));
+    statusText.assign("Datei: ").append(files.Name(groups.First(group)));
     view.SetStatus(0, statusText);
     if (group.size > 1) {
       ReportGroup(files, groups, group, view);
