@@ -3,6 +3,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,9 +25,9 @@ class TreeVisitor {
  public:
   virtual ~TreeVisitor() = default;
 
-  // A subdirectory listed in the current directory. When the answer is
-  // true, the walk tries to enter it next; otherwise it passes it over.
-  virtual bool SubdirectoryMet(std::string_view name) = 0;
+  // A subdirectory listed in the current directory; the walk tries to enter
+  // it next.
+  virtual void SubdirectoryMet(std::string_view name) = 0;
 
   // The subdirectory met just before could not be entered and listed;
   // error is the errno value that said why.
@@ -49,6 +51,13 @@ struct WalkOptions {
   size_t maxOpenDirectories = 64;
   // Enter no directory that lies on another file system than root.
   bool oneFileSystem = false;
+  // Entries whose names it answers true for are passed over as if they were
+  // not there: neither handed over nor entered. It is asked on the thread
+  // that reads the directories.
+  std::function<bool(std::string_view name)> passOver;
+  // Read the directories on a thread of their own, ahead of the visitor.
+  // The walk hands over the same things in the same order either way.
+  bool readAhead = true;
 };
 
 // Walks root and everything below it, depth first in the order the file
@@ -59,18 +68,41 @@ struct WalkOptions {
 // an error in the middle of a listing ends that listing as if it were
 // complete.
 //
-// The walk is iterative and keeps at most options.maxOpenDirectories
-// descriptors open: a directory that has to give up its descriptor is read to its end
-// first, and re-opened component by component from the nearest open
-// directory above it when a subdirectory of it is to be entered. Every
-// directory below root is opened through its parent's descriptor without
-// following links, and a directory re-opened must have the identity it had.
-// A shortage of descriptors is never taken for a directory that cannot be
-// listed: when even one descriptor beyond the current directory's cannot be
-// had, the walk raises EInOutError 4.
+// The walk is iterative, reads each directory's listing whole, and keeps at
+// most options.maxOpenDirectories descriptors open: a directory that has to
+// give up its descriptor is opened again component by component from the
+// nearest open directory above it when a subdirectory of it is to be
+// entered. Every directory below root is opened through its parent's
+// descriptor without following links, and a directory opened again must
+// have the identity it had. A shortage of descriptors is never taken for a
+// directory that cannot be listed: when even one descriptor beyond the
+// current directory's cannot be had, the walk raises EInOutError 4.
+//
+// With options.readAhead, the directories are read on a second thread,
+// which runs ahead of the visitor by a bounded number of listings, while the
+// visitor is called on the caller's thread.
 //
 // Returns 0 after a walk, or the errno value that says why root itself
 // cannot be listed (then nothing was handed over).
 int WalkTree(const std::string& root, TreeVisitor& visitor, const WalkOptions& options = {});
+
+class DirectoryReader;
+
+// Walks one tree after another with the same options, keeping the thread
+// that reads the directories from one walk to the next.
+class TreeWalker {
+ public:
+  explicit TreeWalker(WalkOptions options = {});
+  TreeWalker(const TreeWalker&) = delete;
+  TreeWalker& operator=(const TreeWalker&) = delete;
+  ~TreeWalker();
+
+  // As WalkTree.
+  int Walk(const std::string& root, TreeVisitor& visitor);
+
+ private:
+  WalkOptions options_;
+  std::unique_ptr<DirectoryReader> reader_;
+};
 
 }  // namespace zwirnel

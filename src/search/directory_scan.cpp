@@ -11,17 +11,11 @@ int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<u
 void DirectoryScan::ScanDirectory(std::string directory) {
   const std::string source = directory;
   if (directory.empty() || directory.back() != '/') directory += '/';
-  WalkOptions options;
-  options.oneFileSystem = rules_.oneFileSystem;
-  const int error = WalkTree(directory, *this, options);
+  const int error = walker_.Walk(directory, *this);
   if (error != 0 && rules_.onNotListed) rules_.onNotListed(source, error, true);
 }
 
-bool DirectoryScan::SubdirectoryMet(std::string_view name) {
-  if (rules_.isExcluded && rules_.isExcluded(name)) return false;
-  counters_.DirCount = Incremented(counters_.DirCount);
-  return true;
-}
+void DirectoryScan::SubdirectoryMet(std::string_view) { counters_.DirCount = Incremented(counters_.DirCount); }
 
 void DirectoryScan::SubdirectoryNotListed(std::string_view name, int error) {
   if (!rules_.onNotListed) return;
@@ -38,14 +32,15 @@ void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdent
 }
 
 void DirectoryScan::FileMet(std::string_view name) {
-  if (rules_.isExcluded && rules_.isExcluded(name)) return;
   counters_.FileCount = Incremented(counters_.FileCount);
   statusText_.assign(" Hinzu: ").append(name);
   view_.SetStatus(0, statusText_);
   view_.SetStatus(2, std::to_string(counters_.FileCount));
   view_.SetStatus(1, std::to_string(counters_.DirCount));
   progress_.StepProgress();
-  if (path_.back().addsFiles) files_.AddFile(path_.back().listed, name);
+  if (!path_.back().addsFiles) return;
+  files_.AddFile(path_.back().listed, name);
+  groups_.Add(name);
 }
 
 }  // namespace zwirnel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "name_groups.h"
 #include "platform/tree_walk.h"
 #include "progress_display.h"
 #include "scan_rules.h"
@@ -15,13 +16,20 @@
 
 namespace zwirnel {
 
-// Walks directories into a file list, counting files and subdirectories in
-// the main window's counters and showing each file in the status fields.
+// Walks directories into a file list, grouping each file added by its name,
+// counting files and subdirectories in the main window's counters and
+// showing each file in the status fields.
 class DirectoryScan : private TreeVisitor {
  public:
-  DirectoryScan(FileList& files, SearchView& view, SearchCounters& counters, ProgressDisplay& progress,
-                const ScanRules& rules = {})
-      : files_(files), view_(view), counters_(counters), progress_(progress), rules_(rules) {}
+  DirectoryScan(FileList& files, NameGroups& groups, SearchView& view, SearchCounters& counters,
+                ProgressDisplay& progress, const ScanRules& rules = {})
+      : files_(files),
+        groups_(groups),
+        view_(view),
+        counters_(counters),
+        progress_(progress),
+        rules_(rules),
+        walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem, .passOver = rules.isExcluded}) {}
 
   // Adds every file below directory (with or without a trailing "/"; an
   // empty one is the root), depth first in listing order: a subdirectory's
@@ -49,17 +57,19 @@ class DirectoryScan : private TreeVisitor {
     bool addsFiles;
   };
 
-  bool SubdirectoryMet(std::string_view name) override;
+  void SubdirectoryMet(std::string_view name) override;
   void SubdirectoryNotListed(std::string_view name, int error) override;
   void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) override;
   void DirectoryLeft() override { path_.pop_back(); }
   void FileMet(std::string_view name) override;
 
   FileList& files_;
+  NameGroups& groups_;
   SearchView& view_;
   SearchCounters& counters_;
   ProgressDisplay& progress_;
   const ScanRules rules_;
+  TreeWalker walker_;
   std::vector<OpenDirectory> path_;
   std::unordered_set<DirectoryIdentity, IdentityHash> entered_;
   std::string statusText_;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include <vector>
 
-#include "file_list.h"
 #include "platform/huge_page_allocator.h"
 #include "string_arena.h"
+#include "string_index.h"
 
 namespace zwirnel {
 
@@ -14,8 +14,10 @@ namespace zwirnel {
 // group when the matching keys of their names are equal. Groups come in the
 // order of their first member; members in file-list order.
 //
-// The members of all groups stand in one array, group after group, so that
-// a walk over them reads memory in order rather than from link to link.
+// Entries are grouped as they are added, so the keys are made while the
+// scan still waits for the file system; Finish then places the members of
+// all groups in one array, group after group, so that a walk over them
+// reads memory in order rather than from link to link.
 class NameGroups {
  public:
   struct Group {
@@ -23,7 +25,15 @@ class NameGroups {
     uint32_t size;
   };
 
-  explicit NameGroups(const FileList& files);
+  NameGroups() : groupOfKey_(keys_) {}
+  NameGroups(const NameGroups&) = delete;
+  NameGroups& operator=(const NameGroups&) = delete;
+
+  // Groups the next entry of the file list, whose name part is name.
+  void Add(std::string_view name);
+
+  // Places the members; nothing is added after it.
+  void Finish();
 
   const LargeVector<Group>& Groups() const { return groups_; }
 
@@ -34,6 +44,11 @@ class NameGroups {
   uint32_t First(const Group& group) const { return members_[group.start]; }
 
  private:
+  StringArena storedKeys_;
+  LargeVector<std::string_view> keys_;
+  StringIndex groupOfKey_;
+  std::string key_;
+  LargeVector<uint32_t> groupOf_;  // of each entry added
   LargeVector<Group> groups_;
   LargeVector<uint32_t> members_;
 };

@@ -29,8 +29,7 @@ void ReportGroup(const FileList& files, const NameGroups& groups, const NameGrou
 // progress step each, and then removes the first entry together with every
 // entry of the same name. So the passes follow the groups in the order of
 // their first member, and a pass costs (entries left - 1) steps.
-bool ReportSameNames(const FileList& files, SearchView& view, ProgressDisplay& progress) {
-  const NameGroups groups(files);
+bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress) {
   bool found = false;
   uint64_t entriesLeft = files.Count();
   std::string statusText;

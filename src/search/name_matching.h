@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_list.h"
+#include "name_groups.h"
 #include "progress_display.h"
 #include "search_view.h"
 
@@ -11,6 +12,6 @@ namespace zwirnel {
 // order; groups in the order of their first member. Shows each pass's name
 // in status field 0 and advances the progress as the pairwise walk would.
 // True when at least one group was found.
-bool ReportSameNames(const FileList& files, SearchView& view, ProgressDisplay& progress);
+bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress);
 
 }  // namespace zwirnel

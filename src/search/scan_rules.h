@@ -12,7 +12,9 @@ struct ScanRules {
   bool oneFileSystem = false;
 
   // Names of files and directories that the scan passes over as if they
-  // were not there: neither counted, shown nor entered.
+  // were not there: neither counted, shown nor entered. It is asked on the
+  // thread that reads the directories, so it must not touch what the run
+  // uses elsewhere.
   std::function<bool(std::string_view name)> isExcluded;
 
   // Told of every directory that could not be listed: its path, the errno

@@ -21,6 +21,7 @@ void ResetStatusBar(SearchView& view) {
 void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList,
                const ScanRules& rules) {
   FileList files;
+  NameGroups groups;
   counters = SearchCounters{};
   ProgressDisplay progress(view, counters);
   view.AppendLog("Lade Quellenliste.");
@@ -29,10 +30,11 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     view.AppendLog("Keine Verzeichnisquellen vorhanden.");
   } else {
     view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
-    DirectoryScan scan(files, view, counters, progress, rules);
+    DirectoryScan scan(files, groups, view, counters, progress, rules);
     for (const std::string& source : sources) scan.ScanDirectory(source);
     if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
-    if (!ReportSameNames(files, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
+    groups.Finish();
+    if (!ReportSameNames(files, groups, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
     view.AppendLog(" ");
     view.AppendLog("Fertig.");
   }

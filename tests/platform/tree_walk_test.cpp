@@ -17,6 +17,7 @@
 
 #include "support/deep_tree.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace zwirnel {
 namespace {
@@ -28,11 +29,7 @@ using Events = std::vector<std::string>;
 // Records what a walk hands over, one line an event.
 class RecordingVisitor : public TreeVisitor {
  public:
-  bool SubdirectoryMet(std::string_view name) override {
-    events.push_back("met " + std::string(name));
-    if (onMet) onMet(name);
-    return name != skip;
-  }
+  void SubdirectoryMet(std::string_view name) override { events.push_back("met " + std::string(name)); }
   void SubdirectoryNotListed(std::string_view name, int error) override {
     events.push_back("not listed " + std::string(name) + ": " + std::strerror(error));
   }
@@ -40,21 +37,22 @@ class RecordingVisitor : public TreeVisitor {
     events.push_back("enter " + std::string(name));
   }
   void DirectoryLeft() override { events.push_back("leave"); }
-  void FileMet(std::string_view name) override {
-    events.push_back("file " + std::string(name));
-    if (onFile) onFile(name);
-  }
+  void FileMet(std::string_view name) override { events.push_back("file " + std::string(name)); }
 
   Events events;
-  std::function<void(std::string_view)> onFile;
-  std::function<void(std::string_view)> onMet;
-  std::string skip;  // a subdirectory not to enter
 };
 
-Events Walked(const std::string& root, size_t maxOpen = 64) {
+Events Walked(const std::string& root, WalkOptions options = {}) {
   RecordingVisitor visitor;
-  WalkTree(root, visitor, {maxOpen, false});
+  WalkTree(root, visitor, options);
   return visitor.events;
+}
+
+WalkOptions WithBudget(size_t maxOpen, bool readAhead = true) {
+  WalkOptions options;
+  options.maxOpenDirectories = maxOpen;
+  options.readAhead = readAhead;
+  return options;
 }
 
 size_t CountOf(const Events& events, const std::string& event) {
@@ -113,21 +111,35 @@ TEST(WalkTree, RootThatCannotBeListedHandsOverNothingAndSaysWhy) {
   EXPECT_EQ(WalkTree(dir.Path(), visitor), 0);
 }
 
-TEST(WalkTree, SubdirectoryPassedOverOrNotListed) {
+TEST(WalkTree, NamesPassedOverAreNeitherHandedOverNorEntered) {
   TempDir dir;
   dir.WriteFile("aus/drin.txt");
-  dir.MakeDir("weg");
-  RecordingVisitor visitor;
-  visitor.skip = "aus";
-  visitor.onMet = [&](std::string_view name) {
-    if (name == "weg") rmdir((dir / "weg").c_str());  // gone when the walk tries to enter it
-  };
-  WalkTree(dir.Path(), visitor);
-  EXPECT_EQ(CountOf(visitor.events, "met aus"), 1u);
-  EXPECT_EQ(CountOf(visitor.events, "enter aus"), 0u);
-  EXPECT_EQ(CountOf(visitor.events, "file drin.txt"), 0u);
-  EXPECT_EQ(CountOf(visitor.events, "not listed weg: No such file or directory"), 1u);
-  EXPECT_EQ(CountOf(visitor.events, "enter weg"), 0u);
+  dir.WriteFile("aus.txt");
+  dir.WriteFile("bleibt/aus");
+  WalkOptions options;
+  options.passOver = [](std::string_view name) { return name.starts_with("aus"); };
+  Events events = Walked(dir.Path(), options);
+  std::sort(events.begin(), events.end());
+  EXPECT_EQ(events, (Events{"enter " + dir.Path(), "enter bleibt", "leave", "leave", "met bleibt"}));
+}
+
+// Walks root as user 65534, to whom the folder "zu" is closed; exit 0 when
+// the walk names it as not listed and goes on.
+void WalkAsUnprivilegedUser(const std::string& root) {
+  if (setgid(testing::kNobody) != 0 || setuid(testing::kNobody) != 0) _exit(2);
+  const Events events = Walked(root);
+  const bool right = CountOf(events, "met zu") == 1 && CountOf(events, "not listed zu: Permission denied") == 1 &&
+                     CountOf(events, "enter zu") == 0 && CountOf(events, "file offen.txt") == 1;
+  _exit(right ? 0 : 1);
+}
+
+TEST(WalkTree, SubdirectoryThatCannotBeListedIsNamed) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir dir;
+  dir.WriteFile("zu/drin.txt");
+  dir.WriteFile("offen.txt");
+  chmod((dir / "zu").c_str(), 0);
+  EXPECT_EXIT(WalkAsUnprivilegedUser(dir.Path()), ::testing::ExitedWithCode(0), "");
 }
 
 // In a mount namespace of its own, mounts a file system below root and
@@ -140,8 +152,10 @@ void WalkAcrossAMount(const std::string& root) {
   }
   std::fclose(std::fopen((root + "/anderes/dort.txt").c_str(), "w"));
   RecordingVisitor across, within;
+  WalkOptions oneFileSystem;
+  oneFileSystem.oneFileSystem = true;
   WalkTree(root, across, {});
-  WalkTree(root, within, {64, true});
+  WalkTree(root, within, oneFileSystem);
   const bool right = CountOf(across.events, "file dort.txt") == 1 && CountOf(within.events, "file dort.txt") == 0 &&
                      CountOf(within.events, "met anderes") == 1 && CountOf(within.events, "file hier.txt") == 1;
   _exit(right ? 0 : 1);
@@ -172,12 +186,14 @@ TEST(WalkTree, SameWalkWhateverTheDescriptorBudget) {
     dir.WriteFile(level + "letzte.txt");
     level += "tiefer/";
   }
-  const Events reference = Walked(dir.Path(), 1000);
+  const Events reference = Walked(dir.Path(), WithBudget(1000, false));
   EXPECT_EQ(CountOf(reference, "file innen.txt"), 40u);
   EXPECT_EQ(CountOf(reference, "file letzte.txt"), 40u);
-  for (const size_t budget : {2, 3, 7}) {
-    SCOPED_TRACE(budget);
-    EXPECT_EQ(Walked(dir.Path(), budget), reference);
+  for (const size_t budget : {2, 3, 7, 64}) {
+    for (const bool readAhead : {false, true}) {
+      SCOPED_TRACE(std::to_string(budget) + (readAhead ? " with a reading thread" : " on one thread"));
+      EXPECT_EQ(Walked(dir.Path(), WithBudget(budget, readAhead)), reference);
+    }
   }
 }
 
@@ -194,8 +210,9 @@ TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
     }
     RecordingVisitor visitor;
     bool swapped = false;
-    visitor.onFile = [&](std::string_view name) {
-      if (swapped || !name.starts_with("d")) return;
+    WalkOptions options = WithBudget(2);
+    options.passOver = [&](std::string_view name) {  // asked while the reading side lists "tief"
+      if (swapped || !name.starts_with("d")) return false;
       swapped = true;
       std::rename((dir / "root/a").c_str(), (dir / "root/a-alt").c_str());
       if (swapForLink) {
@@ -203,8 +220,9 @@ TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
       } else {
         std::rename((dir / "fremd").c_str(), (dir / "root/a").c_str());
       }
+      return false;
     };
-    WalkTree(dir / "root", visitor, {2, false});
+    WalkTree(dir / "root", visitor, options);
     EXPECT_TRUE(swapped);
     EXPECT_EQ(CountOf(visitor.events, "file geheim.txt"), 0u);
     EXPECT_EQ(CountOf(visitor.events, "file d1.txt") + CountOf(visitor.events, "file d2.txt"), 1u);

@@ -20,7 +20,8 @@ struct Scanner {
   SearchCounters counters;
   ProgressDisplay progress{view, counters};
   FileList files;
-  DirectoryScan scan{files, view, counters, progress};
+  NameGroups groups;
+  DirectoryScan scan{files, groups, view, counters, progress};
 
   Lines Paths() const {
     Lines paths;

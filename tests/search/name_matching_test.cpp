@@ -14,13 +14,22 @@ namespace {
 using testing::RecordingView;
 using Lines = std::vector<std::string>;
 
-std::unique_ptr<FileList> ListOf(const Lines& paths) {
-  auto files = std::make_unique<FileList>();
+// A file list of the paths, each path in a directory of its own, grouped.
+struct Listed {
+  FileList files;
+  NameGroups groups;
+};
+
+std::unique_ptr<Listed> ListOf(const Lines& paths) {
+  auto listed = std::make_unique<Listed>();
   for (const std::string& path : paths) {
     const size_t slash = path.rfind('/') + 1;
-    files->AddFile(files->AddDirectory(FileList::kNoDirectory, path.substr(0, slash)), path.substr(slash));
+    listed->files.AddFile(listed->files.AddDirectory(FileList::kNoDirectory, path.substr(0, slash)),
+                          path.substr(slash));
+    listed->groups.Add(path.substr(slash));
   }
-  return files;
+  listed->groups.Finish();
+  return listed;
 }
 
 std::string_view FileNamePart(std::string_view path) { return path.substr(path.rfind('/') + 1); }
@@ -64,7 +73,7 @@ TEST(ReportSameNames, WorkedExample) {
   RecordingView view;
   SearchCounters counters;
   ProgressDisplay progress(view, counters);
-  EXPECT_TRUE(ReportSameNames(*files, view, progress));
+  EXPECT_TRUE(ReportSameNames(files->files, files->groups, view, progress));
   EXPECT_EQ(view.log, (Lines{" ", "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/bericht.doc",
                              "1: /d/backup/alt/bericht.doc", "2: /d/backup/bericht.doc", " ",
                              "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/notiz.txt",
@@ -99,7 +108,8 @@ TEST(ReportSameNames, CasesOfNames) {
     RecordingView view;
     SearchCounters counters;
     ProgressDisplay progress(view, counters);
-    EXPECT_EQ(ReportSameNames(*ListOf(spec.paths), view, progress), !spec.log.empty());
+    const auto listed = ListOf(spec.paths);
+    EXPECT_EQ(ReportSameNames(listed->files, listed->groups, view, progress), !spec.log.empty());
     EXPECT_EQ(view.log, spec.log);
   }
 }
@@ -126,7 +136,7 @@ TEST(ReportSameNames, EqualsThePairwiseWalk) {
     RecordingView grouped, walked;
     SearchCounters groupedCounters{5, 17, 0, 0}, walkedCounters{5, 17, 0, 0};
     ProgressDisplay groupedProgress(grouped, groupedCounters), walkedProgress(walked, walkedCounters);
-    EXPECT_EQ(ReportSameNames(*files, grouped, groupedProgress),
+    EXPECT_EQ(ReportSameNames(files->files, files->groups, grouped, groupedProgress),
               PairwiseReference(paths, walked, walkedProgress));
     EXPECT_EQ(grouped.log, walked.log);
     EXPECT_EQ(grouped.field0History, walked.field0History);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zwirnel {
+
+// The entries of one directory, read to its end: every entry but ".", ".."
+// and symbolic links to directories, each with whether it is a directory,
+// in the order the file system lists them.
+struct DirectoryContents {
+  struct Entry {
+    uint32_t nameStart;  // in names; each name ends in a NUL byte there
+    uint32_t nameLength;
+    bool isDirectory;
+  };
+
+  std::string names;
+  std::vector<Entry> entries;
+
+  const char* NameOf(const Entry& entry) const { return names.data() + entry.nameStart; }
+};
+
+// Reads the directory open at fd to its end, leaving fd open; an error in
+// the middle ends the listing as if it were complete. Entries whose names
+// passOver (when set) answers true for are left out.
+DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::string_view)>& passOver);
+
+}  // namespace zwirnel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "directory_contents.h"
+#include "tree_walk.h"
+
+namespace zwirnel {
+
+// One step of a tree as the reading side hands it to the visiting side. The
+// visiting side knows which directory a chunk speaks of: the root, or the
+// subdirectory it met last in the listing it works through.
+struct TreeChunk {
+  enum class Kind {
+    kEntered,     // the directory was opened; its listing follows in contents
+    kLeft,        // every subdirectory of the current directory is done
+    kNotListed,   // the directory could not be opened or read; error says why
+    kPassedOver,  // a directory on another file system, not entered
+    kFailed,      // the reading side raised failure
+  };
+
+  Kind kind = Kind::kLeft;
+  DirectoryIdentity identity;
+  DirectoryContents contents;
+  int error = 0;
+  std::exception_ptr failure;
+};
+
+// Reads trees depth first, each directory's listing whole, as a stream of
+// chunks: for the root and for every subdirectory in a listing, in listing
+// order, one kEntered (followed by its own subdirectories' chunks and a
+// kLeft), kNotListed or kPassedOver. With options.readAhead a thread of its
+// own reads, up to a bounded number of chunks ahead of the caller; without,
+// the whole tree is read when it is begun.
+class DirectoryReader {
+ public:
+  explicit DirectoryReader(const WalkOptions& options);
+  DirectoryReader(const DirectoryReader&) = delete;
+  DirectoryReader& operator=(const DirectoryReader&) = delete;
+  ~DirectoryReader();
+
+  // Begins reading the tree below root.
+  void Begin(const std::string& root);
+
+  // The tree's next chunk, waiting for it when it is not read yet.
+  TreeChunk Next();
+
+  // Gives the tree up before its last chunk: the reading side stops and
+  // closes what it holds.
+  void Abandon();
+
+ private:
+  static constexpr size_t kMaxChunksAhead = 1024;
+
+  void ReadTrees();
+  // Hands a chunk over; false when the tree was given up.
+  bool Emit(TreeChunk chunk);
+  void ReadTree(const std::string& root);
+
+  const WalkOptions& options_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<TreeChunk> chunks_;
+  std::string root_;
+  bool rootWaiting_ = false;  // Begin gave a root that the thread has not taken yet
+  bool reading_ = false;      // the thread reads a tree
+  bool abandoned_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace zwirnel
