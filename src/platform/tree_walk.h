@@ -55,8 +55,9 @@ struct WalkOptions {
   // not there: neither handed over nor entered. It is asked on the thread
   // that reads the directories.
   std::function<bool(std::string_view name)> passOver;
-  // Read the directories on a thread of their own, ahead of the visitor.
-  // The walk hands over the same things in the same order either way.
+  // Read the directories on a thread of their own, ahead of the visitor;
+  // without, each tree is read whole before the visitor hears of it. The
+  // walk hands over the same things in the same order either way.
   bool readAhead = true;
 };
 
