@@ -18,14 +18,24 @@ std::string Contents(std::FILE* file) {
   return text;
 }
 
-const volatile std::sig_atomic_t kNotInterrupted = 0;
+// A report view that writes its log and its status line into two
+// temporary files.
+class ReportViewTest : public ::testing::Test {
+ protected:
+  ~ReportViewTest() override {
+    std::fclose(log_);
+    std::fclose(status_);
+  }
 
-TEST(ReportView, RewritesOneStatusLineAndClearsItAtTheEnd) {
-  std::FILE* log = std::tmpfile();
-  std::FILE* status = std::tmpfile();
+  std::FILE* log_ = std::tmpfile();
+  std::FILE* status_ = std::tmpfile();
+  volatile std::sig_atomic_t interrupted_ = 0;
+  OutputSink out_{fileno(log_)};
+};
+
+TEST_F(ReportViewTest, RewritesOneStatusLineAndClearsItAtTheEnd) {
   {
-    OutputSink out(fileno(log));
-    ReportView view(out, ReportFormat::kLog, status, StatusLine::kOwnTerminal, kNotInterrupted);
+    ReportView view(out_, ReportFormat::kLog, status_, StatusLine::kOwnTerminal, interrupted_);
     view.SetStatus(0, " Hinzu: a\nb.txt");
     view.SetStatus(1, "3");
     view.SetStatus(2, "12");
@@ -33,38 +43,27 @@ TEST(ReportView, RewritesOneStatusLineAndClearsItAtTheEnd) {
     view.Refresh();
     view.Refresh();  // within 50 ms of the last one: dropped
     view.AppendLog("Fertig.");
-    out.WriteCompleteRecords();
+    out_.WriteCompleteRecords();
   }
-  EXPECT_EQ(Contents(log), "Fertig.\n");
-  EXPECT_EQ(Contents(status), "\r- 3 Verz. | 12 Dateien | Hinzu: a?b.txt\x1b[K\r\x1b[K");
-  std::fclose(log);
-  std::fclose(status);
+  EXPECT_EQ(Contents(log_), "Fertig.\n");
+  EXPECT_EQ(Contents(status_), "\r- 3 Verz. | 12 Dateien | Hinzu: a?b.txt\x1b[K\r\x1b[K");
 }
 
-TEST(ReportView, ShowsNoStatusWhenTold) {
-  std::FILE* log = std::tmpfile();
-  std::FILE* status = std::tmpfile();
+TEST_F(ReportViewTest, ShowsNoStatusWhenTold) {
   {
-    OutputSink out(fileno(log));
-    ReportView view(out, ReportFormat::kLog, status, StatusLine::kNone, kNotInterrupted);
+    ReportView view(out_, ReportFormat::kLog, status_, StatusLine::kNone, interrupted_);
     view.SetStatus(3, "-");
     view.Refresh();
   }
-  EXPECT_EQ(Contents(status), "");
-  std::fclose(log);
-  std::fclose(status);
+  EXPECT_EQ(Contents(status_), "");
 }
 
-TEST(ReportView, StopsOnceInterrupted) {
-  std::FILE* log = std::tmpfile();
-  volatile std::sig_atomic_t interrupted = 0;
-  OutputSink out(fileno(log));
-  ReportView view(out, ReportFormat::kLog, stderr, StatusLine::kNone, interrupted);
+TEST_F(ReportViewTest, StopsOnceInterrupted) {
+  ReportView view(out_, ReportFormat::kLog, status_, StatusLine::kNone, interrupted_);
   view.SetStatus(0, "a");
-  interrupted = 1;
+  interrupted_ = 1;
   EXPECT_THROW(view.SetStatus(0, "b"), Interrupted);
   EXPECT_THROW(view.AppendLog("c"), Interrupted);
-  std::fclose(log);
 }
 
 TEST(CutToColumns, CountsDisplayColumns) {
