@@ -42,6 +42,16 @@ class FileList {
     AppendPathEndingIn(file, file.length + directories_[file.directory].pathLength, out);
   }
 
+  // Ask the processor to fetch, ahead of AppendPath, entry i itself, and
+  // once it is at hand, its name and its directory's piece: a report walks
+  // the entries in an order of its own, and waits on memory otherwise.
+  void PrefetchEntry(size_t i) const { __builtin_prefetch(&files_[i]); }
+  void PrefetchPieces(size_t i) const {
+    const Piece& file = files_[i];
+    __builtin_prefetch(file.text);
+    __builtin_prefetch(&directories_[file.directory]);
+  }
+
   // Appends the full path of a directory to out.
   void AppendDirectoryPath(uint32_t directory, std::string& out) const {
     AppendPathEndingIn(directories_[directory].piece, directories_[directory].pathLength, out);

@@ -8,13 +8,22 @@ namespace zwirnel {
 
 namespace {
 
+// How far ahead in the members the report asks for an entry, and for its
+// pieces.
+constexpr size_t kEntryDistance = 16;
+constexpr size_t kPiecesDistance = 8;
+
 void ReportGroup(const FileList& files, const NameGroups& groups, const NameGroups::Group& group,
                  SearchView& view) {
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
+  const LargeVector<uint32_t>& members = groups.Members();
   std::string line;
   for (uint32_t number = 0; number < group.size; ++number) {
-    const uint32_t member = groups.Members()[group.start + number];
+    const size_t at = group.start + number;
+    if (at + kEntryDistance < members.size()) files.PrefetchEntry(members[at + kEntryDistance]);
+    if (at + kPiecesDistance < members.size()) files.PrefetchPieces(members[at + kPiecesDistance]);
+    const uint32_t member = members[at];
     line.assign(std::to_string(number)).append(": ");
     const size_t pathStart = line.size();
     files.AppendPath(member, line);
