@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace zwirnel {
 
 const char kReportHelp[] =
@@ -31,6 +34,7 @@ const char kReportHelp[] =
 namespace {
 
 constexpr int kJsonOption = 256;
+constexpr char kShortOptions[] = ":0xE:vhV";
 
 constexpr option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
@@ -43,13 +47,33 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The option that getopt_long just refused, as the user wrote it: a long
-// one stands in the argument before optind, a short one is in optopt.
-std::string RefusedOption(char** argv, bool missingArgument) {
-  const std::string written = argv[optind - 1];
-  const bool isLong = optopt == 0 || (missingArgument && written.starts_with("--"));
-  if (isLong) return written.substr(0, written.find('='));
-  return std::string("-") + static_cast<char>(optopt);
+// The option that getopt_long just refused, as the user wrote it, and
+// whether it is one of ours (refused for its argument). A long one stands
+// in the argument before optind, perhaps abbreviated; a short one is in
+// optopt, which for a refused long option is its value, or 0 when it is
+// unknown.
+struct RefusedOption {
+  std::string written;
+  bool known;
+};
+
+RefusedOption Refused(char** argv) {
+  const std::string argument = argv[optind - 1];
+  const std::string longName = argument.starts_with("--") ? argument.substr(0, argument.find('=')) : std::string();
+  if (!longName.empty() && optopt == 0) return {longName, false};
+  const bool isKnownLong = std::any_of(std::begin(kLongOptions), std::end(kLongOptions), [&](const option& known) {
+    return known.name != nullptr && known.val == optopt && longName.size() > 2 &&
+           std::string_view(known.name).starts_with(std::string_view(longName).substr(2));
+  });
+  if (isKnownLong) return {longName, true};
+  return {std::string("-") + static_cast<char>(optopt), false};
+}
+
+std::string RefusalMessage(char** argv, bool missingArgument) {
+  const RefusedOption refused = Refused(argv);
+  if (missingArgument) return "Option „" + refused.written + "“ braucht ein Argument";
+  if (refused.known) return "Option „" + refused.written + "“ nimmt kein Argument";
+  return "unbekannte Option „" + refused.written + "“";
 }
 
 void SetFormat(ReportOptions& options, ReportFormat format) {
@@ -66,7 +90,7 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
   opterr = 0;
   optind = 0;
   int option = 0;
-  while (options.usageError.empty() && (option = getopt_long(argc, argv, ":0xE:vhV", kLongOptions, nullptr)) != -1) {
+  while (options.usageError.empty() && (option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1) {
     switch (option) {
       case '0': SetFormat(options, ReportFormat::kNullSeparated); break;
       case kJsonOption: SetFormat(options, ReportFormat::kJsonLines); break;
@@ -75,8 +99,8 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
       case 'v': options.verbose = true; break;
       case 'h': options.showHelp = true; break;
       case 'V': options.showVersion = true; break;
-      case ':': options.usageError = "Option „" + RefusedOption(argv, true) + "“ braucht ein Argument"; break;
-      default: options.usageError = "unbekannte Option „" + RefusedOption(argv, false) + "“"; break;
+      case ':': options.usageError = RefusalMessage(argv, true); break;
+      default: options.usageError = RefusalMessage(argv, false); break;
     }
   }
   if (options.usageError.empty()) options.directories.assign(argv + optind, argv + argc);

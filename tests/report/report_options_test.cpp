@@ -82,6 +82,13 @@ TEST(ReportCommandLine, MessagesNameWhatIsWrong) {
   EXPECT_EQ(Report({"-vq"}).err, "zwirnel-report: unbekannte Option „-q“\nMehr mit „zwirnel-report --help“.\n");
   EXPECT_EQ(Report({"--exclude"}).err,
             "zwirnel-report: Option „--exclude“ braucht ein Argument\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"-vE"}).err, "zwirnel-report: Option „-E“ braucht ein Argument\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"--json=ja"}).err,
+            "zwirnel-report: Option „--json“ nimmt kein Argument\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"--jso=ja"}).err,
+            "zwirnel-report: Option „--jso“ nimmt kein Argument\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"--json", "-qv"}).err,
+            "zwirnel-report: unbekannte Option „-q“\nMehr mit „zwirnel-report --help“.\n");
   TempDir tree;
   EXPECT_EQ(Report({tree / "fehlt"}).err, "zwirnel-report: „" + tree / "fehlt" + "“: No such file or directory\n");
 }
