@@ -47,6 +47,12 @@ void CatchInterrupt() {
 
 void Complain(const std::string& text) { std::fprintf(stderr, "zwirnel-report: %s\n", text.c_str()); }
 
+// Standard output refused the report; error is the errno value.
+int OutputFailed(int error) {
+  Complain(std::string("Ausgabe nicht schreibbar: ") + std::strerror(error));
+  return kOutputFailed;
+}
+
 // The source list file of the desktop program installed beside this one.
 std::string DesktopSourceListFile() {
   return StoredFileLocation(SourceListFileNameFor(ExtractFilePath(ExecutablePath()) + "zwirnel"));
@@ -109,8 +115,7 @@ class Report {
       out_.WriteCompleteRecords();
     } catch (const OutputError& error) {
       view_.ClearStatusLine();
-      Complain(std::string("Ausgabe nicht schreibbar: ") + error.what());
-      return kOutputFailed;
+      return OutputFailed(error.Error());
     }
     if (!failure.empty()) Complain(failure);
     return status == kSearched && sourceNotSearched_ ? kSourceNotSearched : status;
@@ -132,9 +137,7 @@ class Report {
 // Prints text as the whole of standard output; the exit status.
 int PrintOnly(const std::string& text) {
   std::fputs(text.c_str(), stdout);
-  if (std::fflush(stdout) == 0) return kSearched;
-  Complain(std::string("Ausgabe nicht schreibbar: ") + std::strerror(errno));
-  return kOutputFailed;
+  return std::fflush(stdout) == 0 ? kSearched : OutputFailed(errno);
 }
 
 }  // namespace
