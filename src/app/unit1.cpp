@@ -96,7 +96,7 @@ void TForm1::FormHide() { SaveWindowPos(*this); }
 void TForm1::AppendLog(std::string_view line) { Memo1->Add(line); }
 
 void TForm1::GroupMember(uint32_t, uint32_t, std::string_view path) {
-  if (!IsShownAsItIs(path)) exactPaths_.emplace(Memo1->CountAdded(), path);
+  if (!IsShownAsItIs(path)) exactPaths_.emplace(Memo1->Count(), path);
 }
 
 std::optional<std::string> TForm1::PathOfLine(int line) const {

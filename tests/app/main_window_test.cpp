@@ -32,7 +32,7 @@ TEST_F(MainWindow, StateRightAfterStartUp) {
                      "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH",
                      ""};
   for (int line = 0; line < 7; ++line) EXPECT_EQ(log->Line(line), banner[static_cast<size_t>(line)]) << line;
-  EXPECT_EQ(log->SelStart(), log->toPlainText().size()) << "caret at the start of the line below the banner";
+  EXPECT_EQ(log->SelStart(), QString::fromStdString(log->Text()).size()) << "caret at the start of the line below the banner";
   EXPECT_EQ(Form1->focusWidget(), log);
 
   for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2), static_cast<TForm*>(FMueber)}) {

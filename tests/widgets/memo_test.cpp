@@ -19,7 +19,7 @@ TEST(TMemo, ContextMenuSpeaksGerman) {
   LoadGermanQtTexts();
   TMemo memo(nullptr);
   memo.SetLines({"eins"});
-  const std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+  const std::unique_ptr<QMenu> menu(memo.CreateContextMenu());
   QStringList texts;
   for (const QAction* action : menu->actions()) {
     if (!action->isSeparator()) texts << action->text().section('\t', 0, 0);
@@ -33,7 +33,7 @@ TEST(TMemo, LinesEachEndInALineBreakAndTheLastEmptyLineIsNotCounted) {
   memo.SetLines({"", "  eins", ""});
   EXPECT_EQ(memo.Count(), 3);
   EXPECT_EQ(memo.Line(1), "  eins");
-  EXPECT_EQ(memo.toPlainText().toStdString(), "\n  eins\n\n");
+  EXPECT_EQ(memo.Text(), "\n  eins\n\n");
   EXPECT_EQ(memo.LineIndex(3), 9) << "the empty line after the text begins at its end";
   EXPECT_EQ(memo.LineIndex(4), -1);
 }
@@ -44,8 +44,8 @@ TEST(TMemo, SetLineReplacesInPlaceAndAddAppendsWithTheCaretBehind) {
   memo.SetLine(0, "a1.0.2.0");
   memo.Add("c");
   EXPECT_EQ(memo.Count(), 3);
-  EXPECT_EQ(memo.toPlainText().toStdString(), "a1.0.2.0\nb\nc\n");
-  EXPECT_EQ(memo.SelStart(), memo.toPlainText().size());
+  EXPECT_EQ(memo.Text(), "a1.0.2.0\nb\nc\n");
+  EXPECT_EQ(memo.SelStart(), static_cast<int>(memo.Text().size()));
 }
 
 TEST(TMemo, AddedLinesReachTheControlWhenTheEventLoopComesBack) {
@@ -53,8 +53,8 @@ TEST(TMemo, AddedLinesReachTheControlWhenTheEventLoopComesBack) {
   memo.Add("eins");
   memo.Add("zwei");
   QApplication::processEvents();
-  EXPECT_EQ(memo.toPlainText().toStdString(), "eins\nzwei\n");
-  EXPECT_EQ(memo.textCursor().position(), memo.toPlainText().size());
+  EXPECT_EQ(memo.Text(), "eins\nzwei\n");
+  EXPECT_EQ(memo.SelStart(), static_cast<int>(memo.Text().size()));
 }
 
 TEST(TMemo, ShowsControlCharactersAsQuestionMarks) {
@@ -81,9 +81,9 @@ TEST(TMemo, RefusesTypedTextButKeepsItSelectable) {
   QTest::keyClicks(&memo, "neu");
   QTest::keyClick(&memo, Qt::Key_Backspace);
   QTest::keyClick(&memo, Qt::Key_Return);
-  EXPECT_EQ(memo.toPlainText().toStdString(), "fest\n");
-  memo.selectAll();
-  EXPECT_EQ(memo.textCursor().selectedText().toStdString(), "fest\u2029");
+  EXPECT_EQ(memo.Text(), "fest\n");
+  memo.SelectAll();
+  EXPECT_EQ(memo.SelectedText(), "fest\n");
 }
 
 }  // namespace

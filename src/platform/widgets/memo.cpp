@@ -1,54 +1,62 @@
 #include "memo.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
-#include <memory>
-
-#include "qt_text.h"
+#include <algorithm>
 
 namespace zwirnel {
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
-  setReadOnly(true);
-  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+namespace {
+
+constexpr int kMargin = 4;  // between the frame and the text
+
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// Qt's own text for its text controls' commands, in the language loaded.
+QString QtText(const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); }
+
+QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
+  return text + '\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setUndoRedoEnabled(false);
-}
-
-int TMemo::Count() const {
-  Settle();
-  return document()->blockCount() - 1;
-}
-
-std::string TMemo::Line(int index) const {
-  Settle();
-  return ToBytes(document()->findBlockByNumber(index).text());
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  viewport()->setCursor(Qt::IBeamCursor);
+  Relayout();
 }
 
 void TMemo::SetLine(int index, std::string_view text) {
-  Flush();
-  QTextCursor cursor(document()->findBlockByNumber(index));
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  cursor.insertText(ToQString(text));
+  lines_.Replace(index, text);
+  caret_ = std::min(caret_, EndOf(caret_.line));
+  anchor_ = std::min(anchor_, EndOf(anchor_.line));
+  UpdateScrollRange();
+  viewport()->update();
 }
 
 void TMemo::SetLines(const std::vector<std::string>& lines) {
-  QString text;
-  for (const std::string& line : lines) text += ToQString(line) + '\n';
-  pending_.clear();
-  pendingLines_ = 0;
-  setPlainText(text);
+  lines_.Clear();
+  for (const std::string& line : lines) lines_.Append(line);
+  anchor_ = caret_ = {};
+  top_ = {};
+  UpdateScrollRange();
+  viewport()->update();
 }
 
 void TMemo::Add(std::string_view text) {
-  if (pending_.isEmpty()) QTimer::singleShot(0, this, [this] { Flush(); });
-  pending_ += ToQString(text);
-  pending_ += '\n';
-  ++pendingLines_;
+  lines_.Append(text);
+  anchor_ = caret_ = {Count(), 0};
+  if (flushPending_) return;
+  flushPending_ = true;
+  QTimer::singleShot(0, this, [this] { Flush(); });
 }
 
 void TMemo::FlushIfDue() {
@@ -56,40 +64,360 @@ void TMemo::FlushIfDue() {
 }
 
 void TMemo::Flush() {
-  if (pending_.isEmpty()) return;
+  if (!flushPending_) return;
+  flushPending_ = false;
   lastFlush_ = std::chrono::steady_clock::now();
-  QTextCursor cursor(document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(pending_);
-  pending_.clear();
-  pendingLines_ = 0;
-  setTextCursor(cursor);
-  ensureCursorVisible();
+  UpdateScrollRange();
+  EnsureVisible(caret_);
+  viewport()->update();
 }
 
 int TMemo::LineIndex(int index) const {
-  Settle();
-  const QTextBlock block = document()->findBlockByNumber(index);
-  return block.isValid() ? block.position() : -1;
+  if (index < 0) return -1;
+  int position = 0;
+  for (int line = 0; line <= Count(); ++line) {
+    const auto layout = Rows().LayOut(line);
+    if (index < layout->lineCount()) return position + layout->lineAt(index).textStart();
+    index -= layout->lineCount();
+    position += static_cast<int>(layout->text().size()) + 1;
+  }
+  return -1;
 }
 
 void TMemo::SetSelStart(int position) {
   Flush();
-  QTextCursor cursor(document());
-  cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
-  setTextCursor(cursor);
+  MoveCaret(PointOf(position), false);
+}
+
+int TMemo::SelStart() const { return PositionOf(std::min(anchor_, caret_)); }
+
+std::string TMemo::Text() const {
+  std::string text;
+  for (int line = 0; line < Count(); ++line) (text += lines_[line]) += '\n';
+  return text;
+}
+
+std::string TMemo::SelectedText() const {
+  const auto [from, to] = std::minmax(anchor_, caret_);
+  std::string text;
+  for (int line = from.line; line <= to.line; ++line) {
+    const std::string_view bytes = lines_[line];
+    const size_t begin = line == from.line ? Utf8OffsetOf(bytes, static_cast<size_t>(from.column)) : 0;
+    const size_t end = line == to.line ? Utf8OffsetOf(bytes, static_cast<size_t>(to.column)) : bytes.size();
+    text += bytes.substr(begin, end - begin);
+    if (line != to.line) text += '\n';
+  }
+  return text;
+}
+
+void TMemo::SelectAll() {
+  Flush();
+  anchor_ = {};
+  caret_ = {Count(), 0};
+  viewport()->update();
+}
+
+void TMemo::CopyToClipboard() const {
+  if (HasSelection()) QApplication::clipboard()->setText(QString::fromStdString(SelectedText()));
+}
+
+std::unique_ptr<QMenu> TMemo::CreateContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  QAction* copy = menu->addAction(WithShortcut(QtText("&Copy"), QKeySequence::Copy), [this] { CopyToClipboard(); });
+  copy->setEnabled(HasSelection());
+  menu->addSeparator();
+  QAction* all = menu->addAction(WithShortcut(QtText("Select All"), QKeySequence::SelectAll), [this] { SelectAll(); });
+  all->setEnabled(Count() > 0);
+  return menu;
+}
+
+// The size of the area the text is shown in: inside the frame, left of the
+// scroll bar. Worked out from the memo's own size, which holds before the
+// memo is first shown, when the viewport's does not yet.
+QSize TMemo::ViewSize() const {
+  const QRect inside = contentsRect();
+  return {inside.width() - verticalScrollBar()->sizeHint().width(), inside.height()};
+}
+
+int TMemo::VisibleRows() const { return std::max(1, (ViewSize().height() - kMargin) / Rows().RowHeight()); }
+
+// The rows at the memo's width now: a hidden memo learns of a new size only
+// when it is shown, and its lines are laid out before that.
+const WrappedLines& TMemo::Rows() const {
+  wrapped_.SetWidth(ViewSize().width() - 2 * kMargin);
+  return wrapped_;
+}
+
+void TMemo::Relayout() {
+  wrapped_.SetFont(font());
+  top_.row = std::min(top_.row, Rows().RowsOf(top_.line) - 1);
+  UpdateScrollRange();
+}
+
+void TMemo::UpdateScrollRange() {
+  lastTop_ = Rows().Advance({Rows().LastLine(), Rows().RowsOf(Rows().LastLine()) - 1}, 1 - VisibleRows());
+  QScrollBar* bar = verticalScrollBar();
+  settingScrollBar_ = true;
+  bar->setRange(0, lastTop_.line);
+  bar->setPageStep(VisibleRows());
+  settingScrollBar_ = false;
+  ScrollTo(top_);
+}
+
+void TMemo::ScrollTo(RowPoint top) {
+  top_ = std::clamp(top, RowPoint{}, lastTop_);
+  settingScrollBar_ = true;
+  verticalScrollBar()->setValue(top_.line);
+  settingScrollBar_ = false;
+  viewport()->update();
+}
+
+// The scroll bar moved by the user: its value is the line at the top.
+void TMemo::scrollContentsBy(int, int) {
+  if (settingScrollBar_) return;
+  const int line = verticalScrollBar()->value();
+  top_ = line >= lastTop_.line ? lastTop_ : RowPoint{line, 0};
+  viewport()->update();
+}
+
+void TMemo::EnsureVisible(TextPoint point) {
+  const RowPoint row{point.line, Rows().RowOf(point.line, point.column)};
+  if (row < top_) {
+    ScrollTo(row);
+  } else if (Rows().Advance(top_, VisibleRows() - 1) < row) {
+    ScrollTo(Rows().Advance(row, 1 - VisibleRows()));
+  }
+}
+
+TextPoint TMemo::PointAt(QPoint position) const {
+  const int y = position.y() - kMargin;
+  const int rowsDown = (y >= 0 ? y : y - Rows().RowHeight() + 1) / Rows().RowHeight();
+  const RowPoint row = Rows().Advance(top_, rowsDown);
+  const auto layout = Rows().LayOut(row.line);
+  return {row.line, layout->lineAt(row.row).xToCursor(position.x() - kMargin)};
+}
+
+TextPoint TMemo::EndOf(int line) const {
+  return {line, static_cast<int>(Utf16Length(lines_[line]))};
+}
+
+int TMemo::PositionOf(TextPoint point) const {
+  size_t position = 0;
+  for (int line = 0; line < point.line; ++line) position += Utf16Length(lines_[line]) + 1;
+  return static_cast<int>(position) + point.column;
+}
+
+TextPoint TMemo::PointOf(int position) const {
+  size_t left = static_cast<size_t>(std::max(position, 0));
+  for (int line = 0; line < Count(); ++line) {
+    const size_t length = Utf16Length(lines_[line]);
+    if (left <= length) return {line, static_cast<int>(left)};
+    left -= length + 1;
+  }
+  return {Count(), 0};
+}
+
+TextPoint TMemo::Moved(TextPoint from, Move move) {
+  const auto layout = Rows().LayOut(from.line);
+  const QTextLine row = layout->lineForTextPosition(from.column);
+  const int rowNumber = row.isValid() ? row.lineNumber() : 0;
+  const auto toRow = [&](int rows) {
+    if (goalX_ < 0) goalX_ = static_cast<int>(row.cursorToX(from.column));
+    const RowPoint target = Rows().Advance({from.line, rowNumber}, rows);
+    return TextPoint{target.line, Rows().LayOut(target.line)->lineAt(target.row).xToCursor(goalX_)};
+  };
+  switch (move) {
+    case Move::kCharLeft:
+    case Move::kWordLeft:
+      if (from.column == 0) return from.line == 0 ? from : EndOf(from.line - 1);
+      return {from.line, layout->previousCursorPosition(
+                             from.column, move == Move::kWordLeft ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
+    case Move::kCharRight:
+    case Move::kWordRight:
+      if (from == EndOf(from.line)) return from.line == Count() ? from : TextPoint{from.line + 1, 0};
+      return {from.line, layout->nextCursorPosition(
+                             from.column, move == Move::kWordRight ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
+    case Move::kRowUp: return toRow(-1);
+    case Move::kRowDown: return toRow(1);
+    case Move::kPageUp: return toRow(-VisibleRows());
+    case Move::kPageDown: return toRow(VisibleRows());
+    case Move::kRowStart: return {from.line, row.textStart()};
+    case Move::kRowEnd:
+      return row.lineNumber() + 1 < layout->lineCount() ? TextPoint{from.line, row.textStart() + row.textLength() - 1}
+                                                         : EndOf(from.line);
+    case Move::kTextStart: return {};
+    case Move::kTextEnd: return {Count(), 0};
+  }
+  return from;
+}
+
+void TMemo::MoveCaret(TextPoint to, bool extend) {
+  caret_ = to;
+  if (!extend) anchor_ = to;
+  EnsureVisible(caret_);
+  ShowCaret();
+}
+
+bool TMemo::HandleStandardKey(QKeyEvent* event) {
+  static constexpr struct {
+    QKeySequence::StandardKey move;
+    QKeySequence::StandardKey select;
+    Move by;
+  } kMoves[] = {
+      {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Move::kCharLeft},
+      {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Move::kCharRight},
+      {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Move::kWordLeft},
+      {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Move::kWordRight},
+      {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Move::kRowUp},
+      {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Move::kRowDown},
+      {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Move::kRowStart},
+      {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Move::kRowEnd},
+      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Move::kPageUp},
+      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Move::kPageDown},
+      {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Move::kTextStart},
+      {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Move::kTextEnd},
+  };
+  for (const auto& entry : kMoves) {
+    const bool extend = event->matches(entry.select);
+    if (!extend && !event->matches(entry.move)) continue;
+    const bool vertical = entry.by == Move::kRowUp || entry.by == Move::kRowDown || entry.by == Move::kPageUp ||
+                          entry.by == Move::kPageDown;
+    if (!vertical) goalX_ = -1;
+    MoveCaret(Moved(caret_, entry.by), extend);
+    return true;
+  }
+  return false;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+  Flush();
+  if (event->matches(QKeySequence::Copy)) {
+    CopyToClipboard();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    SelectAll();
+  } else if (!HandleStandardKey(event)) {
+    event->ignore();
+  }
+}
+
+void TMemo::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const auto [from, to] = std::minmax(anchor_, caret_);
+  const bool drawCaret = caretShown_ && hasFocus();
+  int y = kMargin - top_.row * Rows().RowHeight();
+  for (int line = top_.line; line <= Count() && y < viewport()->height(); ++line) {
+    const auto layout = Rows().LayOut(line);
+    QList<QTextLayout::FormatRange> selection;
+    if (from.line <= line && line <= to.line) {
+      const int begin = line == from.line ? from.column : 0;
+      const int end = line == to.line ? to.column : static_cast<int>(layout->text().size());
+      QTextCharFormat format;
+      format.setBackground(palette().highlight());
+      format.setForeground(palette().highlightedText());
+      selection.append({begin, end - begin, format});
+    }
+    painter.setPen(palette().text().color());
+    const QPointF at(kMargin, y);
+    layout->draw(&painter, at, selection);
+    if (drawCaret && line == caret_.line) layout->drawCursor(&painter, at, caret_.column);
+    y += layout->lineCount() * Rows().RowHeight();
+  }
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Relayout();
+}
+
+void TMemo::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Relayout();
+}
+
+void TMemo::wheelEvent(QWheelEvent* event) {
+  wheelAngle_ += event->angleDelta().y();
+  const int notches = wheelAngle_ / 120;
+  wheelAngle_ -= notches * 120;
+  ScrollTo(Rows().Advance(top_, -notches * QApplication::wheelScrollLines()));
+  event->accept();
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  Flush();
+  goalX_ = -1;
+  selecting_ = true;
+  MoveCaret(PointAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+// Dragging past the top or the bottom scrolls a row at a time.
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_) return;
+  const QPoint position = event->position().toPoint();
+  if (position.y() < 0) ScrollTo(Rows().Advance(top_, -1));
+  if (position.y() >= viewport()->height()) ScrollTo(Rows().Advance(top_, 1));
+  MoveCaret(PointAt(position), true);
+}
+
+// A selection made with the mouse goes to the X primary selection, where the
+// system has one, as in every text control.
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !selecting_) return QAbstractScrollArea::mouseReleaseEvent(event);
+  selecting_ = false;
+  QClipboard* clipboard = QApplication::clipboard();
+  if (HasSelection() && clipboard->supportsSelection()) {
+    clipboard->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);
+  }
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+  SelectWordAt(PointAt(event->position().toPoint()));
+}
+
+void TMemo::SelectWordAt(TextPoint point) {
+  const QString text = Rows().Text(point.line);
+  int begin = point.column;
+  int end = point.column;
+  while (begin > 0 && IsWordCharacter(text[begin - 1])) --begin;
+  while (end < text.size() && IsWordCharacter(text[end])) ++end;
+  if (begin == end && end < text.size()) ++end;
+  anchor_ = {point.line, begin};
+  MoveCaret({point.line, end}, true);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   Flush();
-  const std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-  if (OnContextMenu) OnContextMenu(*menu, cursorForPosition(event->pos()).blockNumber());
-  menu->exec(event->globalPos());
+  const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+  const int line = byMouse ? PointAt(event->pos()).line : caret_.line;
+  const std::unique_ptr<QMenu> menu = CreateContextMenu();
+  if (OnContextMenu) OnContextMenu(*menu, line);
+  menu->exec(byMouse ? event->globalPos() : viewport()->mapToGlobal(QPoint(kMargin, kMargin)));
 }
 
-int TMemo::SelStart() const {
-  Settle();
-  return textCursor().position();
+void TMemo::ShowCaret() {
+  caretShown_ = true;
+  const int flashTime = QApplication::cursorFlashTime();
+  if (flashTime > 0 && hasFocus()) blink_.start(flashTime / 2, this);
+  viewport()->update();
+}
+
+void TMemo::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  ShowCaret();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blink_.stop();
+  caretShown_ = false;
+  viewport()->update();
+}
+
+void TMemo::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
+  caretShown_ = !caretShown_;
+  viewport()->update();
 }
 
 }  // namespace zwirnel

@@ -1,64 +1,128 @@
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/log_lines.h"
+#include "wrapped_lines.h"
+
 namespace zwirnel {
 
+// A character position in a memo: column (in UTF-16 units) of a line.
+struct TextPoint {
+  int line = 0;
+  int column = 0;
+  auto operator<=>(const TextPoint&) const = default;
+};
+
 // A read-only memo: the user can select and copy its text but not change
-// it; word wrap, vertical scroll bar. Its text is a sequence of lines, each
-// followed by a line break, so the control shows one more, empty, line at
-// the end; Count does not include that one.
+// it; word wrap at the memo's width, vertical scroll bar. Its text is a
+// sequence of lines, each followed by a line break, so the control shows one
+// more, empty, line at the end; Count does not include that one. Character
+// positions count UTF-16 units, a line break as one.
 //
-// Added lines are collected and put into the control together: when the
+// The lines are kept as bytes, and only the rows in view are laid out and
+// painted, so a log of a million lines costs little more than its text and
+// takes a line in no time. Added lines are shown, and scrolled to, when the
 // event loop comes back, at a forced refresh at most twice a second, or
-// before the text is read or changed otherwise. Each insertion costs time in
-// proportion to the whole text, so inserting line by line would make a long
-// report quadratic.
-class TMemo : public QPlainTextEdit {
+// before the caret or the view is used otherwise.
+class TMemo : public QAbstractScrollArea {
  public:
   explicit TMemo(QWidget* parent);
 
-  int Count() const;
-  // The same, without putting collected lines into the control first.
-  int CountAdded() const { return document()->blockCount() - 1 + pendingLines_; }
-  std::string Line(int index) const;
+  int Count() const { return lines_.Count(); }
+  // The shown text of line index; empty for the line after the last.
+  std::string Line(int index) const { return std::string(lines_[index]); }
   // Replaces the text of line index in place.
   void SetLine(int index, std::string_view text);
   void SetLines(const std::vector<std::string>& lines);
   // Appends a line at the end, moves the caret behind it and scrolls it into
   // view.
   void Add(std::string_view text);
-  // Puts the lines added since the last flush into the control.
+  // Shows the lines added since the last flush and scrolls to the caret.
   void Flush();
   // The same, unless the last flush was less than half a second ago.
   void FlushIfDue();
 
-  // The character position at which line index begins, or -1 when the
-  // control has no such line (the empty line at the end counts).
+  // The character position at which display row index (counted from 0 over
+  // the rows of the word-wrapped text) begins, or -1 when the control has no
+  // such row (the empty line at the end counts).
   int LineIndex(int index) const;
-  // An empty selection at position, clamped to the end of the text.
+  // An empty selection at position, clamped to the text.
   void SetSelStart(int position);
+  // Where the selection begins: the caret when nothing is selected.
   int SelStart() const;
+
+  // The whole text, every line followed by a line break.
+  std::string Text() const;
+  std::string SelectedText() const;
+  void SelectAll();
+  void CopyToClipboard() const;
+  // The log's own commands, "Kopieren" and "Alles auswählen".
+  std::unique_ptr<QMenu> CreateContextMenu();
 
   // Called with the context menu before it shows, and the line that the
   // pointer stands on, so that the owner can add commands to it.
   std::function<void(QMenu& menu, int line)> OnContextMenu;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
-  // Flushes before the control's text is read.
-  void Settle() const { const_cast<TMemo*>(this)->Flush(); }
+  enum class Move { kCharLeft, kCharRight, kWordLeft, kWordRight, kRowUp, kRowDown, kRowStart, kRowEnd,
+                    kPageUp, kPageDown, kTextStart, kTextEnd };
 
-  QString pending_;
-  int pendingLines_ = 0;
+  QSize ViewSize() const;
+  const WrappedLines& Rows() const;
+  int VisibleRows() const;
+  void Relayout();
+  void UpdateScrollRange();
+  void ScrollTo(RowPoint top);
+  void EnsureVisible(TextPoint point);
+  TextPoint PointAt(QPoint position) const;
+  TextPoint Moved(TextPoint from, Move move);
+  void MoveCaret(TextPoint to, bool extend);
+  bool HandleStandardKey(QKeyEvent* event);
+  void SelectWordAt(TextPoint point);
+  int PositionOf(TextPoint point) const;
+  TextPoint PointOf(int position) const;
+  TextPoint EndOf(int line) const;
+  bool HasSelection() const { return anchor_ != caret_; }
+  void ShowCaret();
+
+  LogLines lines_;
+  mutable WrappedLines wrapped_{lines_};
+  TextPoint anchor_;
+  TextPoint caret_;
+  int goalX_ = -1;  // the x that moving up and down keeps to
+  RowPoint top_;
+  RowPoint lastTop_;  // the top at which the last row is at the bottom
+  bool settingScrollBar_ = false;
+  bool selecting_ = false;
+  bool caretShown_ = false;
+  int wheelAngle_ = 0;
+  QBasicTimer blink_;
+  bool flushPending_ = false;
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

@@ -1,0 +1,57 @@
+#include "wrapped_lines.h"
+
+#include <QFontMetrics>
+#include <QTextOption>
+#include <algorithm>
+
+namespace zwirnel {
+
+void WrappedLines::SetFont(const QFont& font) {
+  font_ = font;
+  rowHeight_ = std::max(1, QFontMetrics(font).lineSpacing());
+}
+
+QString WrappedLines::Text(int line) const {
+  const std::string_view bytes = lines_[line];
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Words wrap whole; a word longer than the row is broken where the row ends.
+std::unique_ptr<QTextLayout> WrappedLines::LayOut(int line) const {
+  auto layout = std::make_unique<QTextLayout>(Text(line), font_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  for (int y = 0;; y += rowHeight_) {
+    QTextLine row = layout->createLine();
+    if (!row.isValid()) break;
+    row.setLineWidth(std::max(1, width_));
+    row.setPosition(QPointF(0, y));
+  }
+  layout->endLayout();
+  return layout;
+}
+
+int WrappedLines::RowOf(int line, int column) const {
+  const auto layout = LayOut(line);
+  const QTextLine row = layout->lineForTextPosition(column);
+  return row.isValid() ? row.lineNumber() : layout->lineCount() - 1;
+}
+
+RowPoint WrappedLines::Advance(RowPoint from, int rows) const {
+  RowPoint at{from.line, from.row + rows};
+  while (at.row < 0) {
+    if (at.line == 0) return {0, 0};
+    --at.line;
+    at.row += RowsOf(at.line);
+  }
+  for (int count = RowsOf(at.line); at.row >= count; count = RowsOf(at.line)) {
+    if (at.line == LastLine()) return {at.line, count - 1};
+    at.row -= count;
+    ++at.line;
+  }
+  return at;
+}
+
+}  // namespace zwirnel

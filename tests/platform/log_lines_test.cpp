@@ -1,0 +1,69 @@
+#include "platform/log_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zwirnel {
+namespace {
+
+std::vector<std::string> AllLines(const LogLines& lines) {
+  std::vector<std::string> all;
+  for (int index = 0; index < lines.Count(); ++index) all.emplace_back(lines[index]);
+  return all;
+}
+
+TEST(LogLines, KeepsEachLineAsShownAndReplacesOneInPlace) {
+  LogLines lines;
+  lines.Append("");
+  lines.Append("0: /a/x\n1: /b/\xE4");
+  lines.Append("Fertig.");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"", "0: /a/x?1: /b/\xC3\xA4", "Fertig."}));
+
+  lines.Replace(1, "   Zwirnel V1.0.2.0");
+  lines.Replace(0, "kurz");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"kurz", "   Zwirnel V1.0.2.0", "Fertig."}));
+  lines.Replace(2, "");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"kurz", "   Zwirnel V1.0.2.0", ""}));
+
+  lines.Replace(3, "nichts");
+  EXPECT_EQ(lines.Count(), 3) << "there is no line 3 to replace";
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[-1], "");
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST(LogLines, CountsCharactersInUtf16Units) {
+  struct {
+    const char* name;
+    std::string text;
+    size_t units;
+  } specs[] = {
+      {"empty", "", 0},
+      {"ascii", "abc", 3},
+      {"two-byte character", "m\xC3\xBCll", 4},
+      {"three-byte character", "\xE2\x82\xAC", 1},
+      {"four-byte character takes two units", "a\xF0\x9F\x98\x80z", 4},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(Utf16Length(spec.text), spec.units);
+  }
+}
+
+TEST(LogLines, FindsTheByteOfACharacterPosition) {
+  const std::string text = "a\xC3\xBC\xF0\x9F\x98\x80z";  // a, ü, one emoji, z
+  struct {
+    size_t position;
+    size_t offset;
+  } specs[] = {{0, 0}, {1, 1}, {2, 3}, {4, 7}, {5, 8}, {99, 8}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.position);
+    EXPECT_EQ(Utf8OffsetOf(text, spec.position), spec.offset);
+  }
+}
+
+}  // namespace
+}  // namespace zwirnel
