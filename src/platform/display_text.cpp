@@ -1,5 +1,8 @@
 #include "display_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text_decoding.h"
 
 namespace zwirnel {
@@ -17,9 +20,24 @@ bool TurnsTextDirection(char32_t c) {
          c == 0x061C;
 }
 
-// The number of bytes from pos on that are printable ASCII.
+// True when all eight bytes of word are printable ASCII, 0x20 to 0x7E: no
+// byte is below 0x20, and adding 1 to each carries none into its top bit.
+bool AllPrintableAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kTops = 0x8080808080808080;
+  const uint64_t below20 = (word - 0x20 * kOnes) & ~word & kTops;
+  const uint64_t above7E = ((word + kOnes) | word) & kTops;
+  return (below20 | above7E) == 0;
+}
+
+// The number of bytes from pos on that are printable ASCII; eight at a time
+// while they all are.
 size_t PrintableAsciiRun(std::string_view bytes, size_t pos) {
   size_t end = pos;
+  for (uint64_t word; end + 8 <= bytes.size(); end += 8) {
+    std::memcpy(&word, bytes.data() + end, 8);
+    if (!AllPrintableAscii(word)) break;
+  }
   while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) - 0x20u < 0x5Fu) ++end;
   return end - pos;
 }

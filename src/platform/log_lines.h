@@ -1,20 +1,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zwirnel {
 
-// The lines of a log as the user sees them (DisplayText), kept one after
-// another in one buffer with the end of each beside it: a line costs its
-// bytes and eight more, however many there are.
+// The lines of a log as the user sees them (DisplayText). Lines are
+// gathered in blocks of about 64 KiB; every block but the last is kept
+// compressed with LZ4, which shrinks a report of paths to about a quarter,
+// and is unpacked again when one of its lines is read. So a log of a million
+// report lines costs a fraction of its text, and reading the lines in order
+// unpacks each block once.
 class LogLines {
  public:
-  int Count() const { return static_cast<int>(ends_.size()); }
+  LogLines();
+  ~LogLines();
+
+  int Count() const { return count_; }
   // The shown text of line index, without a line break; empty for any index
-  // that is not a line.
+  // that is not a line. The view holds until the next call on this object.
   std::string_view operator[](int index) const;
 
   // Appends DisplayText(bytes) as a line.
@@ -24,8 +32,36 @@ class LogLines {
   void Clear();
 
  private:
-  std::string text_;
-  std::vector<size_t> ends_;
+  // A full block: its lines, each followed by a line break, compressed.
+  struct PackedBlock {
+    std::unique_ptr<char[]> bytes;
+    uint32_t packedSize = 0;
+    uint32_t size = 0;
+    int firstLine = 0;
+  };
+  // A block's lines as text, and where each line begins in it.
+  struct TextBlock {
+    std::string text;
+    std::vector<uint32_t> starts;
+    void Add(std::string_view line);
+    void Index();
+    std::string_view Line(size_t index) const;
+  };
+
+  void Seal();
+  PackedBlock Pack(const std::string& text, int firstLine);
+  int BlockOf(int line) const;
+  // The block's lines, unpacked into the one block kept unpacked.
+  TextBlock& Unpacked(int block) const;
+
+  std::vector<PackedBlock> packed_;
+  TextBlock open_;  // the last block, not yet full
+  int openFirstLine_ = 0;
+  int count_ = 0;
+  std::string shown_;  // scratch for the shown text of a line being added
+  std::string packing_;  // scratch for a block being compressed
+  mutable TextBlock unpacked_;
+  mutable int unpackedBlock_ = -1;
 };
 
 // The length of UTF-8 text in UTF-16 code units, the unit of the log's

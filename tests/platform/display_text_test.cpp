@@ -42,6 +42,32 @@ TEST(DisplayText, ShowsEveryByteStringAsOneLineOfUtf8) {
   }
 }
 
+// Long printable runs are checked eight bytes at a time; a byte that is not
+// printable ASCII is caught wherever it stands in the word, and the printable
+// bytes at either end of the range are not taken for such a byte.
+TEST(DisplayText, FindsEveryByteOutsideAPrintableRunWhereverItStands) {
+  struct {
+    const char* name;
+    std::string byte;
+    std::string shown;
+  } specs[] = {
+      {"blank", " ", " "},           {"tilde", "~", "~"},     {"unit separator", "\x1F", "?"},
+      {"line feed", "\n", "?"},       {"delete", "\x7F", "?"}, {"lone cp1252 byte", "\xE4", "\xC3\xA4"},
+      {"highest byte", "\xFF", "\xC3\xBF"},
+  };
+  for (const auto& spec : specs) {
+    for (size_t at = 0; at < 20; ++at) {
+      SCOPED_TRACE(std::string(spec.name) + " at " + std::to_string(at));
+      std::string bytes(20, 'x');
+      std::string shown = bytes;
+      bytes.replace(at, 1, spec.byte);
+      shown.replace(at, 1, spec.shown);
+      EXPECT_EQ(DisplayText(bytes), shown);
+      EXPECT_EQ(IsShownAsItIs(bytes), shown == bytes);
+    }
+  }
+}
+
 TEST(DecodeCharAt, TellsUtf8FromLoneBytes) {
   const DecodedChar umlaut = DecodeCharAt("\xC3\x84", 0);
   EXPECT_EQ(umlaut.codePoint, U'Ä');

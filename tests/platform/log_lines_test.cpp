@@ -35,6 +35,31 @@ TEST(LogLines, KeepsEachLineAsShownAndReplacesOneInPlace) {
   EXPECT_EQ(lines.Count(), 0);
 }
 
+// A long log is kept in compressed blocks; every line reads back exactly,
+// in order and out of it, and a line replaced in a compressed block changes
+// that line alone.
+TEST(LogLines, ReadsBackEveryLineOfALongLog) {
+  std::vector<std::string> expected;
+  LogLines lines;
+  for (int number = 0; number < 6000; ++number) {
+    expected.push_back(std::to_string(number % 17) + ": /home/anna/Bilder/" + std::string(number % 90, 'x') + "/IMG_" +
+                       std::to_string(number) + ".jpg");
+    lines.Append(expected.back());
+  }
+  expected[3] = "3: ersetzt im ersten Block, l\xC3\xA4nger als vorher";
+  lines.Replace(3, expected[3]);
+  expected[5999] = "";
+  lines.Replace(5999, expected[5999]);
+
+  EXPECT_EQ(AllLines(lines), expected);
+  for (int index = lines.Count() - 1; index >= 0; index -= 797) {
+    SCOPED_TRACE(index);
+    const int other = index * 3571 % lines.Count();
+    EXPECT_EQ(lines[index], expected[static_cast<size_t>(index)]);
+    EXPECT_EQ(lines[other], expected[static_cast<size_t>(other)]);
+  }
+}
+
 TEST(LogLines, CountsCharactersInUtf16Units) {
   struct {
     const char* name;

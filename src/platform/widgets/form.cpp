@@ -16,7 +16,7 @@ namespace zwirnel {
 
 namespace {
 
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr auto kFrameInterval = std::chrono::milliseconds(33);
 constexpr int kFontPixels = 11;
 
 }  // namespace

@@ -76,7 +76,9 @@ class TForm : public QWidget {
   std::chrono::steady_clock::time_point lastRefresh_{};
 };
 
-// Repaints widget at once unless it was repainted less than a frame ago.
+// Repaints widget at once unless it was repainted less than 1/30 s ago: a
+// progress display moves smoothly at that rate, and a long report spends
+// less of its time painting.
 // Counts and times every repaint that is done, so painting can be measured.
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh);
 

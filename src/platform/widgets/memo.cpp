@@ -36,6 +36,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void TMemo::SetLine(int index, std::string_view text) {
   lines_.Replace(index, text);
+  wrapped_.Forget();
   caret_ = std::min(caret_, EndOf(caret_.line));
   anchor_ = std::min(anchor_, EndOf(anchor_.line));
   UpdateScrollRange();
@@ -45,6 +46,7 @@ void TMemo::SetLine(int index, std::string_view text) {
 void TMemo::SetLines(const std::vector<std::string>& lines) {
   lines_.Clear();
   for (const std::string& line : lines) lines_.Append(line);
+  wrapped_.Forget();
   anchor_ = caret_ = {};
   top_ = {};
   UpdateScrollRange();

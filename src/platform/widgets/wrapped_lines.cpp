@@ -9,6 +9,13 @@ namespace zwirnel {
 void WrappedLines::SetFont(const QFont& font) {
   font_ = font;
   rowHeight_ = std::max(1, QFontMetrics(font).lineSpacing());
+  Forget();
+}
+
+void WrappedLines::SetWidth(int width) {
+  if (width == width_) return;
+  width_ = width;
+  Forget();
 }
 
 QString WrappedLines::Text(int line) const {
@@ -17,8 +24,9 @@ QString WrappedLines::Text(int line) const {
 }
 
 // Words wrap whole; a word longer than the row is broken where the row ends.
-std::unique_ptr<QTextLayout> WrappedLines::LayOut(int line) const {
-  auto layout = std::make_unique<QTextLayout>(Text(line), font_);
+std::shared_ptr<const QTextLayout> WrappedLines::LayOut(int line) const {
+  if (const auto kept = layouts_.find(line); kept != layouts_.end()) return kept->second;
+  auto layout = std::make_shared<QTextLayout>(Text(line), font_);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->setTextOption(option);
@@ -30,6 +38,9 @@ std::unique_ptr<QTextLayout> WrappedLines::LayOut(int line) const {
     row.setPosition(QPointF(0, y));
   }
   layout->endLayout();
+  if (line == LastLine()) return layout;
+  if (layouts_.size() >= kKeptLayouts) Forget();
+  layouts_.emplace(line, layout);
   return layout;
 }
 

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <compare>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/log_lines.h"
 
@@ -25,15 +26,19 @@ class WrappedLines {
   explicit WrappedLines(const LogLines& lines) : lines_(lines) {}
 
   void SetFont(const QFont& font);
-  void SetWidth(int width) { width_ = width; }
+  void SetWidth(int width);
+  // Forgets the layouts made so far, after a line has changed.
+  void Forget() const { layouts_.clear(); }
   int RowHeight() const { return rowHeight_; }
 
   // The last line: the empty one behind the last line break.
   int LastLine() const { return lines_.Count(); }
   QString Text(int line) const;
   // The line's text in rows at the width, each row RowHeight below the last,
-  // the first at y = 0.
-  std::unique_ptr<QTextLayout> LayOut(int line) const;
+  // the first at y = 0. The layouts of the lines asked for last are kept, so
+  // that painting the same rows again lays out nothing; not the last line's,
+  // which a line added becomes.
+  std::shared_ptr<const QTextLayout> LayOut(int line) const;
   int RowsOf(int line) const { return LayOut(line)->lineCount(); }
   // The row that holds a character position of a line.
   int RowOf(int line, int column) const;
@@ -42,10 +47,13 @@ class WrappedLines {
   RowPoint Advance(RowPoint from, int rows) const;
 
  private:
+  static constexpr size_t kKeptLayouts = 256;
+
   const LogLines& lines_;
   QFont font_;
   int width_ = 1;
   int rowHeight_ = 1;
+  mutable std::unordered_map<int, std::shared_ptr<const QTextLayout>> layouts_;
 };
 
 }  // namespace zwirnel
