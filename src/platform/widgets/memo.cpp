@@ -12,8 +12,6 @@ namespace zwirnel {
 
 namespace {
 
-constexpr int kMargin = 4;  // between the frame and the text
-
 bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
 // Qt's own text for its text controls' commands, in the language loaded.

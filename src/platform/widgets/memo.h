@@ -35,6 +35,8 @@ struct TextPoint {
 // before the caret or the view is used otherwise.
 class TMemo : public QAbstractScrollArea {
  public:
+  static constexpr int kMargin = 4;  // between the frame and the text
+
   explicit TMemo(QWidget* parent);
 
   int Count() const { return lines_.Count(); }
