@@ -68,6 +68,7 @@ class DesktopProgram {
   }
 
   std::string Settings() const { return dir_ / "zwirnel.ini"; }
+  std::string SourceList() const { return dir_ / "zwirnel.SRC"; }
   std::string Opened() const { return std::filesystem::exists(opened_) ? ReadFileBytes(opened_) : ""; }
   void ForgetOpened() const { std::filesystem::remove(opened_); }
 
@@ -107,19 +108,28 @@ class DesktopProgram {
     return -1;
   }
 
-  // Runs the first command of a menu, counted from "Datei" to the right,
-  // and returns the window it shows.
-  std::string RunFirstCommandOfMenu(int menusRight) {
+  // Runs a menu command: the menu counted from "Datei" to the right, the
+  // command from the top down. Returns the window that is active then.
+  std::string RunMenuCommand(int menusRight, int commandsDown) {
     const Position main = ClientPosition(main_);
     Xdotool({"mousemove", std::to_string(main.x + 15), std::to_string(main.y + 8), "click", "1"});
     std::this_thread::sleep_for(300ms);
     for (int i = 0; i < menusRight; ++i) Xdotool({"key", "Right"});
+    for (int i = 0; i < commandsDown; ++i) Xdotool({"key", "Down"});
     Xdotool({"key", "Return"});
     std::this_thread::sleep_for(500ms);
     return Xdotool({"getactivewindow"});
   }
-  std::string OpenSourcesDialog() { return RunFirstCommandOfMenu(1); }
-  std::string OpenAboutWindow() { return RunFirstCommandOfMenu(2); }
+  std::string OpenSourcesDialog() { return RunMenuCommand(1, 0); }
+  std::string OpenAboutWindow() { return RunMenuCommand(2, 0); }
+  void Search() { RunMenuCommand(1, 1); }
+
+  // Types keys into the main window, as xdotool names them.
+  void Keys(std::vector<std::string> keys) const {
+    keys.insert(keys.begin(), {"windowactivate", "--sync", main_, "key", "--clearmodifiers"});
+    Xdotool(keys);
+    std::this_thread::sleep_for(300ms);
+  }
 
   // Clicks at a place in a window's client area.
   static void ClickAt(const Position& client, int x, int y) {
@@ -135,6 +145,11 @@ class DesktopProgram {
   pid_t pid_ = 0;
   std::string main_;
 };
+
+// The text of an X selection ("clipboard" or "primary"), from its owner.
+std::string Selection(const std::string& name) {
+  return RunCommand({"timeout", "10", "xclip", "-o", "-selection", name}).out;
+}
 
 constexpr Position kMainDesignPosition{192, 114};
 constexpr Position kSourcesDesignPosition{460, 123};
@@ -205,6 +220,46 @@ TEST(OnARealDesktop, AboutWindowStaysAndItsLinkWantsAClick) {
   EXPECT_EQ(program.Quit(), 0);
   EXPECT_EQ(ReadFileBytes(program.Settings()),
             "[Window->FMueber]\r\nCoordX=208\r\nCoordY=254\r\n\r\n[Window->Form1]\r\nCoordX=192\r\nCoordY=114\r\n");
+}
+
+// The log after a search whose paths wrap: Ctrl+A and Ctrl+C copy all of
+// it, the keys move over wrapped rows to a report line whose context menu
+// copies its path, and a drag with the mouse fills the primary selection.
+TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
+  TempDir tree;
+  const std::string name = "Ein_recht_langer_Dateiname_der_im_Protokoll_umbrechen_muss_weil_er_nicht_passt.txt";
+  const std::string first = tree.WriteFile("a/" + name);
+  const std::string second = tree.WriteFile("b/" + name);
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a" << "\r\n" << tree / "b" << "\r\n";
+  const std::string window = program.Start();
+  program.Search();
+
+  const std::string banner =
+      "\n  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen\n\n   Zwirnel V1.0.2.0\n"
+      "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH\n\n";
+  const std::string report = "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+                             "<--------- Gleichnamige Dateien gefunden.\n0: " + first + "\n1: " + second + "\n \nFertig.\n";
+  program.Keys({"ctrl+a", "ctrl+c"});
+  EXPECT_EQ(Selection("clipboard"), banner + report);
+
+  program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
+  program.Keys({"Up", "Return"});  // the last command: "Pfad kopieren"
+  EXPECT_EQ(Selection("clipboard"), second);
+
+  program.Keys({"ctrl+Home"});
+  const Position client = ClientPosition(window);
+  const std::string info = RunCommand({"xwininfo", "-id", window}).out;
+  const int menuBar = std::stoi(info.substr(info.find("Height:") + 7)) - 319;
+  const int logTop = client.y + menuBar + 8;
+  // Heights 24 and 37 below the log's top lie in its display rows 1 and 2
+  // for any row height from 12 to 15 pixels.
+  const std::string left = std::to_string(client.x + 8 + 6), right = std::to_string(client.x + 8 + 380);
+  Xdotool({"mousemove", left, std::to_string(logTop + 24), "mousedown", "1", "mousemove", right,
+           std::to_string(logTop + 37), "mouseup", "1"});
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Selection("primary"), "  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen");
+  EXPECT_EQ(program.Quit(), 0);
 }
 
 TEST(OnARealDesktop, WindowIsTiedToItsDesktopEntry) {
