@@ -8,9 +8,9 @@
 # For each size, two trees are made once below /tmp and kept for later runs:
 # one where nearly every name recurs ("many": the report has about as many
 # lines as there are files) and one where few do ("few"). On a warm cache,
-# each command runs RUNS times (default 5) in turns with the others; the
-# median counts. Peak memory is GNU time's maximum resident set size, and
-# the report goes to a pipe.
+# each command, the menu search among them, runs RUNS times (default 5) in
+# turns with the others; the median counts. Peak memory is GNU time's
+# maximum resident set size, and the report goes to a pipe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -41,12 +41,16 @@ for files in "${sizes[@]}"; do
     [ -d "$tree" ] || build-bench/bench/make_tree "$tree" "$files" "$shape"
     find "$tree" -type f >/dev/null  # warm the cache
     : >/tmp/zwirnel-bench-find; : >/tmp/zwirnel-bench-fd; : >/tmp/zwirnel-bench-report; : >/tmp/zwirnel-bench-kb
+    : >/tmp/zwirnel-bench-menu; : >/tmp/zwirnel-bench-menu-mib
     for _ in $(seq "$runs"); do
       timed find "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-find
       timed fdfind -u -t f . "$tree" | cut -d' ' -f1 >>/tmp/zwirnel-bench-fd
       read -r s kb < <(timed "$report" "$tree")
       echo "$s" >>/tmp/zwirnel-bench-report
       echo "$kb" >>/tmp/zwirnel-bench-kb
+      build-bench/bench/menu_search_bench "$tree" 2>/dev/null >/tmp/zwirnel-bench-menu-run
+      awk '/until the report shows/ { print $(NF-4) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu
+      awk '/resident memory after the search/ { print $(NF-1) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-mib
     done
     count=$(find "$tree" -type f | wc -l)
     lines=$("$report" "$tree" | wc -l)
@@ -54,9 +58,8 @@ for files in "${sizes[@]}"; do
     d=$(median </tmp/zwirnel-bench-fd)
     r=$(median </tmp/zwirnel-bench-report)
     kb=$(median </tmp/zwirnel-bench-kb)
-    build-bench/bench/menu_search_bench "$tree" >/tmp/zwirnel-bench-menu
-    menu=$(awk '/until the report shows/ { print $(NF-4) }' /tmp/zwirnel-bench-menu)
-    menu_mib=$(awk '/resident memory after the search/ { print $(NF-1) }' /tmp/zwirnel-bench-menu)
+    menu=$(median </tmp/zwirnel-bench-menu)
+    menu_mib=$(median </tmp/zwirnel-bench-menu-mib)
     awk -v shape="$shape" -v n="$count" -v lines="$lines" -v f="$f" -v d="$d" -v r="$r" -v kb="$kb" -v m="$menu" \
         -v mm="$menu_mib" 'BEGIN {
       printf "%-6s %9d %8d | %7.2fs %7.2fs %7.2fs | %6.2f %6.2f | %9.1f %6.0f | %7.2fs %6.2f %9.1f %6.2f\n",

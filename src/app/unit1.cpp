@@ -9,6 +9,7 @@
 #include "about/ueber_fm.h"
 #include "platform/display_text.h"
 #include "platform/file_system.h"
+#include "platform/huge_page_allocator.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
 #include "search/search_run.h"
@@ -85,6 +86,7 @@ void TForm1::Quellen1Click() {
 
 void TForm1::Suchen1Click() {
   RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); });
+  ReturnFreedMemory();
 }
 
 void TForm1::ber1Click() { FMueber->ShowModal(); }

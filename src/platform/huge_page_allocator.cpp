@@ -1,5 +1,6 @@
 #include "huge_page_allocator.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -26,5 +27,7 @@ void* AllocateLarge(size_t bytes) {
 }
 
 void FreeLarge(void* block) noexcept { std::free(block); }
+
+void ReturnFreedMemory() noexcept { malloc_trim(0); }
 
 }  // namespace zwirnel

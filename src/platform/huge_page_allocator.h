@@ -13,6 +13,11 @@ namespace zwirnel {
 void* AllocateLarge(size_t bytes);
 void FreeLarge(void* block) noexcept;
 
+// Gives the memory that a finished search has freed back to the system; the
+// C library would otherwise keep much of it for later allocations, and a
+// program that stays open after a search would hold it for nothing.
+void ReturnFreedMemory() noexcept;
+
 // An allocator for std::vector and the like on AllocateLarge.
 template <class T>
 struct HugePageAllocator {
