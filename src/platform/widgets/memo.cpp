@@ -219,8 +219,8 @@ TextPoint TMemo::PointOf(int position) const {
 
 TextPoint TMemo::Moved(TextPoint from, Move move) {
   const auto layout = Rows().LayOut(from.line);
-  const QTextLine row = layout->lineForTextPosition(from.column);
-  const int rowNumber = row.isValid() ? row.lineNumber() : 0;
+  const int rowNumber = Rows().RowOf(from.line, from.column);
+  const QTextLine row = layout->lineAt(rowNumber);
   const auto toRow = [&](int rows) {
     if (goalX_ < 0) goalX_ = static_cast<int>(row.cursorToX(from.column));
     const RowPoint target = Rows().Advance({from.line, rowNumber}, rows);
@@ -243,7 +243,7 @@ TextPoint TMemo::Moved(TextPoint from, Move move) {
     case Move::kPageDown: return toRow(VisibleRows());
     case Move::kRowStart: return {from.line, row.textStart()};
     case Move::kRowEnd:
-      return row.lineNumber() + 1 < layout->lineCount() ? TextPoint{from.line, row.textStart() + row.textLength() - 1}
+      return rowNumber + 1 < layout->lineCount() ? TextPoint{from.line, row.textStart() + row.textLength() - 1}
                                                          : EndOf(from.line);
     case Move::kTextStart: return {};
     case Move::kTextEnd: return {Count(), 0};

@@ -28,9 +28,9 @@ struct TextPoint {
 // more, empty, line at the end; Count does not include that one. Character
 // positions count UTF-16 units, a line break as one.
 //
-// The lines are kept as bytes, and only the rows in view are laid out and
-// painted, so a log of a million lines costs little more than its text and
-// takes a line in no time. Added lines are shown, and scrolled to, when the
+// The lines are kept as bytes in compressed blocks (LogLines), and only the
+// rows in view are laid out and painted, so a log of a million lines costs a
+// fraction of its text and takes a line in no time. Added lines are shown, and scrolled to, when the
 // event loop comes back, at a forced refresh at most twice a second, or
 // before the caret or the view is used otherwise.
 class TMemo : public QAbstractScrollArea {
