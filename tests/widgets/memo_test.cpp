@@ -96,6 +96,30 @@ TEST(TMemo, AddedLinesScrollIntoViewWhenTheEventLoopComesBack) {
   EXPECT_EQ(memo.SelStart(), static_cast<int>(memo.Text().size() - std::string("Zeile 499\n").size()));
 }
 
+// The wheel scrolls by rows, as many a notch as the system says, and stops
+// at either end of the text.
+TEST(TMemo, WheelScrollsByRowsAndStopsAtTheEnds) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 240, 120);
+  for (int line = 0; line < 500; ++line) memo.Add("Zeile " + std::to_string(line));
+  memo.show();
+  QApplication::processEvents();
+  QScrollBar* bar = memo.verticalScrollBar();
+  const int bottom = bar->value();
+  const auto turnWheel = [&](int angle) {
+    const QPointF at(20, 20);
+    QWheelEvent event(at, memo.viewport()->mapToGlobal(at), {}, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo.viewport(), &event);
+  };
+  turnWheel(120);
+  EXPECT_EQ(bar->value(), bottom - QApplication::wheelScrollLines());
+  turnWheel(-360);
+  EXPECT_EQ(bar->value(), bottom);
+  for (int notch = 0; notch < 200; ++notch) turnWheel(120);
+  EXPECT_EQ(bar->value(), 0);
+}
+
 // A line longer than the memo is wide wraps at word boundaries onto further
 // display rows, and LineIndex counts those rows, also before the memo is
 // first shown, when start-up places the caret.
