@@ -13,6 +13,7 @@ namespace zwirnel {
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kUnknown = static_cast<size_t>(-1);
 
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -51,6 +52,40 @@ std::string_view LogLines::operator[](int index) const {
   return Unpacked(block).Line(static_cast<size_t>(index - packed_[static_cast<size_t>(block)].firstLine));
 }
 
+size_t LogLines::Utf16Before(int index) const {
+  const int blocks = index >= openFirstLine_ ? static_cast<int>(packed_.size()) : BlockOf(index);
+  size_t units = 0;
+  for (int block = 0; block < blocks; ++block) units += BlockUnits(block);
+  const bool open = blocks == static_cast<int>(packed_.size());
+  const TextBlock& text = open ? open_ : Unpacked(blocks);
+  const size_t line = static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
+  const size_t end = line < text.starts.size() ? text.starts[line] : text.text.size();
+  return units + Utf16Length(std::string_view(text.text).substr(0, end));
+}
+
+std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
+  int block = 0;
+  for (; block < static_cast<int>(packed_.size()) && position >= BlockUnits(block); ++block) {
+    position -= BlockUnits(block);
+  }
+  const bool open = block == static_cast<int>(packed_.size());
+  const TextBlock& text = open ? open_ : Unpacked(block);
+  const int firstLine = open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine;
+  for (size_t line = 0; line < text.starts.size(); ++line) {
+    const size_t length = Utf16Length(text.Line(line));
+    if (position <= length) return {firstLine + static_cast<int>(line), position};
+    position -= length + 1;
+  }
+  return {count_, 0};
+}
+
+size_t LogLines::BlockUnits(int block) const {
+  const size_t index = static_cast<size_t>(block);
+  if (blockUnits_.size() <= index) blockUnits_.resize(packed_.size(), kUnknown);
+  if (blockUnits_[index] == kUnknown) blockUnits_[index] = Utf16Length(Unpacked(block).text);
+  return blockUnits_[index];
+}
+
 void LogLines::Append(std::string_view bytes) {
   shown_.clear();
   AppendDisplayText(bytes, shown_);
@@ -71,7 +106,9 @@ void LogLines::Replace(int index, std::string_view bytes) {
   const std::string_view old = block->Line(static_cast<size_t>(index - firstLine));
   block->text.replace(static_cast<size_t>(old.data() - block->text.data()), old.size(), DisplayText(bytes));
   block->Index();
-  if (block != &open_) packed_[static_cast<size_t>(unpackedBlock_)] = Pack(block->text, firstLine);
+  if (block == &open_) return;
+  packed_[static_cast<size_t>(unpackedBlock_)] = Pack(block->text, firstLine);
+  if (static_cast<size_t>(unpackedBlock_) < blockUnits_.size()) blockUnits_[static_cast<size_t>(unpackedBlock_)] = kUnknown;
 }
 
 void LogLines::Clear() {
@@ -81,6 +118,7 @@ void LogLines::Clear() {
   count_ = 0;
   unpacked_ = {};
   unpackedBlock_ = -1;
+  blockUnits_.clear();
 }
 
 void LogLines::Seal() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zwirnel {
@@ -24,6 +25,14 @@ class LogLines {
   // The shown text of line index, without a line break; empty for any index
   // that is not a line. The view holds until the next call on this object.
   std::string_view operator[](int index) const;
+
+  // The UTF-16 units of the lines before line index, each with its line
+  // break; of all lines for Count.
+  size_t Utf16Before(int index) const;
+  // The line that holds a UTF-16 position of the text (line breaks counted
+  // as one unit), and the position within that line; the line after the last
+  // for a position at or beyond the end.
+  std::pair<int, size_t> LineAtUtf16(size_t position) const;
 
   // Appends DisplayText(bytes) as a line.
   void Append(std::string_view bytes);
@@ -51,6 +60,8 @@ class LogLines {
   void Seal();
   PackedBlock Pack(const std::string& text, int firstLine);
   int BlockOf(int line) const;
+  // The UTF-16 units of a compressed block's text, worked out once.
+  size_t BlockUnits(int block) const;
   // The block's lines, unpacked into the one block kept unpacked.
   TextBlock& Unpacked(int block) const;
 
@@ -62,6 +73,7 @@ class LogLines {
   std::string packing_;  // scratch for a block being compressed
   mutable TextBlock unpacked_;
   mutable int unpackedBlock_ = -1;
+  mutable std::vector<size_t> blockUnits_;  // kUnknown where not yet worked out
 };
 
 // The length of UTF-8 text in UTF-16 code units, the unit of the log's

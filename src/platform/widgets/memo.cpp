@@ -1,5 +1,6 @@
 #include "memo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -8,11 +9,11 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "memo_accessibility.h"
+
 namespace zwirnel {
 
 namespace {
-
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
 // Qt's own text for its text controls' commands, in the language loaded.
 QString QtText(const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); }
@@ -29,6 +30,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   viewport()->setCursor(Qt::IBeamCursor);
+  [[maybe_unused]] static const bool accessibilityInstalled = (InstallMemoAccessibility(), true);
   Relayout();
 }
 
@@ -70,6 +72,7 @@ void TMemo::Flush() {
   UpdateScrollRange();
   EnsureVisible(caret_);
   viewport()->update();
+  TellCaretMoved();
 }
 
 int TMemo::LineIndex(int index) const {
@@ -115,6 +118,7 @@ void TMemo::SelectAll() {
   anchor_ = {};
   caret_ = {Count(), 0};
   viewport()->update();
+  TellCaretMoved();
 }
 
 void TMemo::CopyToClipboard() const {
@@ -202,19 +206,12 @@ TextPoint TMemo::EndOf(int line) const {
 }
 
 int TMemo::PositionOf(TextPoint point) const {
-  size_t position = 0;
-  for (int line = 0; line < point.line; ++line) position += Utf16Length(lines_[line]) + 1;
-  return static_cast<int>(position) + point.column;
+  return static_cast<int>(lines_.Utf16Before(point.line)) + point.column;
 }
 
 TextPoint TMemo::PointOf(int position) const {
-  size_t left = static_cast<size_t>(std::max(position, 0));
-  for (int line = 0; line < Count(); ++line) {
-    const size_t length = Utf16Length(lines_[line]);
-    if (left <= length) return {line, static_cast<int>(left)};
-    left -= length + 1;
-  }
-  return {Count(), 0};
+  const auto [line, column] = lines_.LineAtUtf16(static_cast<size_t>(std::max(position, 0)));
+  return {line, static_cast<int>(column)};
 }
 
 TextPoint TMemo::Moved(TextPoint from, Move move) {
@@ -256,6 +253,31 @@ void TMemo::MoveCaret(TextPoint to, bool extend) {
   if (!extend) anchor_ = to;
   EnsureVisible(caret_);
   ShowCaret();
+  TellCaretMoved();
+}
+
+void TMemo::TellCaretMoved() {
+  if (!QAccessible::isActive()) return;
+  const int caret = PositionOf(caret_);
+  QAccessibleTextCursorEvent moved(this, caret);
+  QAccessible::updateAccessibility(&moved);
+  if (!HasSelection()) return;
+  const auto [from, to] = std::minmax(anchor_, caret_);
+  QAccessibleTextSelectionEvent selected(this, PositionOf(from), PositionOf(to));
+  selected.setCursorPosition(caret);
+  QAccessible::updateAccessibility(&selected);
+}
+
+QRect TMemo::CharacterRect(TextPoint point) const {
+  const RowPoint target{point.line, Rows().RowOf(point.line, point.column)};
+  for (int down = 0; down <= VisibleRows(); ++down) {
+    if (Rows().Advance(top_, down) != target) continue;
+    const QTextLine row = Rows().LayOut(point.line)->lineAt(target.row);
+    const int x = static_cast<int>(row.cursorToX(point.column));
+    const int width = std::max(1, static_cast<int>(row.cursorToX(point.column + 1)) - x);
+    return {kMargin + x, kMargin + down * Rows().RowHeight(), width, Rows().RowHeight()};
+  }
+  return {};
 }
 
 bool TMemo::HandleStandardKey(QKeyEvent* event) {
@@ -376,14 +398,9 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TMemo::SelectWordAt(TextPoint point) {
-  const QString text = Rows().Text(point.line);
-  int begin = point.column;
-  int end = point.column;
-  while (begin > 0 && IsWordCharacter(text[begin - 1])) --begin;
-  while (end < text.size() && IsWordCharacter(text[end])) ++end;
-  if (begin == end && end < text.size()) ++end;
+  const auto [begin, end] = WordAround(Rows().Text(point.line), point.column);
   anchor_ = {point.line, begin};
-  MoveCaret({point.line, end}, true);
+  MoveCaret({point.line, std::min(end, EndOf(point.line).column)}, true);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {

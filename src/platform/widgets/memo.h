@@ -91,6 +91,8 @@ class TMemo : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  friend class MemoAccessible;
+
   enum class Move { kCharLeft, kCharRight, kWordLeft, kWordRight, kRowUp, kRowDown, kRowStart, kRowEnd,
                     kPageUp, kPageDown, kTextStart, kTextEnd };
 
@@ -110,7 +112,13 @@ class TMemo : public QAbstractScrollArea {
   TextPoint PointOf(int position) const;
   TextPoint EndOf(int line) const;
   bool HasSelection() const { return anchor_ != caret_; }
+  // Where the character at point is shown in the viewport; a null rectangle
+  // when it is out of view.
+  QRect CharacterRect(TextPoint point) const;
   void ShowCaret();
+  // Tells assistive technology, when there is any, where the caret and the
+  // selection are now.
+  void TellCaretMoved();
 
   LogLines lines_;
   mutable WrappedLines wrapped_{lines_};

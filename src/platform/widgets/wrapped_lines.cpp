@@ -6,6 +6,21 @@
 
 namespace zwirnel {
 
+namespace {
+
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+}  // namespace
+
+std::pair<int, int> WordAround(const QString& line, int column) {
+  if (column >= line.size() || !IsWordCharacter(line[column])) return {column, column + 1};
+  int begin = column;
+  int end = column;
+  while (begin > 0 && IsWordCharacter(line[begin - 1])) --begin;
+  while (end < line.size() && IsWordCharacter(line[end])) ++end;
+  return {begin, end};
+}
+
 void WrappedLines::SetFont(const QFont& font) {
   font_ = font;
   rowHeight_ = std::max(1, QFontMetrics(font).lineSpacing());

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <compare>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 
 #include "platform/log_lines.h"
@@ -16,6 +17,10 @@ struct RowPoint {
   int row = 0;
   auto operator<=>(const RowPoint&) const = default;
 };
+
+// The word of line that holds the character at column, as [begin, end): a
+// run of letters, digits and underscores; any other character is one alone.
+std::pair<int, int> WordAround(const QString& line, int column);
 
 // Word-wraps the lines of a log at a width, one line at a time when it is
 // asked for, so that only what is shown or asked about is ever laid out. The

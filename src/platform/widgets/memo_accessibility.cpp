@@ -1,0 +1,143 @@
+#include "memo_accessibility.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace zwirnel {
+
+namespace {
+
+QAccessibleInterface* MemoAccessibleFor(const QString&, QObject* object) {
+  auto* memo = dynamic_cast<TMemo*>(object);
+  return memo != nullptr ? new MemoAccessible(memo) : nullptr;
+}
+
+}  // namespace
+
+MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+
+void* MemoAccessible::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+  return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State MemoAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  state.readOnly = true;
+  state.multiLine = true;
+  state.selectableText = true;
+  return state;
+}
+
+int MemoAccessible::characterCount() const { return Memo()->PositionOf({Memo()->Count(), 0}); }
+
+QString MemoAccessible::text(int startOffset, int endOffset) const {
+  if (endOffset <= startOffset) return {};
+  const TextPoint from = Memo()->PointOf(startOffset);
+  const TextPoint to = Memo()->PointOf(endOffset);
+  QString text;
+  for (int line = from.line; line <= to.line; ++line) {
+    const QString whole = Memo()->Rows().Text(line);
+    const int begin = line == from.line ? from.column : 0;
+    const int end = line == to.line ? to.column : static_cast<int>(whole.size());
+    text += whole.mid(begin, end - begin);
+    if (line != to.line) text += '\n';
+  }
+  return text;
+}
+
+// Sentences and paragraphs are lines too: a log line is a report line.
+std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundaryType boundary) const {
+  const int count = characterCount();
+  if (boundary == QAccessible::NoBoundary) return {0, count};
+  const TextPoint point = Memo()->PointOf(offset);
+  const int lineStart = Memo()->PositionOf({point.line, 0});
+  const QString line = Memo()->Rows().Text(point.line);
+  const int lineEnd = lineStart + static_cast<int>(line.size());
+  int begin = point.column;
+  int end = point.column;
+  switch (boundary) {
+    case QAccessible::CharBoundary:
+      end += point.column < line.size() && line[point.column].isHighSurrogate() ? 2 : 1;
+      break;
+    case QAccessible::WordBoundary:
+      std::tie(begin, end) = WordAround(line, point.column);
+      break;
+    default:
+      return {lineStart, std::min(lineEnd + 1, count)};
+  }
+  return {lineStart + begin, std::min(lineStart + end, count)};
+}
+
+QString MemoAccessible::Unit(std::pair<int, int> unit, int* startOffset, int* endOffset) const {
+  *startOffset = unit.first;
+  *endOffset = unit.second;
+  return text(unit.first, unit.second);
+}
+
+QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                     int* endOffset) const {
+  if (offset < 0 || offset >= characterCount()) return Unit({offset, offset}, startOffset, endOffset);
+  return Unit(UnitAt(offset, boundary), startOffset, endOffset);
+}
+
+QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                         int* endOffset) const {
+  const int start = offset < characterCount() ? UnitAt(offset, boundary).first : characterCount();
+  return textAtOffset(start - 1, boundary, startOffset, endOffset);
+}
+
+QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                                        int* endOffset) const {
+  if (offset < 0 || offset >= characterCount()) return Unit({offset, offset}, startOffset, endOffset);
+  return textAtOffset(UnitAt(offset, boundary).second, boundary, startOffset, endOffset);
+}
+
+int MemoAccessible::cursorPosition() const { return Memo()->PositionOf(Memo()->caret_); }
+
+void MemoAccessible::setCursorPosition(int position) { Memo()->MoveCaret(Memo()->PointOf(position), false); }
+
+int MemoAccessible::selectionCount() const { return Memo()->HasSelection() ? 1 : 0; }
+
+void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+  *startOffset = *endOffset = 0;
+  if (selectionIndex != 0 || !Memo()->HasSelection()) return;
+  const auto [from, to] = std::minmax(Memo()->anchor_, Memo()->caret_);
+  *startOffset = Memo()->PositionOf(from);
+  *endOffset = Memo()->PositionOf(to);
+}
+
+void MemoAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
+
+void MemoAccessible::removeSelection(int selectionIndex) {
+  if (selectionIndex == 0) Memo()->MoveCaret(Memo()->caret_, false);
+}
+
+void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+  if (selectionIndex != 0) return;
+  Memo()->anchor_ = Memo()->PointOf(startOffset);
+  Memo()->MoveCaret(Memo()->PointOf(endOffset), true);
+}
+
+QRect MemoAccessible::characterRect(int offset) const {
+  const QRect inView = Memo()->CharacterRect(Memo()->PointOf(offset));
+  return inView.isNull() ? QRect() : QRect(Memo()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+}
+
+int MemoAccessible::offsetAtPoint(const QPoint& point) const {
+  const QPoint inView = Memo()->viewport()->mapFromGlobal(point);
+  if (!Memo()->viewport()->rect().contains(inView)) return -1;
+  return Memo()->PositionOf(Memo()->PointAt(inView));
+}
+
+void MemoAccessible::scrollToSubstring(int startIndex, int) { Memo()->EnsureVisible(Memo()->PointOf(startIndex)); }
+
+QString MemoAccessible::attributes(int, int* startOffset, int* endOffset) const {
+  *startOffset = 0;
+  *endOffset = characterCount();
+  return {};
+}
+
+void InstallMemoAccessibility() { QAccessible::installFactory(MemoAccessibleFor); }
+
+}  // namespace zwirnel
