@@ -58,7 +58,8 @@ size_t LogLines::Utf16Before(int index) const {
   for (int block = 0; block < blocks; ++block) units += BlockUnits(block);
   const bool open = blocks == static_cast<int>(packed_.size());
   const TextBlock& text = open ? open_ : Unpacked(blocks);
-  const size_t line = static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
+  const size_t line =
+      static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
   const size_t end = line < text.starts.size() ? text.starts[line] : text.text.size();
   return units + Utf16Length(std::string_view(text.text).substr(0, end));
 }
@@ -108,7 +109,8 @@ void LogLines::Replace(int index, std::string_view bytes) {
   block->Index();
   if (block == &open_) return;
   packed_[static_cast<size_t>(unpackedBlock_)] = Pack(block->text, firstLine);
-  if (static_cast<size_t>(unpackedBlock_) < blockUnits_.size()) blockUnits_[static_cast<size_t>(unpackedBlock_)] = kUnknown;
+  if (static_cast<size_t>(unpackedBlock_) < blockUnits_.size())
+    blockUnits_[static_cast<size_t>(unpackedBlock_)] = kUnknown;
 }
 
 void LogLines::Clear() {

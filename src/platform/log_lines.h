@@ -69,7 +69,7 @@ class LogLines {
   TextBlock open_;  // the last block, not yet full
   int openFirstLine_ = 0;
   int count_ = 0;
-  std::string shown_;  // scratch for the shown text of a line being added
+  std::string shown_;    // scratch for the shown text of a line being added
   std::string packing_;  // scratch for a block being compressed
   mutable TextBlock unpacked_;
   mutable int unpackedBlock_ = -1;

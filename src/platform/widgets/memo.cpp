@@ -201,13 +201,9 @@ TextPoint TMemo::PointAt(QPoint position) const {
   return {row.line, layout->lineAt(row.row).xToCursor(position.x() - kMargin)};
 }
 
-TextPoint TMemo::EndOf(int line) const {
-  return {line, static_cast<int>(Utf16Length(lines_[line]))};
-}
+TextPoint TMemo::EndOf(int line) const { return {line, static_cast<int>(Utf16Length(lines_[line]))}; }
 
-int TMemo::PositionOf(TextPoint point) const {
-  return static_cast<int>(lines_.Utf16Before(point.line)) + point.column;
-}
+int TMemo::PositionOf(TextPoint point) const { return static_cast<int>(lines_.Utf16Before(point.line)) + point.column; }
 
 TextPoint TMemo::PointOf(int position) const {
   const auto [line, column] = lines_.LineAtUtf16(static_cast<size_t>(std::max(position, 0)));
@@ -227,23 +223,32 @@ TextPoint TMemo::Moved(TextPoint from, Move move) {
     case Move::kCharLeft:
     case Move::kWordLeft:
       if (from.column == 0) return from.line == 0 ? from : EndOf(from.line - 1);
-      return {from.line, layout->previousCursorPosition(
-                             from.column, move == Move::kWordLeft ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
+      return {from.line,
+              layout->previousCursorPosition(
+                  from.column, move == Move::kWordLeft ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
     case Move::kCharRight:
     case Move::kWordRight:
       if (from == EndOf(from.line)) return from.line == Count() ? from : TextPoint{from.line + 1, 0};
-      return {from.line, layout->nextCursorPosition(
-                             from.column, move == Move::kWordRight ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
-    case Move::kRowUp: return toRow(-1);
-    case Move::kRowDown: return toRow(1);
-    case Move::kPageUp: return toRow(-VisibleRows());
-    case Move::kPageDown: return toRow(VisibleRows());
-    case Move::kRowStart: return {from.line, row.textStart()};
+      return {from.line,
+              layout->nextCursorPosition(
+                  from.column, move == Move::kWordRight ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
+    case Move::kRowUp:
+      return toRow(-1);
+    case Move::kRowDown:
+      return toRow(1);
+    case Move::kPageUp:
+      return toRow(-VisibleRows());
+    case Move::kPageDown:
+      return toRow(VisibleRows());
+    case Move::kRowStart:
+      return {from.line, row.textStart()};
     case Move::kRowEnd:
       return rowNumber + 1 < layout->lineCount() ? TextPoint{from.line, row.textStart() + row.textLength() - 1}
-                                                         : EndOf(from.line);
-    case Move::kTextStart: return {};
-    case Move::kTextEnd: return {Count(), 0};
+                                                 : EndOf(from.line);
+    case Move::kTextStart:
+      return {};
+    case Move::kTextEnd:
+      return {Count(), 0};
   }
   return from;
 }

@@ -93,8 +93,20 @@ class TMemo : public QAbstractScrollArea {
  private:
   friend class MemoAccessible;
 
-  enum class Move { kCharLeft, kCharRight, kWordLeft, kWordRight, kRowUp, kRowDown, kRowStart, kRowEnd,
-                    kPageUp, kPageDown, kTextStart, kTextEnd };
+  enum class Move {
+    kCharLeft,
+    kCharRight,
+    kWordLeft,
+    kWordRight,
+    kRowUp,
+    kRowDown,
+    kRowStart,
+    kRowEnd,
+    kPageUp,
+    kPageDown,
+    kTextStart,
+    kTextEnd
+  };
 
   QSize ViewSize() const;
   const WrappedLines& Rows() const;

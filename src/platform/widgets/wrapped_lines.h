@@ -4,8 +4,8 @@
 #include <QTextLayout>
 #include <compare>
 #include <memory>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/log_lines.h"
 
