@@ -183,7 +183,7 @@ TEST(TMemo, KeysMoveTheCaretAndSelectWithShift) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "eins zwei\ndrei\nvier\n");
 }
 
-TEST(TMemo, MouseSelectsByDraggingAndAWordByDoubleClick) {
+TEST(TMemo, MouseSelectsByDraggingAWordByDoubleClickAndALineByTripleClick) {
   TMemo memo(nullptr);
   memo.setGeometry(0, 0, 300, 120);
   memo.SetLines({"Datei bericht.doc", "zweite Zeile", "dritte"});
@@ -196,8 +196,36 @@ TEST(TMemo, MouseSelectsByDraggingAndAWordByDoubleClick) {
   EXPECT_EQ(memo.SelectedText(), "Datei bericht.doc\nzweite Zeile");
 
   const int insideBericht = memo.fontMetrics().horizontalAdvance("Datei be") + TMemo::kMargin;
-  SendMouse(memo, QEvent::MouseButtonDblClick, QPoint(insideBericht, RowY(memo, 0)), Qt::LeftButton);
+  const QPoint onBericht(insideBericht, RowY(memo, 0));
+  SendMouse(memo, QEvent::MouseButtonDblClick, onBericht, Qt::LeftButton);
+  SendMouse(memo, QEvent::MouseButtonRelease, onBericht, Qt::NoButton);
   EXPECT_EQ(memo.SelectedText(), "bericht");
+  Click(memo, onBericht);
+  EXPECT_EQ(memo.SelectedText(), "Datei bericht.doc") << "a third click selects the line";
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  Click(memo, onBericht);
+  EXPECT_EQ(memo.SelectedText(), "") << "a click later is a click";
+}
+
+// Held below the text, a dragging mouse keeps scrolling and selecting until
+// it is let go.
+TEST(TMemo, DraggingBelowTheTextScrollsOnUntilReleased) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 240, 120);
+  std::vector<std::string> lines;
+  for (int line = 0; line < 200; ++line) lines.push_back("Zeile " + std::to_string(line));
+  memo.SetLines(lines);
+  memo.show();
+  const QPoint below(20, memo.viewport()->height() + 10);
+  SendMouse(memo, QEvent::MouseButtonPress, QPoint(TMemo::kMargin, RowY(memo, 0)), Qt::LeftButton);
+  SendMouse(memo, QEvent::MouseMove, below, Qt::LeftButton);
+  QTest::qWait(400);
+  SendMouse(memo, QEvent::MouseButtonRelease, below, Qt::NoButton);
+  const int scrolled = memo.verticalScrollBar()->value();
+  EXPECT_GT(scrolled, 3) << "a row every 50 ms";
+  EXPECT_EQ(memo.SelectedText().substr(0, 16), "Zeile 0\nZeile 1\n");
+  QTest::qWait(200);
+  EXPECT_EQ(memo.verticalScrollBar()->value(), scrolled) << "no more after release";
 }
 
 // The owner learns the line under the pointer, also on a wrapped line's

@@ -369,28 +369,47 @@ void TMemo::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+// A press soon after a double click, where it was, is a triple click: it
+// selects the line.
 void TMemo::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
   Flush();
   goalX_ = -1;
   selecting_ = true;
-  MoveCaret(PointAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+  const QPoint position = event->position().toPoint();
+  const bool tripleClick = std::chrono::steady_clock::now() - doubleClickTime_ <
+                               std::chrono::milliseconds(QApplication::doubleClickInterval()) &&
+                           (position - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
+  if (tripleClick) return SelectLineAt(PointAt(position));
+  MoveCaret(PointAt(position), event->modifiers() & Qt::ShiftModifier);
 }
 
-// Dragging past the top or the bottom scrolls a row at a time.
 void TMemo::mouseMoveEvent(QMouseEvent* event) {
-  if (!selecting_) return;
-  const QPoint position = event->position().toPoint();
-  if (position.y() < 0) ScrollTo(Rows().Advance(top_, -1));
-  if (position.y() >= viewport()->height()) ScrollTo(Rows().Advance(top_, 1));
+  if (selecting_) DragTo(event->position().toPoint());
+}
+
+void TMemo::DragTo(QPoint position) {
+  dragPoint_ = position;
+  const int rowsOff = position.y() < 0 ? -1 : position.y() >= viewport()->height() ? 1 : 0;
+  if (rowsOff == 0) {
+    dragScroll_.stop();
+  } else {
+    if (!dragScroll_.isActive()) dragScroll_.start(50, this);
+    ScrollTo(Rows().Advance(top_, rowsOff));
+  }
   MoveCaret(PointAt(position), true);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !selecting_) return QAbstractScrollArea::mouseReleaseEvent(event);
+  selecting_ = false;
+  dragScroll_.stop();
+  OfferPrimarySelection();
 }
 
 // A selection made with the mouse goes to the X primary selection, where the
 // system has one, as in every text control.
-void TMemo::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !selecting_) return QAbstractScrollArea::mouseReleaseEvent(event);
-  selecting_ = false;
+void TMemo::OfferPrimarySelection() const {
   QClipboard* clipboard = QApplication::clipboard();
   if (HasSelection() && clipboard->supportsSelection()) {
     clipboard->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);
@@ -399,13 +418,21 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
-  SelectWordAt(PointAt(event->position().toPoint()));
+  selecting_ = true;
+  doubleClickTime_ = std::chrono::steady_clock::now();
+  doubleClickPoint_ = event->position().toPoint();
+  SelectWordAt(PointAt(doubleClickPoint_));
 }
 
 void TMemo::SelectWordAt(TextPoint point) {
   const auto [begin, end] = WordAround(Rows().Text(point.line), point.column);
   anchor_ = {point.line, begin};
   MoveCaret({point.line, std::min(end, EndOf(point.line).column)}, true);
+}
+
+void TMemo::SelectLineAt(TextPoint point) {
+  anchor_ = {point.line, 0};
+  MoveCaret(EndOf(point.line), true);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
@@ -437,6 +464,7 @@ void TMemo::focusOutEvent(QFocusEvent* event) {
 }
 
 void TMemo::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == dragScroll_.timerId()) return DragTo(dragPoint_);
   if (event->timerId() != blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
   caretShown_ = !caretShown_;
   viewport()->update();

@@ -120,6 +120,11 @@ class TMemo : public QAbstractScrollArea {
   void MoveCaret(TextPoint to, bool extend);
   bool HandleStandardKey(QKeyEvent* event);
   void SelectWordAt(TextPoint point);
+  void SelectLineAt(TextPoint point);
+  // Extends the selection to where the mouse was dragged, scrolling a row
+  // towards it while it is above or below the text.
+  void DragTo(QPoint position);
+  void OfferPrimarySelection() const;
   int PositionOf(TextPoint point) const;
   TextPoint PointOf(int position) const;
   TextPoint EndOf(int line) const;
@@ -144,6 +149,10 @@ class TMemo : public QAbstractScrollArea {
   bool caretShown_ = false;
   int wheelAngle_ = 0;
   QBasicTimer blink_;
+  QBasicTimer dragScroll_;  // while the mouse is dragged above or below the text
+  QPoint dragPoint_;
+  std::chrono::steady_clock::time_point doubleClickTime_{};
+  QPoint doubleClickPoint_;
   bool flushPending_ = false;
   std::chrono::steady_clock::time_point lastFlush_{};
 };
