@@ -94,14 +94,14 @@ void TMemo::SetSelStart(int position) {
 
 int TMemo::SelStart() const { return PositionOf(std::min(anchor_, caret_)); }
 
-std::string TMemo::Text() const {
-  std::string text;
-  for (int line = 0; line < Count(); ++line) (text += lines_[line]) += '\n';
-  return text;
-}
+std::string TMemo::Text() const { return TextBetween({}, {Count(), 0}); }
 
 std::string TMemo::SelectedText() const {
   const auto [from, to] = std::minmax(anchor_, caret_);
+  return TextBetween(from, to);
+}
+
+std::string TMemo::TextBetween(TextPoint from, TextPoint to) const {
   std::string text;
   for (int line = from.line; line <= to.line; ++line) {
     const std::string_view bytes = lines_[line];

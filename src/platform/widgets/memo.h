@@ -129,6 +129,8 @@ class TMemo : public QAbstractScrollArea {
   TextPoint PointOf(int position) const;
   TextPoint EndOf(int line) const;
   bool HasSelection() const { return anchor_ != caret_; }
+  // The text from one point to a later one, a line break between lines.
+  std::string TextBetween(TextPoint from, TextPoint to) const;
   // Where the character at point is shown in the viewport; a null rectangle
   // when it is out of view.
   QRect CharacterRect(TextPoint point) const;

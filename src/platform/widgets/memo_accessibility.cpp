@@ -33,17 +33,7 @@ int MemoAccessible::characterCount() const { return Memo()->PositionOf({Memo()->
 
 QString MemoAccessible::text(int startOffset, int endOffset) const {
   if (endOffset <= startOffset) return {};
-  const TextPoint from = Memo()->PointOf(startOffset);
-  const TextPoint to = Memo()->PointOf(endOffset);
-  QString text;
-  for (int line = from.line; line <= to.line; ++line) {
-    const QString whole = Memo()->Rows().Text(line);
-    const int begin = line == from.line ? from.column : 0;
-    const int end = line == to.line ? to.column : static_cast<int>(whole.size());
-    text += whole.mid(begin, end - begin);
-    if (line != to.line) text += '\n';
-  }
-  return text;
+  return QString::fromStdString(Memo()->TextBetween(Memo()->PointOf(startOffset), Memo()->PointOf(endOffset)));
 }
 
 // Sentences and paragraphs are lines too: a log line is a report line.
