@@ -55,10 +55,8 @@ void AppendDisplayText(std::string_view bytes, std::string& out) {
     const DecodedChar c = DecodeCharAt(bytes, pos);
     if (BreaksOrControlsText(c.codePoint) || TurnsTextDirection(c.codePoint)) {
       out += '?';
-    } else if (c.isUtf8) {
-      out.append(bytes.substr(pos, c.length));
     } else {
-      AppendUtf8(out, c.codePoint);
+      AppendCharAsUtf8(bytes, pos, c, out);
     }
     pos += c.length;
   }

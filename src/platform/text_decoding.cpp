@@ -69,4 +69,12 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+void AppendCharAsUtf8(std::string_view text, size_t pos, const DecodedChar& c, std::string& out) {
+  if (c.isUtf8) {
+    out.append(text.substr(pos, c.length));
+  } else {
+    AppendUtf8(out, c.codePoint);
+  }
+}
+
 }  // namespace zwirnel

@@ -27,4 +27,8 @@ char32_t Cp1252ToCodePoint(unsigned char byte);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// Appends the UTF-8 form of c, the character read at text[pos]: its own
+// bytes when they are valid UTF-8, else its code page 1252 character's.
+void AppendCharAsUtf8(std::string_view text, size_t pos, const DecodedChar& c, std::string& out);
+
 }  // namespace zwirnel

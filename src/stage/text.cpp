@@ -20,6 +20,8 @@ std::string TrimSpaces(std::string_view s) {
 
 namespace {
 
+char LowerAscii(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+
 // The lowered character of a UTF-8 character, or 0 when it stays.
 char32_t LoweredCodePoint(char32_t c) {
   switch (c) {
@@ -48,7 +50,7 @@ void AppendLowerGerman(std::string_view s, std::string& out) {
   for (size_t pos = 0; pos < s.size();) {
     const char byte = s[pos];
     if (static_cast<unsigned char>(byte) < 0x80) {
-      out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte;
+      out += LowerAscii(byte);
       ++pos;
       continue;
     }
@@ -71,11 +73,7 @@ namespace {
 void AppendAsUtf8(std::string_view text, std::string& out) {
   for (size_t pos = 0; pos < text.size();) {
     const DecodedChar c = DecodeCharAt(text, pos);
-    if (c.isUtf8) {
-      out.append(text.substr(pos, c.length));
-    } else {
-      AppendUtf8(out, c.codePoint);
-    }
+    AppendCharAsUtf8(text, pos, c, out);
     pos += c.length;
   }
 }
@@ -103,7 +101,7 @@ void AppendMatchingKey(std::string_view name, std::string& out) {
       AppendNonAsciiKey(name, out);
       return;
     }
-    out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte;
+    out += LowerAscii(byte);
   }
 }
 
