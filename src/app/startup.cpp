@@ -23,7 +23,7 @@ void StartUp(TApplication& application) {
   application.CreateForm(FMueber);
   AppendToLine(Form1->Memo1, 4, kVersionText);
   AppendToLine(FMueber->Memo1, 6, kVersionText);
-  Form1->SetCaption(kMainCaption);
+  Form1->SetCaption(std::string(kProductName) + " " + kVersionText);
   Form2->SetCaption(Form1->Caption());
   FMueber->SetCaption(Form1->Caption());
   SetMemoCaret(Form1->Memo1, Form1->Memo1->Count() + 1, 1);

@@ -5,7 +5,7 @@
 
 namespace zwirnel {
 
-inline constexpr char kMainCaption[] = "KALMIR\u00AE Zwirnel 1.0.2.0";
+inline constexpr char kProductName[] = "KALMIR\u00AE Zwirnel";
 
 // Creates the three windows, hidden: the main window, the sources dialog and
 // the About window; appends the version to the log's line 4 and the About
