@@ -12,7 +12,7 @@
 
 #include "app/startup.h"
 #include "app/unit1.h"
-#include "platform/string_list_file.h"
+#include "platform/files/string_list_file.h"
 #include "stage/file_locations.h"
 
 namespace {

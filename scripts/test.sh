@@ -29,8 +29,8 @@ done
 echo "=== tests: ThreadSanitizer build, the tests of the threaded code"
 dir=build-test-thread
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_THREAD_SANITIZE=ON -DZWIRNEL_BENCH=OFF
-cmake --build "$dir" -j "$jobs" --target platform_test search_test report_test
-for program in platform/platform_test search/search_test report/report_test; do
+cmake --build "$dir" -j "$jobs" --target walk_test search_test report_test
+for program in walk/walk_test search/search_test report/report_test; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/$program"
 done
 

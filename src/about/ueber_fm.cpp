@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "maker.h"
+#include "product/maker.h"
 #include "maker_picture.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "platform/widgets/form.h"
-#include "platform/widgets/memo.h"
+#include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
 
 namespace zwirnel {

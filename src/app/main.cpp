@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   zwirnel::PreferXcbOnWayland();
   QApplication qtApplication(argc, argv);
-  QGuiApplication::setDesktopFileName("example.kalmir.Zwirnel");  // ties the windows to the desktop entry
+  QGuiApplication::setDesktopFileName(zwirnel::kApplicationId);  // ties the windows to the desktop entry
   zwirnel::LoadGermanQtTexts();
   zwirnel::TApplication application;
   try {

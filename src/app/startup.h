@@ -1,11 +1,9 @@
 #pragma once
 
-#include "about/version.h"
+#include "product/version.h"
 #include "platform/widgets/application.h"
 
 namespace zwirnel {
-
-inline constexpr char kProductName[] = "KALMIR\u00AE Zwirnel";
 
 // Creates the three windows, hidden: the main window, the sources dialog and
 // the About window; appends the version to the log's line 4 and the About

@@ -5,11 +5,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 
-#include "about/maker.h"
+#include "product/maker.h"
 #include "about/ueber_fm.h"
-#include "platform/display_text.h"
-#include "platform/file_system.h"
-#include "platform/huge_page_allocator.h"
+#include "platform/text/display_text.h"
+#include "platform/files/file_system.h"
+#include "search/huge_page_allocator.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
 #include "search/search_run.h"

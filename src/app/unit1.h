@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "platform/widgets/form.h"
-#include "platform/widgets/memo.h"
+#include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
 #include "search/search_counters.h"
 #include "search/search_view.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/memo.h"
+#include "platform/widgets/memo/memo.h"
 
 namespace zwirnel {
 

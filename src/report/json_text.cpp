@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/text_decoding.h"
+#include "platform/text/text_decoding.h"
 
 namespace zwirnel {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "about/maker.h"
-#include "about/version.h"
-#include "platform/display_text.h"
-#include "platform/file_system.h"
+#include "product/maker.h"
+#include "product/version.h"
+#include "platform/text/display_text.h"
+#include "platform/files/file_system.h"
 #include "report/output_sink.h"
 #include "report/report_options.h"
 #include "report/report_view.h"

@@ -6,8 +6,8 @@
 #include <cwchar>
 
 #include "json_text.h"
-#include "platform/display_text.h"
-#include "platform/text_decoding.h"
+#include "platform/text/display_text.h"
+#include "platform/text/text_decoding.h"
 
 namespace zwirnel {
 

@@ -8,7 +8,7 @@
 
 #include "file_list.h"
 #include "name_groups.h"
-#include "platform/tree_walk.h"
+#include "walk/tree_walk.h"
 #include "progress_display.h"
 #include "scan_rules.h"
 #include "search_counters.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/huge_page_allocator.h"
+#include "huge_page_allocator.h"
 #include "string_arena.h"
 
 namespace zwirnel {

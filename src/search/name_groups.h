@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/huge_page_allocator.h"
+#include "huge_page_allocator.h"
 #include "string_arena.h"
 #include "string_index.h"
 

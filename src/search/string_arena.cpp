@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/huge_page_allocator.h"
+#include "huge_page_allocator.h"
 
 namespace zwirnel {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/huge_page_allocator.h"
+#include "huge_page_allocator.h"
 
 namespace zwirnel {
 

@@ -1,7 +1,7 @@
 #include "unit2.h"
 
-#include "platform/file_system.h"
-#include "platform/string_list_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/string_list_file.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/push_button.h"
 #include "stage/file_locations.h"

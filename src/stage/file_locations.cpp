@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "text.h"
 
 namespace zwirnel {

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/file_system.h"
-#include "platform/io_error.h"
-#include "platform/text_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
+#include "platform/files/text_file.h"
 #include "text.h"
 
 namespace zwirnel {

@@ -1,7 +1,7 @@
 #include "source_list.h"
 
-#include "platform/file_system.h"
-#include "platform/string_list_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/string_list_file.h"
 
 namespace zwirnel {
 

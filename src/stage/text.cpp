@@ -1,7 +1,7 @@
 #include "text.h"
 
-#include "platform/text_decoding.h"
-#include "platform/unicode_normalization.h"
+#include "platform/text/text_decoding.h"
+#include "platform/text/unicode_normalization.h"
 
 namespace zwirnel {
 

@@ -1,7 +1,7 @@
 #include "window_placement.h"
 
 #include "file_locations.h"
-#include "platform/number_conversion.h"
+#include "platform/text/number_conversion.h"
 #include "settings_file.h"
 
 namespace zwirnel {

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/widgets/folder_browser.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "stage/file_locations.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/io_error.h"
+#include "platform/files/io_error.h"
 #include "stage/settings_file.h"
 #include "stage/text.h"
 

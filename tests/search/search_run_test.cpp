@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/exceptions.h"
+#include "platform/files/exceptions.h"
 #include "recording_view.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 

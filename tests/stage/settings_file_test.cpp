@@ -7,7 +7,7 @@
 #include <iterator>
 #include <fstream>
 
-#include "platform/io_error.h"
+#include "platform/files/io_error.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/io_error.h"
+#include "platform/files/io_error.h"
 #include "stage/file_locations.h"
 #include "stage/settings_file.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/exceptions.h"
+#include "platform/files/exceptions.h"
 #include "support/temp_dir.h"
 
 namespace zwirnel {

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "qt_text.h"
 
 namespace zwirnel {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "qt_text.h"
 
 namespace zwirnel {

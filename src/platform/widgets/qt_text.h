@@ -3,7 +3,7 @@
 #include <QString>
 #include <string_view>
 
-#include "platform/display_text.h"
+#include "platform/text/display_text.h"
 
 namespace zwirnel {
 

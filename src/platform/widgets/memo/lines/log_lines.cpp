@@ -1,0 +1,179 @@
+#include "log_lines.h"
+
+#include <lz4.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/text/display_text.h"
+
+namespace zwirnel {
+
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The UTF-16 units of the character that starts with lead: a character
+// outside the basic plane, four bytes in UTF-8, takes two.
+size_t Utf16UnitsOf(char lead) { return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1; }
+
+}  // namespace
+
+LogLines::LogLines() = default;
+LogLines::~LogLines() = default;
+
+void LogLines::TextBlock::Add(std::string_view line) {
+  starts.push_back(static_cast<uint32_t>(text.size()));
+  text += line;
+  text += '\n';
+}
+
+// Shown text holds no line break, so every one ends a line.
+void LogLines::TextBlock::Index() {
+  starts.clear();
+  for (size_t start = 0; start < text.size(); start = text.find('\n', start) + 1) {
+    starts.push_back(static_cast<uint32_t>(start));
+  }
+}
+
+std::string_view LogLines::TextBlock::Line(size_t index) const {
+  const size_t end = index + 1 < starts.size() ? starts[index + 1] : text.size();
+  return std::string_view(text).substr(starts[index], end - starts[index] - 1);
+}
+
+std::string_view LogLines::operator[](int index) const {
+  if (index < 0 || index >= count_) return {};
+  if (index >= openFirstLine_) return open_.Line(static_cast<size_t>(index - openFirstLine_));
+  const int block = BlockOf(index);
+  return Unpacked(block).Line(static_cast<size_t>(index - packed_[static_cast<size_t>(block)].firstLine));
+}
+
+size_t LogLines::Utf16Before(int index) const {
+  const int blocks = index >= openFirstLine_ ? static_cast<int>(packed_.size()) : BlockOf(index);
+  size_t units = 0;
+  for (int block = 0; block < blocks; ++block) units += BlockUnits(block);
+  const bool open = blocks == static_cast<int>(packed_.size());
+  const TextBlock& text = open ? open_ : Unpacked(blocks);
+  const size_t line =
+      static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
+  const size_t end = line < text.starts.size() ? text.starts[line] : text.text.size();
+  return units + Utf16Length(std::string_view(text.text).substr(0, end));
+}
+
+std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
+  int block = 0;
+  for (; block < static_cast<int>(packed_.size()) && position >= BlockUnits(block); ++block) {
+    position -= BlockUnits(block);
+  }
+  const bool open = block == static_cast<int>(packed_.size());
+  const TextBlock& text = open ? open_ : Unpacked(block);
+  const int firstLine = open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine;
+  for (size_t line = 0; line < text.starts.size(); ++line) {
+    const size_t length = Utf16Length(text.Line(line));
+    if (position <= length) return {firstLine + static_cast<int>(line), position};
+    position -= length + 1;
+  }
+  return {count_, 0};
+}
+
+size_t LogLines::BlockUnits(int block) const {
+  const size_t index = static_cast<size_t>(block);
+  if (blockUnits_.size() <= index) blockUnits_.resize(packed_.size(), kUnknown);
+  if (blockUnits_[index] == kUnknown) blockUnits_[index] = Utf16Length(Unpacked(block).text);
+  return blockUnits_[index];
+}
+
+void LogLines::Append(std::string_view bytes) {
+  shown_.clear();
+  AppendDisplayText(bytes, shown_);
+  open_.Add(shown_);
+  ++count_;
+  if (open_.text.size() >= kBlockSize) Seal();
+}
+
+void LogLines::Replace(int index, std::string_view bytes) {
+  if (index < 0 || index >= count_) return;
+  TextBlock* block = &open_;
+  int firstLine = openFirstLine_;
+  if (index < openFirstLine_) {
+    const int packed = BlockOf(index);
+    block = &Unpacked(packed);
+    firstLine = packed_[static_cast<size_t>(packed)].firstLine;
+  }
+  const std::string_view old = block->Line(static_cast<size_t>(index - firstLine));
+  block->text.replace(static_cast<size_t>(old.data() - block->text.data()), old.size(), DisplayText(bytes));
+  block->Index();
+  if (block == &open_) return;
+  packed_[static_cast<size_t>(unpackedBlock_)] = Pack(block->text, firstLine);
+  if (static_cast<size_t>(unpackedBlock_) < blockUnits_.size())
+    blockUnits_[static_cast<size_t>(unpackedBlock_)] = kUnknown;
+}
+
+void LogLines::Clear() {
+  packed_.clear();
+  open_ = {};
+  openFirstLine_ = 0;
+  count_ = 0;
+  unpacked_ = {};
+  unpackedBlock_ = -1;
+  blockUnits_.clear();
+}
+
+void LogLines::Seal() {
+  packed_.push_back(Pack(open_.text, openFirstLine_));
+  open_.text.clear();
+  open_.starts.clear();
+  openFirstLine_ = count_;
+}
+
+LogLines::PackedBlock LogLines::Pack(const std::string& text, int firstLine) {
+  const int size = static_cast<int>(text.size());
+  packing_.resize(static_cast<size_t>(LZ4_compressBound(size)));
+  const int packedSize = LZ4_compress_default(text.data(), packing_.data(), size, LZ4_compressBound(size));
+  if (packedSize <= 0) throw std::bad_alloc();
+  PackedBlock block{std::make_unique_for_overwrite<char[]>(static_cast<size_t>(packedSize)),
+                    static_cast<uint32_t>(packedSize), static_cast<uint32_t>(size), firstLine};
+  std::memcpy(block.bytes.get(), packing_.data(), static_cast<size_t>(packedSize));
+  return block;
+}
+
+int LogLines::BlockOf(int line) const {
+  const auto after = std::upper_bound(packed_.begin(), packed_.end(), line,
+                                      [](int wanted, const PackedBlock& block) { return wanted < block.firstLine; });
+  return static_cast<int>(after - packed_.begin()) - 1;
+}
+
+LogLines::TextBlock& LogLines::Unpacked(int block) const {
+  if (block == unpackedBlock_) return unpacked_;
+  const PackedBlock& packed = packed_[static_cast<size_t>(block)];
+  unpacked_.text.resize(packed.size);
+  LZ4_decompress_safe(packed.bytes.get(), unpacked_.text.data(), static_cast<int>(packed.packedSize),
+                      static_cast<int>(packed.size));
+  unpacked_.Index();
+  unpackedBlock_ = block;
+  return unpacked_;
+}
+
+size_t Utf16Length(std::string_view utf8) {
+  size_t units = 0;
+  for (const char byte : utf8) {
+    if (!IsContinuationByte(byte)) units += Utf16UnitsOf(byte);
+  }
+  return units;
+}
+
+size_t Utf8OffsetOf(std::string_view utf8, size_t utf16Position) {
+  size_t units = 0;
+  for (size_t offset = 0; offset < utf8.size(); ++offset) {
+    if (IsContinuationByte(utf8[offset])) continue;
+    if (units >= utf16Position) return offset;
+    units += Utf16UnitsOf(utf8[offset]);
+  }
+  return utf8.size();
+}
+
+}  // namespace zwirnel

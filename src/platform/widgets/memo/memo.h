@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QMenu>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/widgets/memo/lines/log_lines.h"
+#include "wrapped_lines.h"
+
+namespace zwirnel {
+
+// A character position in a memo: column (in UTF-16 units) of a line.
+struct TextPoint {
+  int line = 0;
+  int column = 0;
+  auto operator<=>(const TextPoint&) const = default;
+};
+
+// A read-only memo: the user can select and copy its text but not change
+// it; word wrap at the memo's width, vertical scroll bar. Its text is a
+// sequence of lines, each followed by a line break, so the control shows one
+// more, empty, line at the end; Count does not include that one. Character
+// positions count UTF-16 units, a line break as one.
+//
+// The lines are kept as bytes in compressed blocks (LogLines), and only the
+// rows in view are laid out and painted, so a log of a million lines costs a
+// fraction of its text and takes a line in no time. Added lines are shown, and scrolled to, when the
+// event loop comes back, at a forced refresh at most twice a second, or
+// before the caret or the view is used otherwise.
+class TMemo : public QAbstractScrollArea {
+ public:
+  static constexpr int kMargin = 4;  // between the frame and the text
+
+  explicit TMemo(QWidget* parent);
+
+  int Count() const { return lines_.Count(); }
+  // The shown text of line index; empty for the line after the last.
+  std::string Line(int index) const { return std::string(lines_[index]); }
+  // Replaces the text of line index in place.
+  void SetLine(int index, std::string_view text);
+  void SetLines(const std::vector<std::string>& lines);
+  // Appends a line at the end, moves the caret behind it and scrolls it into
+  // view.
+  void Add(std::string_view text);
+  // Shows the lines added since the last flush and scrolls to the caret.
+  void Flush();
+  // The same, unless the last flush was less than half a second ago.
+  void FlushIfDue();
+
+  // The character position at which display row index (counted from 0 over
+  // the rows of the word-wrapped text) begins, or -1 when the control has no
+  // such row (the empty line at the end counts).
+  int LineIndex(int index) const;
+  // An empty selection at position, clamped to the text.
+  void SetSelStart(int position);
+  // Where the selection begins: the caret when nothing is selected.
+  int SelStart() const;
+
+  // The whole text, every line followed by a line break.
+  std::string Text() const;
+  std::string SelectedText() const;
+  void SelectAll();
+  void CopyToClipboard() const;
+  // The log's own commands, "Kopieren" and "Alles auswählen".
+  std::unique_ptr<QMenu> CreateContextMenu();
+
+  // Called with the context menu before it shows, and the line that the
+  // pointer stands on, so that the owner can add commands to it.
+  std::function<void(QMenu& menu, int line)> OnContextMenu;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  friend class MemoAccessible;
+
+  enum class Move {
+    kCharLeft,
+    kCharRight,
+    kWordLeft,
+    kWordRight,
+    kRowUp,
+    kRowDown,
+    kRowStart,
+    kRowEnd,
+    kPageUp,
+    kPageDown,
+    kTextStart,
+    kTextEnd
+  };
+
+  QSize ViewSize() const;
+  const WrappedLines& Rows() const;
+  int VisibleRows() const;
+  void Relayout();
+  void UpdateScrollRange();
+  void ScrollTo(RowPoint top);
+  void EnsureVisible(TextPoint point);
+  TextPoint PointAt(QPoint position) const;
+  TextPoint Moved(TextPoint from, Move move);
+  void MoveCaret(TextPoint to, bool extend);
+  bool HandleStandardKey(QKeyEvent* event);
+  void SelectWordAt(TextPoint point);
+  void SelectLineAt(TextPoint point);
+  // Extends the selection to where the mouse was dragged, scrolling a row
+  // towards it while it is above or below the text.
+  void DragTo(QPoint position);
+  void OfferPrimarySelection() const;
+  int PositionOf(TextPoint point) const;
+  TextPoint PointOf(int position) const;
+  TextPoint EndOf(int line) const;
+  bool HasSelection() const { return anchor_ != caret_; }
+  // The text from one point to a later one, a line break between lines.
+  std::string TextBetween(TextPoint from, TextPoint to) const;
+  // Where the character at point is shown in the viewport; a null rectangle
+  // when it is out of view.
+  QRect CharacterRect(TextPoint point) const;
+  void ShowCaret();
+  // Tells assistive technology, when there is any, where the caret and the
+  // selection are now.
+  void TellCaretMoved();
+
+  LogLines lines_;
+  mutable WrappedLines wrapped_{lines_};
+  TextPoint anchor_;
+  TextPoint caret_;
+  int goalX_ = -1;  // the x that moving up and down keeps to
+  RowPoint top_;
+  RowPoint lastTop_;  // the top at which the last row is at the bottom
+  bool settingScrollBar_ = false;
+  bool selecting_ = false;
+  bool caretShown_ = false;
+  int wheelAngle_ = 0;
+  QBasicTimer blink_;
+  QBasicTimer dragScroll_;  // while the mouse is dragged above or below the text
+  QPoint dragPoint_;
+  std::chrono::steady_clock::time_point doubleClickTime_{};
+  QPoint doubleClickPoint_;
+  bool flushPending_ = false;
+  std::chrono::steady_clock::time_point lastFlush_{};
+};
+
+}  // namespace zwirnel

@@ -1,0 +1,287 @@
+#include "directory_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/files/io_error.h"
+
+namespace zwirnel {
+
+namespace {
+
+bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+int OpenRoot(const std::string& root) { return open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+int OpenSubdirectory(int parentFd, const char* name) {
+  return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+TreeChunk ChunkOf(TreeChunk::Kind kind, int error = 0) {
+  TreeChunk chunk;
+  chunk.kind = kind;
+  chunk.error = error;
+  return chunk;
+}
+
+// Reads one tree into chunks, on whichever thread runs it: the walk's own
+// bookkeeping of descriptors, with nothing of the visitor.
+class TreeReading {
+ public:
+  TreeReading(const WalkOptions& options, std::function<bool(TreeChunk)> emit)
+      : options_(options), maxOpen_(std::max<size_t>(options.maxOpenDirectories, 2)), emit_(std::move(emit)) {}
+  TreeReading(const TreeReading&) = delete;
+  TreeReading& operator=(const TreeReading&) = delete;
+  ~TreeReading() {
+    for (Frame& frame : frames_) Close(frame);
+  }
+
+  // Reads the tree below root, until its end or until the chunks are no
+  // longer wanted.
+  void Run(const std::string& root) {
+    const int fd = OpenWithRoom(0, [&] { return OpenRoot(root); });
+    TreeChunk chunk = fd < 0 ? ChunkOf(TreeChunk::Kind::kNotListed, errno) : Read(fd);
+    if (chunk.kind == TreeChunk::Kind::kEntered) Push(fd, chunk, root);
+    if (!emit_(std::move(chunk))) return;
+    while (!frames_.empty()) {
+      Frame& top = frames_.back();
+      if (top.nextSubdirectory == top.subdirectories.size()) {
+        Pop();
+        if (!emit_(ChunkOf(TreeChunk::Kind::kLeft))) return;
+        continue;
+      }
+      const std::string name = top.subdirectories[top.nextSubdirectory++];
+      if (!emit_(Enter(name))) return;
+    }
+  }
+
+ private:
+  struct Frame {
+    int fd = -1;  // the directory's descriptor; -1 while closed
+    DirectoryIdentity identity;
+    std::vector<std::string> subdirectories;  // the names of those that are directories, in listing order
+    size_t nextSubdirectory = 0;
+    size_t nameStart = 0;  // the directory's name in names_
+    size_t nameLength = 0;
+  };
+
+  TreeChunk Read(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      const int error = errno;
+      close(fd);
+      return ChunkOf(TreeChunk::Kind::kNotListed, error);
+    }
+    TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
+    chunk.identity = {info.st_dev, info.st_ino};
+    chunk.contents = ReadDirectoryContents(fd, options_.passOver);
+    return chunk;
+  }
+
+  TreeChunk Enter(const std::string& name) {
+    const int parentFd = DescriptorOfTop();
+    const int fd =
+        parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenSubdirectory(parentFd, name.c_str()); });
+    if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
+    TreeChunk chunk = Read(fd);
+    if (chunk.kind != TreeChunk::Kind::kEntered) return chunk;
+    if (options_.oneFileSystem && chunk.identity.device != frames_.front().identity.device) {
+      close(fd);
+      return ChunkOf(TreeChunk::Kind::kPassedOver);
+    }
+    Push(fd, chunk, name);
+    return chunk;
+  }
+
+  void Push(int fd, const TreeChunk& entered, std::string_view name) {
+    Frame frame;
+    frame.fd = fd;
+    frame.identity = entered.identity;
+    for (const DirectoryContents::Entry& entry : entered.contents.entries) {
+      if (entry.isDirectory) frame.subdirectories.emplace_back(entered.contents.NameOf(entry), entry.nameLength);
+    }
+    frame.nameStart = names_.size();
+    frame.nameLength = name.size();
+    names_.append(name);
+    frames_.push_back(std::move(frame));
+    ++openCount_;
+  }
+
+  void Pop() {
+    Close(frames_.back());
+    names_.resize(frames_.back().nameStart);
+    frames_.pop_back();
+    firstMaybeOpen_ = std::min(firstMaybeOpen_, frames_.size());
+  }
+
+  std::string NameOf(const Frame& frame) const { return names_.substr(frame.nameStart, frame.nameLength); }
+
+  void Close(Frame& frame) {
+    if (frame.fd < 0) return;
+    close(frame.fd);
+    frame.fd = -1;
+    --openCount_;
+  }
+
+  // Closes the open directory nearest the root among frames below limit;
+  // false when none is open. Its listing was read whole already.
+  bool CloseShallowestBelow(size_t limit) {
+    for (size_t i = firstMaybeOpen_; i < limit; ++i) {
+      if (frames_[i].fd < 0) continue;
+      Close(frames_[i]);
+      firstMaybeOpen_ = i + 1;
+      return true;
+    }
+    return false;
+  }
+
+  // Opens a directory with openDirectory, first closing directories below
+  // frame keep while the budget is spent, and again whenever the system
+  // runs out of descriptors.
+  template <typename OpenDirectory>
+  int OpenWithRoom(size_t keep, OpenDirectory openDirectory) {
+    while (openCount_ >= maxOpen_ && CloseShallowestBelow(keep)) {
+    }
+    for (;;) {
+      const int fd = openDirectory();
+      if (fd >= 0 || !IsOutOfDescriptors(errno)) return fd;
+      if (!CloseShallowestBelow(keep)) throw EInOutError::FromErrno(errno);
+    }
+  }
+
+  // The descriptor of the current directory. When it had to close, it is
+  // opened again from the nearest open directory above it, one component
+  // at a time and never through a link; -1 with errno set when a component
+  // is gone or is no longer the directory it was.
+  int DescriptorOfTop() {
+    const size_t top = frames_.size() - 1;
+    if (frames_[top].fd >= 0) return frames_[top].fd;
+    size_t from = top;
+    while (from > 0 && frames_[from - 1].fd < 0) --from;
+    firstMaybeOpen_ = std::min(firstMaybeOpen_, from);
+    for (size_t k = from; k <= top; ++k) {
+      const std::string name = NameOf(frames_[k]);
+      const int parentFd = k == 0 ? -1 : frames_[k - 1].fd;
+      const int fd = OpenWithRoom(k == 0 ? 0 : k - 1, [&] {
+        return k == 0 ? OpenRoot(name) : OpenSubdirectory(parentFd, name.c_str());
+      });
+      if (fd < 0) return -1;
+      struct stat info {};
+      if (fstat(fd, &info) != 0 || DirectoryIdentity{info.st_dev, info.st_ino} != frames_[k].identity) {
+        close(fd);
+        errno = ENOENT;  // the directory that was listed is gone from its place
+        return -1;
+      }
+      frames_[k].fd = fd;
+      ++openCount_;
+    }
+    return frames_[top].fd;
+  }
+
+  const WalkOptions& options_;
+  const size_t maxOpen_;
+  std::function<bool(TreeChunk)> emit_;
+  std::vector<Frame> frames_;
+  std::string names_;  // the names of the directories on the current path, back to back
+  size_t openCount_ = 0;
+  size_t firstMaybeOpen_ = 0;  // every frame below it is closed
+};
+
+}  // namespace
+
+DirectoryReader::DirectoryReader(const WalkOptions& options) : options_(options) {}
+
+DirectoryReader::~DirectoryReader() {
+  Abandon();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void DirectoryReader::Begin(const std::string& root) {
+  if (!options_.readAhead) {
+    ReadTree(root);
+    return;
+  }
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !reading_ && !rootWaiting_; });
+    root_ = root;
+    rootWaiting_ = true;
+  }
+  if (!thread_.joinable()) thread_ = std::thread([this] { ReadTrees(); });
+  changed_.notify_all();
+}
+
+TreeChunk DirectoryReader::Next() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !chunks_.empty(); });
+  TreeChunk chunk = std::move(chunks_.front());
+  chunks_.pop_front();
+  lock.unlock();
+  changed_.notify_all();
+  return chunk;
+}
+
+void DirectoryReader::Abandon() {
+  std::unique_lock lock(mutex_);
+  abandoned_ = true;
+  rootWaiting_ = false;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return !reading_; });
+  chunks_.clear();
+  abandoned_ = false;
+}
+
+void DirectoryReader::ReadTrees() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || rootWaiting_; });
+    if (stopping_) return;
+    rootWaiting_ = false;
+    reading_ = true;
+    const std::string root = root_;
+    lock.unlock();
+    ReadTree(root);
+    lock.lock();
+    reading_ = false;
+    changed_.notify_all();
+  }
+}
+
+void DirectoryReader::ReadTree(const std::string& root) {
+  TreeReading reading(options_, [this](TreeChunk chunk) { return Emit(std::move(chunk)); });
+  try {
+    reading.Run(root);
+  } catch (...) {
+    TreeChunk failed = ChunkOf(TreeChunk::Kind::kFailed);
+    failed.failure = std::current_exception();
+    Emit(std::move(failed));
+  }
+}
+
+// Without a thread of its own the reader keeps every chunk; with one, it
+// waits while it is far enough ahead.
+bool DirectoryReader::Emit(TreeChunk chunk) {
+  std::unique_lock lock(mutex_);
+  if (options_.readAhead) {
+    changed_.wait(lock, [this] { return abandoned_ || chunks_.size() < kMaxChunksAhead; });
+    if (abandoned_) return false;
+  }
+  chunks_.push_back(std::move(chunk));
+  lock.unlock();
+  changed_.notify_all();
+  return true;
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,108 @@
+#include "platform/widgets/memo/lines/log_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zwirnel {
+namespace {
+
+std::vector<std::string> AllLines(const LogLines& lines) {
+  std::vector<std::string> all;
+  for (int index = 0; index < lines.Count(); ++index) all.emplace_back(lines[index]);
+  return all;
+}
+
+TEST(LogLines, KeepsEachLineAsShownAndReplacesOneInPlace) {
+  LogLines lines;
+  lines.Append("");
+  lines.Append("0: /a/x\n1: /b/\xE4");
+  lines.Append("Fertig.");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"", "0: /a/x?1: /b/\xC3\xA4", "Fertig."}));
+
+  lines.Replace(1, "   Zwirnel V1.0.2.0");
+  lines.Replace(0, "kurz");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"kurz", "   Zwirnel V1.0.2.0", "Fertig."}));
+  lines.Replace(2, "");
+  EXPECT_EQ(AllLines(lines), (std::vector<std::string>{"kurz", "   Zwirnel V1.0.2.0", ""}));
+
+  lines.Replace(3, "nichts");
+  EXPECT_EQ(lines.Count(), 3) << "there is no line 3 to replace";
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[-1], "");
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+// A long log is kept in compressed blocks; every line reads back exactly,
+// in order and out of it, a line replaced in a compressed block changes that
+// line alone, and character positions count across blocks, the longer
+// replaced line with its umlaut (two bytes, one unit) included.
+TEST(LogLines, ReadsBackEveryLineOfALongLog) {
+  std::vector<std::string> expected;
+  LogLines lines;
+  for (int number = 0; number < 6000; ++number) {
+    expected.push_back(std::to_string(number % 17) + ": /home/anna/Bilder/" + std::string(number % 90, 'x') + "/IMG_" +
+                       std::to_string(number) + ".jpg");
+    lines.Append(expected.back());
+  }
+  expected[3] = "3: ersetzt im ersten Block, l\xC3\xA4nger als vorher";
+  lines.Replace(3, expected[3]);
+  expected[5999] = "";
+  lines.Replace(5999, expected[5999]);
+
+  EXPECT_EQ(AllLines(lines), expected);
+  size_t units = 0;
+  for (int index = 0; index <= lines.Count(); ++index) {
+    if (index % 397 == 0 || index == lines.Count()) {
+      SCOPED_TRACE(index);
+      EXPECT_EQ(lines.Utf16Before(index), units);
+      EXPECT_EQ(lines.LineAtUtf16(units), std::pair(index, size_t{0}));
+      if (index > 0) {
+        EXPECT_EQ(lines.LineAtUtf16(units - 1), std::pair(index - 1, units - 1 - lines.Utf16Before(index - 1)));
+      }
+    }
+    if (index < lines.Count()) units += Utf16Length(expected[static_cast<size_t>(index)]) + 1;
+  }
+  EXPECT_EQ(lines.LineAtUtf16(units + 5), std::pair(lines.Count(), size_t{0})) << "beyond the end";
+  for (int index = lines.Count() - 1; index >= 0; index -= 797) {
+    SCOPED_TRACE(index);
+    const int other = index * 3571 % lines.Count();
+    EXPECT_EQ(lines[index], expected[static_cast<size_t>(index)]);
+    EXPECT_EQ(lines[other], expected[static_cast<size_t>(other)]);
+  }
+}
+
+TEST(LogLines, CountsCharactersInUtf16Units) {
+  struct {
+    const char* name;
+    std::string text;
+    size_t units;
+  } specs[] = {
+      {"empty", "", 0},
+      {"ascii", "abc", 3},
+      {"two-byte character", "m\xC3\xBCll", 4},
+      {"three-byte character", "\xE2\x82\xAC", 1},
+      {"four-byte character takes two units", "a\xF0\x9F\x98\x80z", 4},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(Utf16Length(spec.text), spec.units);
+  }
+}
+
+TEST(LogLines, FindsTheByteOfACharacterPosition) {
+  const std::string text = "a\xC3\xBC\xF0\x9F\x98\x80z";  // a, ü, one emoji, z
+  struct {
+    size_t position;
+    size_t offset;
+  } specs[] = {{0, 0}, {1, 1}, {2, 3}, {4, 7}, {5, 8}, {99, 8}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.position);
+    EXPECT_EQ(Utf8OffsetOf(text, spec.position), spec.offset);
+  }
+}
+
+}  // namespace
+}  // namespace zwirnel

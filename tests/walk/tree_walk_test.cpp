@@ -1,0 +1,249 @@
+#include "walk/tree_walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "support/deep_tree.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::FilesAt;
+using testing::TempDir;
+using Events = std::vector<std::string>;
+
+// Records what a walk hands over, one line an event.
+class RecordingVisitor : public TreeVisitor {
+ public:
+  void SubdirectoryMet(std::string_view name) override { events.push_back("met " + std::string(name)); }
+  void SubdirectoryNotListed(std::string_view name, int error) override {
+    events.push_back("not listed " + std::string(name) + ": " + std::strerror(error));
+  }
+  void DirectoryEntered(std::string_view name, const DirectoryIdentity&) override {
+    events.push_back("enter " + std::string(name));
+  }
+  void DirectoryLeft() override { events.push_back("leave"); }
+  void FileMet(std::string_view name) override { events.push_back("file " + std::string(name)); }
+
+  Events events;
+};
+
+Events Walked(const std::string& root, WalkOptions options = {}) {
+  RecordingVisitor visitor;
+  WalkTree(root, visitor, options);
+  return visitor.events;
+}
+
+WalkOptions WithBudget(size_t maxOpen, bool readAhead = true) {
+  WalkOptions options;
+  options.maxOpenDirectories = maxOpen;
+  options.readAhead = readAhead;
+  return options;
+}
+
+size_t CountOf(const Events& events, const std::string& event) {
+  return static_cast<size_t>(std::count(events.begin(), events.end(), event));
+}
+
+TEST(WalkTree, HandsOverEveryEntryButLinksToDirectories) {
+  TempDir dir;
+  dir.WriteFile("plain.txt");
+  dir.WriteFile(".hidden");
+  chmod(dir.WriteFile("readonly.txt").c_str(), 0444);
+  dir.MakeDir("sub");
+  dir.MakeDir(".hiddendir");
+  dir.MakeSymlink("plain.txt", "link-to-file");
+  dir.MakeSymlink("nowhere", "broken-link");
+  dir.MakeSymlink("sub", "link-to-dir");
+  dir.MakeSymlink(".", "link-to-self");
+  mkfifo((dir / "fifo").c_str(), 0644);
+
+  Events events = Walked(dir.Path());
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "enter " + dir.Path());
+  EXPECT_EQ(events.back(), "leave");
+  std::sort(events.begin(), events.end());
+  Events expected{"enter " + dir.Path(), "enter .hiddendir", "enter sub", "file .hidden", "file broken-link",
+                  "file fifo", "file link-to-file", "file plain.txt", "file readonly.txt", "leave", "leave",
+                  "leave", "met .hiddendir", "met sub"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(events, expected);
+}
+
+TEST(WalkTree, EntersEachSubdirectoryAtOnceAndWholly) {
+  TempDir dir;
+  for (const char* name : {"a1", "a2", "a3", "a4"}) dir.WriteFile(name);
+  for (const char* name : {"s1", "s2", "s3"}) dir.WriteFile(std::string("sub/") + name);
+  Events events = Walked(dir.Path() + "/");
+  const auto met = std::find(events.begin(), events.end(), "met sub");
+  ASSERT_LE(met + 6, events.end());
+  std::sort(met + 2, met + 5);
+  EXPECT_EQ(Events(met + 1, met + 6), (Events{"enter sub", "file s1", "file s2", "file s3", "leave"}));
+}
+
+TEST(WalkTree, RootThatCannotBeListedHandsOverNothingAndSaysWhy) {
+  TempDir dir;
+  struct {
+    std::string root;
+    int error;
+  } specs[] = {{dir / "missing", ENOENT}, {dir.WriteFile("file.txt"), ENOTDIR}, {"", ENOENT}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.root);
+    RecordingVisitor visitor;
+    EXPECT_EQ(WalkTree(spec.root, visitor), spec.error);
+    EXPECT_TRUE(visitor.events.empty());
+  }
+  RecordingVisitor visitor;
+  EXPECT_EQ(WalkTree(dir.Path(), visitor), 0);
+}
+
+TEST(WalkTree, NamesPassedOverAreNeitherHandedOverNorEntered) {
+  TempDir dir;
+  dir.WriteFile("aus/drin.txt");
+  dir.WriteFile("aus.txt");
+  dir.WriteFile("bleibt/aus");
+  WalkOptions options;
+  options.passOver = [](std::string_view name) { return name.starts_with("aus"); };
+  Events events = Walked(dir.Path(), options);
+  std::sort(events.begin(), events.end());
+  EXPECT_EQ(events, (Events{"enter " + dir.Path(), "enter bleibt", "leave", "leave", "met bleibt"}));
+}
+
+// Walks root as user 65534, to whom the folder "zu" is closed; exit 0 when
+// the walk names it as not listed and goes on.
+void WalkAsUnprivilegedUser(const std::string& root) {
+  if (setgid(testing::kNobody) != 0 || setuid(testing::kNobody) != 0) _exit(2);
+  const Events events = Walked(root);
+  const bool right = CountOf(events, "met zu") == 1 && CountOf(events, "not listed zu: Permission denied") == 1 &&
+                     CountOf(events, "enter zu") == 0 && CountOf(events, "file offen.txt") == 1;
+  _exit(right ? 0 : 1);
+}
+
+TEST(WalkTree, SubdirectoryThatCannotBeListedIsNamed) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir dir;
+  dir.WriteFile("zu/drin.txt");
+  dir.WriteFile("offen.txt");
+  chmod((dir / "zu").c_str(), 0);
+  EXPECT_EXIT(WalkAsUnprivilegedUser(dir.Path()), ::testing::ExitedWithCode(0), "");
+}
+
+// In a mount namespace of its own, mounts a file system below root and
+// walks root with and without oneFileSystem. Exit 0 when only the walk
+// without it found the file there, 77 when nothing can be mounted here.
+void WalkAcrossAMount(const std::string& root) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("none", (root + "/anderes").c_str(), "tmpfs", 0, nullptr) != 0) {
+    _exit(77);
+  }
+  std::fclose(std::fopen((root + "/anderes/dort.txt").c_str(), "w"));
+  RecordingVisitor across, within;
+  WalkOptions oneFileSystem;
+  oneFileSystem.oneFileSystem = true;
+  WalkTree(root, across, {});
+  WalkTree(root, within, oneFileSystem);
+  const bool right = CountOf(across.events, "file dort.txt") == 1 && CountOf(within.events, "file dort.txt") == 0 &&
+                     CountOf(within.events, "met anderes") == 1 && CountOf(within.events, "file hier.txt") == 1;
+  _exit(right ? 0 : 1);
+}
+
+TEST(WalkTree, OneFileSystemEntersNoDirectoryOnAnother) {
+  TempDir dir;
+  dir.WriteFile("hier.txt");
+  dir.MakeDir("anderes");
+  const pid_t child = fork();
+  if (child == 0) WalkAcrossAMount(dir.Path());
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a file system here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A comb: a chain whose every level holds files, a leaf directory and the
+// next level, so directories that gave up their descriptor must be opened
+// again to enter what follows in them.
+TEST(WalkTree, SameWalkWhateverTheDescriptorBudget) {
+  TempDir dir;
+  std::string level;
+  for (int i = 0; i < 40; ++i) {
+    dir.WriteFile(level + "erste.txt");
+    dir.WriteFile(level + "blatt" + std::to_string(i) + "/innen.txt");
+    dir.MakeDir(level + "tiefer");
+    dir.WriteFile(level + "letzte.txt");
+    level += "tiefer/";
+  }
+  const Events reference = Walked(dir.Path(), WithBudget(1000, false));
+  EXPECT_EQ(CountOf(reference, "file innen.txt"), 40u);
+  EXPECT_EQ(CountOf(reference, "file letzte.txt"), 40u);
+  for (const size_t budget : {2, 3, 7, 64}) {
+    for (const bool readAhead : {false, true}) {
+      SCOPED_TRACE(std::to_string(budget) + (readAhead ? " with a reading thread" : " on one thread"));
+      EXPECT_EQ(Walked(dir.Path(), WithBudget(budget, readAhead)), reference);
+    }
+  }
+}
+
+// A directory that had to give up its descriptor is swapped while the walk
+// is deeper down: for a link or another directory in its place, what
+// remains of it is not entered, and nothing outside the tree is reached.
+TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
+  for (const bool swapForLink : {true, false}) {
+    SCOPED_TRACE(swapForLink ? "swapped for a link" : "swapped for another directory");
+    TempDir dir;
+    for (const char* sub : {"root/a/b/tief/d1.txt", "root/a/y/tief/d2.txt", "fremd/b/geheim.txt",
+                            "fremd/y/geheim.txt"}) {
+      dir.WriteFile(sub);
+    }
+    RecordingVisitor visitor;
+    bool swapped = false;
+    WalkOptions options = WithBudget(2);
+    options.passOver = [&](std::string_view name) {  // asked while the reading side lists "tief"
+      if (swapped || !name.starts_with("d")) return false;
+      swapped = true;
+      std::rename((dir / "root/a").c_str(), (dir / "root/a-alt").c_str());
+      if (swapForLink) {
+        dir.MakeSymlink(dir / "fremd", "root/a");
+      } else {
+        std::rename((dir / "fremd").c_str(), (dir / "root/a").c_str());
+      }
+      return false;
+    };
+    WalkTree(dir / "root", visitor, options);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(CountOf(visitor.events, "file geheim.txt"), 0u);
+    EXPECT_EQ(CountOf(visitor.events, "file d1.txt") + CountOf(visitor.events, "file d2.txt"), 1u);
+  }
+}
+
+// Walks root with at most `descriptors` descriptors for the whole process
+// and exits with 0 when `files` files named "datei" were handed over.
+void WalkWithFewDescriptors(const std::string& root, rlim_t descriptors, size_t files) {
+  const rlimit few{descriptors, descriptors};
+  setrlimit(RLIMIT_NOFILE, &few);
+  const Events events = Walked(root);
+  std::fprintf(stderr, "%zu files\n", CountOf(events, "file datei"));
+  _exit(CountOf(events, "file datei") == files ? 0 : 1);
+}
+
+TEST(WalkTree, ShortageOfDescriptorsLosesNothing) {
+  TempDir dir;
+  testing::MakeDirectoryChain(dir.Path(), 300, "d", "datei", FilesAt::kEveryLevel);
+  EXPECT_EXIT(WalkWithFewDescriptors(dir.Path(), 24, 301), ::testing::ExitedWithCode(0), "301 files");
+}
+
+}  // namespace
+}  // namespace zwirnel
