@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -196,92 +197,49 @@ class TreeReading {
 
 }  // namespace
 
-DirectoryReader::DirectoryReader(const WalkOptions& options) : options_(options) {}
+DirectoryReader::DirectoryReader(WalkOptions options)
+    : options_(std::move(options)), chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX) {
+  chunks_.Close();
+}
 
 DirectoryReader::~DirectoryReader() {
   Abandon();
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  roots_.Close();
   if (thread_.joinable()) thread_.join();
 }
 
 void DirectoryReader::Begin(const std::string& root) {
+  chunks_.WaitClosed();
+  chunks_.Reopen();
   if (!options_.readAhead) {
     ReadTree(root);
     return;
   }
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !reading_ && !rootWaiting_; });
-    root_ = root;
-    rootWaiting_ = true;
-  }
   if (!thread_.joinable()) thread_ = std::thread([this] { ReadTrees(); });
-  changed_.notify_all();
+  roots_.Push(root);
 }
 
-TreeChunk DirectoryReader::Next() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !chunks_.empty(); });
-  TreeChunk chunk = std::move(chunks_.front());
-  chunks_.pop_front();
-  lock.unlock();
-  changed_.notify_all();
-  return chunk;
-}
+// Every tree is read to its end, so the walk never asks past its last chunk.
+TreeChunk DirectoryReader::Next() { return chunks_.Pop().value(); }
 
 void DirectoryReader::Abandon() {
-  std::unique_lock lock(mutex_);
-  abandoned_ = true;
-  rootWaiting_ = false;
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return !reading_; });
-  chunks_.clear();
-  abandoned_ = false;
+  chunks_.Cancel();
+  chunks_.WaitClosed();
 }
 
 void DirectoryReader::ReadTrees() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || rootWaiting_; });
-    if (stopping_) return;
-    rootWaiting_ = false;
-    reading_ = true;
-    const std::string root = root_;
-    lock.unlock();
-    ReadTree(root);
-    lock.lock();
-    reading_ = false;
-    changed_.notify_all();
-  }
+  while (std::optional<std::string> root = roots_.Pop()) ReadTree(*root);
 }
 
 void DirectoryReader::ReadTree(const std::string& root) {
-  TreeReading reading(options_, [this](TreeChunk chunk) { return Emit(std::move(chunk)); });
   try {
-    reading.Run(root);
+    TreeReading(options_, [this](TreeChunk chunk) { return chunks_.Push(std::move(chunk)); }).Run(root);
   } catch (...) {
     TreeChunk failed = ChunkOf(TreeChunk::Kind::kFailed);
     failed.failure = std::current_exception();
-    Emit(std::move(failed));
+    chunks_.Push(std::move(failed));
   }
-}
-
-// Without a thread of its own the reader keeps every chunk; with one, it
-// waits while it is far enough ahead.
-bool DirectoryReader::Emit(TreeChunk chunk) {
-  std::unique_lock lock(mutex_);
-  if (options_.readAhead) {
-    changed_.wait(lock, [this] { return abandoned_ || chunks_.size() < kMaxChunksAhead; });
-    if (abandoned_) return false;
-  }
-  chunks_.push_back(std::move(chunk));
-  lock.unlock();
-  changed_.notify_all();
-  return true;
+  chunks_.Close();
 }
 
 }  // namespace zwirnel

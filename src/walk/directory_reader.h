@@ -1,14 +1,13 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "bounded_queue.h"
 #include "directory_contents.h"
-#include "tree_walk.h"
+#include "directory_identity.h"
+#include "walk_options.h"
 
 namespace zwirnel {
 
@@ -39,12 +38,12 @@ struct TreeChunk {
 // the whole tree is read when it is begun.
 class DirectoryReader {
  public:
-  explicit DirectoryReader(const WalkOptions& options);
+  explicit DirectoryReader(WalkOptions options);
   DirectoryReader(const DirectoryReader&) = delete;
   DirectoryReader& operator=(const DirectoryReader&) = delete;
   ~DirectoryReader();
 
-  // Begins reading the tree below root.
+  // Begins reading the tree below root, once the tree before is done with.
   void Begin(const std::string& root);
 
   // The tree's next chunk, waiting for it when it is not read yet.
@@ -58,19 +57,15 @@ class DirectoryReader {
   static constexpr size_t kMaxChunksAhead = 1024;
 
   void ReadTrees();
-  // Hands a chunk over; false when the tree was given up.
-  bool Emit(TreeChunk chunk);
+  // Reads one tree into chunks_, lets go of its descriptors and closes
+  // chunks_, also when the tree was given up or the reading failed.
   void ReadTree(const std::string& root);
 
-  const WalkOptions& options_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<TreeChunk> chunks_;
-  std::string root_;
-  bool rootWaiting_ = false;  // Begin gave a root that the thread has not taken yet
-  bool reading_ = false;      // the thread reads a tree
-  bool abandoned_ = false;
-  bool stopping_ = false;
+  const WalkOptions options_;
+  // The chunks of the tree being read. Closed while no tree is read.
+  BoundedQueue<TreeChunk> chunks_;
+  // The root that the reading thread is to read next.
+  BoundedQueue<std::string> roots_{1};
   std::thread thread_;
 };
 

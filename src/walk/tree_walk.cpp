@@ -85,8 +85,7 @@ class Walk {
 
 }  // namespace
 
-TreeWalker::TreeWalker(WalkOptions options)
-    : options_(std::move(options)), reader_(std::make_unique<DirectoryReader>(options_)) {}
+TreeWalker::TreeWalker(const WalkOptions& options) : reader_(std::make_unique<DirectoryReader>(options)) {}
 
 TreeWalker::~TreeWalker() = default;
 

@@ -1,23 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "directory_identity.h"
+#include "walk_options.h"
+
 namespace zwirnel {
-
-// What tells one directory from every other on this machine, however the
-// path to it was spelt.
-struct DirectoryIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-
-  bool operator==(const DirectoryIdentity&) const = default;
-};
 
 // What a tree walk hands its caller, in the order it meets it. A name stays
 // valid only during the call that hands it over.
@@ -44,21 +34,6 @@ class TreeVisitor {
   // An entry of the current directory that is not a directory: a file, a
   // link to anything but a directory, a broken link, a device, a FIFO.
   virtual void FileMet(std::string_view name) = 0;
-};
-
-struct WalkOptions {
-  // The most directory descriptors the walk keeps open at once.
-  size_t maxOpenDirectories = 64;
-  // Enter no directory that lies on another file system than root.
-  bool oneFileSystem = false;
-  // Entries whose names it answers true for are passed over as if they were
-  // not there: neither handed over nor entered. It is asked on the thread
-  // that reads the directories.
-  std::function<bool(std::string_view name)> passOver;
-  // Read the directories on a thread of their own, ahead of the visitor;
-  // without, each tree is read whole before the visitor hears of it. The
-  // walk hands over the same things in the same order either way.
-  bool readAhead = true;
 };
 
 // Walks root and everything below it, depth first in the order the file
@@ -93,7 +68,7 @@ class DirectoryReader;
 // that reads the directories from one walk to the next.
 class TreeWalker {
  public:
-  explicit TreeWalker(WalkOptions options = {});
+  explicit TreeWalker(const WalkOptions& options = {});
   TreeWalker(const TreeWalker&) = delete;
   TreeWalker& operator=(const TreeWalker&) = delete;
   ~TreeWalker();
@@ -102,7 +77,6 @@ class TreeWalker {
   int Walk(const std::string& root, TreeVisitor& visitor);
 
  private:
-  WalkOptions options_;
   std::unique_ptr<DirectoryReader> reader_;
 };
 

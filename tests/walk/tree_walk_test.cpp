@@ -12,9 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 
+#include "platform/files/io_error.h"
 #include "support/deep_tree.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -243,6 +245,79 @@ TEST(WalkTree, ShortageOfDescriptorsLosesNothing) {
   TempDir dir;
   testing::MakeDirectoryChain(dir.Path(), 300, "d", "datei", FilesAt::kEveryLevel);
   EXPECT_EXIT(WalkWithFewDescriptors(dir.Path(), 24, 301), ::testing::ExitedWithCode(0), "301 files");
+}
+
+// Throws from the visitor at the given file handed over.
+class ThrowingVisitor : public RecordingVisitor {
+ public:
+  explicit ThrowingVisitor(size_t throwAtFile) : throwAtFile_(throwAtFile) {}
+  void FileMet(std::string_view name) override {
+    if (++files_ == throwAtFile_) throw std::runtime_error("visitor gave up");
+    RecordingVisitor::FileMet(name);
+  }
+
+ private:
+  size_t throwAtFile_;
+  size_t files_ = 0;
+};
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// A visitor that throws ends the walk with its exception while the reading
+// side is ahead, waiting with directories open for the visitor to catch up
+// (the tree has more directories than the reading side reads ahead); the
+// reading side lets go of every directory, and the same walker then walks
+// the tree whole.
+TEST(TreeWalker, VisitorThatThrowsEndsTheWalkAndTheWalkerWalksAgain) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) {
+    for (int k = 0; k < 40; ++k) dir.WriteFile("d" + std::to_string(i) + "/e" + std::to_string(k) + "/datei.txt");
+  }
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "with a reading thread" : "on one thread");
+    const Events reference = Walked(dir.Path(), WithBudget(8, readAhead));
+    const size_t descriptorsBefore = OpenDescriptors();
+    TreeWalker walker(WithBudget(8, readAhead));
+    for (const size_t throwAt : {1, 2, 700, 1600}) {
+      SCOPED_TRACE("thrown at file " + std::to_string(throwAt));
+      ThrowingVisitor thrower(throwAt);
+      EXPECT_THROW(walker.Walk(dir.Path(), thrower), std::runtime_error);
+      EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
+      RecordingVisitor visitor;
+      EXPECT_EQ(walker.Walk(dir.Path(), visitor), 0);
+      EXPECT_EQ(visitor.events, reference);
+    }
+  }
+}
+
+// Walks root with no descriptor to spare beyond root's own, and exits with
+// 0 when the walk raised "Too many open files" and handed over no more than
+// root and its first subdirectory's name.
+void WalkWithOneDescriptor(const std::string& root, bool readAhead) {
+  const int lowestFree = dup(0);
+  close(lowestFree);
+  const rlimit one{static_cast<rlim_t>(lowestFree) + 1, static_cast<rlim_t>(lowestFree) + 1};
+  setrlimit(RLIMIT_NOFILE, &one);
+  RecordingVisitor visitor;
+  try {
+    WalkTree(root, visitor, WithBudget(64, readAhead));
+  } catch (const EInOutError& error) {
+    std::fprintf(stderr, "%d %s, after %zu events\n", error.ErrorCode(), error.what(), visitor.events.size());
+    _exit(0);
+  }
+  _exit(1);
+}
+
+TEST(TreeWalker, NoDescriptorForASubdirectoryIsAnErrorNotAnEmptyTree) {
+  TempDir dir;
+  dir.WriteFile("sub/datei.txt");
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "with a reading thread" : "on one thread");
+    EXPECT_EXIT(WalkWithOneDescriptor(dir.Path(), readAhead), ::testing::ExitedWithCode(0),
+                "4 Too many open files, after 2 events");
+  }
 }
 
 }  // namespace

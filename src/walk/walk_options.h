@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace zwirnel {
+
+struct WalkOptions {
+  // The most directory descriptors the walk keeps open at once.
+  size_t maxOpenDirectories = 64;
+  // Enter no directory that lies on another file system than root.
+  bool oneFileSystem = false;
+  // Entries whose names it answers true for are passed over as if they were
+  // not there: neither handed over nor entered. It is asked on the thread
+  // that reads the directories.
+  std::function<bool(std::string_view name)> passOver;
+  // Read the directories on a thread of their own, ahead of the visitor;
+  // without, each tree is read whole before the visitor hears of it. The
+  // walk hands over the same things in the same order either way.
+  bool readAhead = true;
+};
+
+}  // namespace zwirnel

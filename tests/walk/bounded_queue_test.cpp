@@ -1,0 +1,122 @@
+#include "walk/bounded_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace zwirnel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits until count reaches at least want; a test that never gets there is
+// ended by CTest's time limit.
+void WaitFor(const std::atomic<int>& count, int want) {
+  while (count.load() < want) std::this_thread::yield();
+}
+
+TEST(BoundedQueue, HandsItemsOverInOrderAcrossThreads) {
+  BoundedQueue<int> queue(3);
+  std::thread producer([&] {
+    for (int i = 0; i < 10000; ++i) ASSERT_TRUE(queue.Push(i));
+    queue.Close();
+  });
+  std::vector<int> taken;
+  while (std::optional<int> item = queue.Pop()) taken.push_back(*item);
+  producer.join();
+  ASSERT_EQ(taken.size(), 10000u);
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(taken[i], i);
+}
+
+TEST(BoundedQueue, PushWaitsWhileFull) {
+  BoundedQueue<int> queue(2);
+  std::atomic<int> pushed = 0;
+  std::thread producer([&] {
+    for (int i = 0; i < 3; ++i) {
+      queue.Push(i);
+      ++pushed;
+    }
+  });
+  WaitFor(pushed, 2);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(pushed.load(), 2);
+  EXPECT_EQ(queue.Pop(), 0);
+  WaitFor(pushed, 3);
+  producer.join();
+  EXPECT_EQ(queue.Pop(), 1);
+  EXPECT_EQ(queue.Pop(), 2);
+}
+
+TEST(BoundedQueue, ClosedQueueGivesWhatItHoldsThenNothing) {
+  BoundedQueue<int> queue(4);
+  queue.Push(1);
+  queue.Push(2);
+  queue.Close();
+  EXPECT_FALSE(queue.Push(3));
+  EXPECT_EQ(queue.Pop(), 1);
+  EXPECT_EQ(queue.Pop(), 2);
+  EXPECT_EQ(queue.Pop(), std::nullopt);
+}
+
+TEST(BoundedQueue, CloseEndsAWaitingPop) {
+  BoundedQueue<int> queue(1);
+  std::optional<int> item = 7;
+  std::thread consumer([&] { item = queue.Pop(); });
+  std::this_thread::sleep_for(20ms);
+  queue.Close();
+  consumer.join();
+  EXPECT_EQ(item, std::nullopt);
+}
+
+// Cancelling drops what the queue holds and ends a wait on the other side,
+// whichever side cancels.
+TEST(BoundedQueue, CancelEndsTheOtherSidesWait) {
+  {
+    SCOPED_TRACE("the popping side cancels while a push waits for room");
+    BoundedQueue<int> queue(1);
+    queue.Push(1);
+    bool pushed = true;
+    std::thread producer([&] { pushed = queue.Push(2); });
+    std::this_thread::sleep_for(20ms);
+    queue.Cancel();
+    producer.join();
+    EXPECT_FALSE(pushed);
+    EXPECT_EQ(queue.Pop(), std::nullopt);
+  }
+  {
+    SCOPED_TRACE("the pushing side cancels while a pop waits for an item");
+    BoundedQueue<int> queue(1);
+    std::optional<int> item = 7;
+    std::thread consumer([&] { item = queue.Pop(); });
+    std::this_thread::sleep_for(20ms);
+    queue.Cancel();
+    consumer.join();
+    EXPECT_EQ(item, std::nullopt);
+    EXPECT_FALSE(queue.Push(1));
+  }
+}
+
+TEST(BoundedQueue, WaitClosedWaitsForThePushingSideAndReopenStartsAfresh) {
+  BoundedQueue<int> queue(2);
+  queue.Push(1);
+  queue.Cancel();
+  std::atomic<int> closed = 0;
+  std::thread waiter([&] {
+    queue.WaitClosed();
+    ++closed;
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(closed.load(), 0);
+  queue.Close();
+  WaitFor(closed, 1);
+  waiter.join();
+  queue.Reopen();
+  EXPECT_TRUE(queue.Push(2));
+  EXPECT_EQ(queue.Pop(), 2);
+}
+
+}  // namespace
+}  // namespace zwirnel
