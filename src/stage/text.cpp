@@ -20,8 +20,6 @@ std::string TrimSpaces(std::string_view s) {
 
 namespace {
 
-char LowerAscii(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte; }
-
 // The lowered character of a UTF-8 character, or 0 when it stays.
 char32_t LoweredCodePoint(char32_t c) {
   switch (c) {

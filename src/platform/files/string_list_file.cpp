@@ -31,12 +31,9 @@ std::string ReadWholeFile(int fd) {
   std::string content;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = ReadSome(fd, buffer, sizeof buffer);
     if (got == 0) return content;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw EReadError();
-    }
+    if (got < 0) throw EReadError();
     content.append(buffer, static_cast<size_t>(got));
   }
 }

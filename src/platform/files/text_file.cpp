@@ -36,14 +36,11 @@ bool TextFileReader::FillBuffer() {
   buffer_.erase(0, pos_);
   pos_ = 0;
   char chunk[kChunk];
-  for (;;) {
-    const ssize_t got = read(file_.get(), chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw EInOutError::FromErrno(errno);
-    if (got == 0) return false;
-    buffer_.append(chunk, static_cast<size_t>(got));
-    return true;
-  }
+  const ssize_t got = ReadSome(file_.get(), chunk, sizeof chunk);
+  if (got < 0) throw EInOutError::FromErrno(errno);
+  if (got == 0) return false;
+  buffer_.append(chunk, static_cast<size_t>(got));
+  return true;
 }
 
 bool TextFileReader::ReadLine(std::string& line) {

@@ -49,4 +49,13 @@ inline bool WriteFully(int fd, std::string_view data) {
   return true;
 }
 
+// Reads up to size bytes from fd into buffer, resuming after interruptions:
+// the bytes read, 0 at the end, or -1 with errno set.
+inline ssize_t ReadSome(int fd, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t got = read(fd, buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 }  // namespace zwirnel

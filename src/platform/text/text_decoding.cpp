@@ -4,7 +4,6 @@ namespace zwirnel {
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Length and payload bits of a UTF-8 lead byte; length 0 for a byte that
 // cannot begin a sequence.
@@ -43,7 +42,7 @@ DecodedChar DecodeCharAt(std::string_view text, size_t pos) {
   if (lead.length == 0 || pos + lead.length > text.size()) return lone;
   char32_t codePoint = lead.bits;
   for (size_t i = 1; i < lead.length; ++i) {
-    if (!IsContinuation(byteAt(pos + i))) return lone;
+    if (!IsUtf8Continuation(byteAt(pos + i))) return lone;
     codePoint = (codePoint << 6) | (byteAt(pos + i) & 0x3Fu);
   }
   const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;

@@ -10,6 +10,12 @@ namespace zwirnel {
 // as UTF-8 where the bytes form a valid sequence, and every other byte on its
 // own as a character of code page 1252.
 
+// True for the bytes that continue a UTF-8 sequence (10xxxxxx).
+inline bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The byte with A to Z lowered; every other byte as it is.
+inline char LowerAscii(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+
 // One character read from a byte string.
 struct DecodedChar {
   char32_t codePoint;

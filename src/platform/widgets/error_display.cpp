@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "platform/files/file_system.h"
+#include "platform/text/text_decoding.h"
 #include "qt_text.h"
 
 namespace zwirnel {
@@ -15,9 +16,7 @@ std::string MessageWithFullStop(const std::string& message) {
 std::string ApplicationTitleFor(const std::string& executablePath) {
   const std::string fileName = executablePath.substr(executablePath.rfind('/') + 1);
   std::string title = fileName.substr(0, fileName.find('.'));
-  for (size_t i = 1; i < title.size(); ++i) {
-    if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
-  }
+  for (size_t i = 1; i < title.size(); ++i) title[i] = LowerAscii(title[i]);
   return title;
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "item_bytes.h"
 #include "platform/files/file_system.h"
 #include "qt_text.h"
 
@@ -20,8 +21,6 @@ FolderBrowser& ReplacedBrowser() {
   static FolderBrowser browser;
   return browser;
 }
-
-constexpr int kBytesRole = Qt::UserRole;
 
 // A folder browser of the program's own: it lists folders by their exact
 // bytes, so a name that is not UTF-8 is shown readably and chosen as it is,
@@ -49,9 +48,9 @@ class FolderBrowserDialog : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ChooseFromField(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(path_, &QLineEdit::returnPressed, this, [this] { ChooseFromField(); });
-    connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { Open(BytesOf(item)); });
+    connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { Open(ItemBytes(item)); });
     connect(folders_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-      if (item != nullptr) ShowInField(BytesOf(item));
+      if (item != nullptr) ShowInField(ItemBytes(item));
     });
     Open(IsDirectory(start) ? start : (root_.empty() ? "/" : root_));
     path_->setFocus();
@@ -60,8 +59,6 @@ class FolderBrowserDialog : public QDialog {
   const std::string& Chosen() const { return chosen_; }
 
  private:
-  static std::string BytesOf(const QListWidgetItem* item) { return item->data(kBytesRole).toByteArray().toStdString(); }
-
   static std::string Joined(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
   }
@@ -82,7 +79,7 @@ class FolderBrowserDialog : public QDialog {
 
   void AddFolderItem(const QString& shown, const std::string& bytes) {
     auto* item = new QListWidgetItem(shown, folders_);
-    item->setData(kBytesRole, QByteArray::fromStdString(bytes));
+    SetItemBytes(item, bytes);
   }
 
   void ShowInField(const std::string& folder) {

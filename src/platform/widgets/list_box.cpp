@@ -3,15 +3,10 @@
 #include <QKeyEvent>
 
 #include "error_display.h"
+#include "item_bytes.h"
 #include "qt_text.h"
 
 namespace zwirnel {
-
-namespace {
-
-constexpr int kBytesRole = Qt::UserRole;
-
-}  // namespace
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -19,7 +14,7 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 std::string TListBox::Item(int index) const {
-  return item(index)->data(kBytesRole).toByteArray().toStdString();
+  return ItemBytes(item(index));
 }
 
 std::vector<std::string> TListBox::Items() const {
@@ -30,7 +25,7 @@ std::vector<std::string> TListBox::Items() const {
 
 void TListBox::Add(const std::string& text) {
   auto* row = new QListWidgetItem(ToQString(text), this);
-  row->setData(kBytesRole, QByteArray::fromStdString(text));
+  SetItemBytes(row, text);
   if (rowHeight_ > 0) row->setSizeHint(QSize(0, rowHeight_));
 }
 

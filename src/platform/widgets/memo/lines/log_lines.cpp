@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/text/display_text.h"
+#include "platform/text/text_decoding.h"
 
 namespace zwirnel {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr size_t kBlockSize = 64 * 1024;
 constexpr size_t kUnknown = static_cast<size_t>(-1);
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The UTF-16 units of the character that starts with lead: a character
 // outside the basic plane, four bytes in UTF-8, takes two.
@@ -161,7 +161,7 @@ LogLines::TextBlock& LogLines::Unpacked(int block) const {
 size_t Utf16Length(std::string_view utf8) {
   size_t units = 0;
   for (const char byte : utf8) {
-    if (!IsContinuationByte(byte)) units += Utf16UnitsOf(byte);
+    if (!IsUtf8Continuation(static_cast<unsigned char>(byte))) units += Utf16UnitsOf(byte);
   }
   return units;
 }
@@ -169,7 +169,7 @@ size_t Utf16Length(std::string_view utf8) {
 size_t Utf8OffsetOf(std::string_view utf8, size_t utf16Position) {
   size_t units = 0;
   for (size_t offset = 0; offset < utf8.size(); ++offset) {
-    if (IsContinuationByte(utf8[offset])) continue;
+    if (IsUtf8Continuation(static_cast<unsigned char>(utf8[offset]))) continue;
     if (units >= utf16Position) return offset;
     units += Utf16UnitsOf(utf8[offset]);
   }
