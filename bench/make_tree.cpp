@@ -21,13 +21,13 @@
 
 namespace {
 
-const char* const kStems[] = {"IMG_", "DSC", "bericht", "Notiz", "rechnung_", "Urlaub", "scan",
-                              "Protokoll", "brief_an_", "foto", "Präsentation", "angebot-", "readme",
-                              "index", "Lebenslauf", "vertrag", "Übersicht", "backup", "kopie von ", "liste"};
-const char* const kExtensions[] = {".jpg", ".JPG", ".pdf", ".docx", ".txt", ".png", ".xlsx", ".mp3",
-                                   ".html", ".md", "", ".tar.gz"};
-const char* const kFolders[] = {"Bilder", "dokumente", "Musik", "projekte", "Archiv", "2019", "2020",
-                                "2021", "2022", "2023", "Kunden", "privat", "src", "Daten", "alt", "neu"};
+const char* const kStems[] = {"IMG_",       "DSC",       "bericht",   "Notiz",        "rechnung_",  "Urlaub", "scan",
+                              "Protokoll",  "brief_an_", "foto",      "Präsentation", "angebot-",   "readme", "index",
+                              "Lebenslauf", "vertrag",   "Übersicht", "backup",       "kopie von ", "liste"};
+const char* const kExtensions[] = {".jpg",  ".JPG", ".pdf",  ".docx", ".txt", ".png",
+                                   ".xlsx", ".mp3", ".html", ".md",   "",     ".tar.gz"};
+const char* const kFolders[] = {"Bilder", "dokumente", "Musik",  "projekte", "Archiv", "2019",  "2020", "2021",
+                                "2022",   "2023",      "Kunden", "privat",   "src",    "Daten", "alt",  "neu"};
 
 class TreeWriter {
  public:

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds every test twice, plainly and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs both builds' tests with CTest; runs
-# the tests of the threaded code under ThreadSanitizer; fuzzes the settings
-# file for 30 seconds.
+# Checks the sources' format; builds every test twice, plainly and under
+# AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
+# and runs both builds' tests with CTest; runs the tests of the threaded code
+# under ThreadSanitizer; fuzzes the settings file for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+echo "=== format: every source file as .clang-format says"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -17,21 +20,22 @@ for variant in plain sanitize; do
   dir=build-test-$variant
   sanitize=OFF
   [ "$variant" = sanitize ] && sanitize=ON
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_SANITIZE=$sanitize
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_SANITIZE=$sanitize -DZWIRNEL_WERROR=ON
   cmake --build "$dir" -j "$jobs"
   echo "=== tests: $variant build"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
 # The walk reads directories on a thread of its own: the tests of the code
-# that runs it (the walk, the search, zwirnel-report) run once more under
-# ThreadSanitizer.
+# that runs it (the walk, the search, zwirnel-report, and the main window's
+# "Suchen") run once more under ThreadSanitizer.
 echo "=== tests: ThreadSanitizer build, the tests of the threaded code"
 dir=build-test-thread
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_THREAD_SANITIZE=ON -DZWIRNEL_BENCH=OFF
-cmake --build "$dir" -j "$jobs" --target walk_test search_test report_test
-for program in walk/walk_test search/search_test report/report_test; do
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/$program"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_THREAD_SANITIZE=ON -DZWIRNEL_BENCH=OFF -DZWIRNEL_WERROR=ON
+cmake --build "$dir" -j "$jobs" --target walk_test search_test report_test app_test
+for program in walk/walk_test search/search_test report/report_test app/app_test; do
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
+    "$dir/tests/$program"
 done
 
 echo "=== fuzzing: settings file, bounded"

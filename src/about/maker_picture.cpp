@@ -19,7 +19,10 @@ void DrawTwistedThreads(QPainter& painter, const QRectF& box, qreal width) {
       const qreal x = box.left() + t * box.width();
       const qreal wave = std::sin((t * 3.0 + phase) * 2 * 3.14159265358979);
       const qreal y = box.center().y() + wave * box.height() / 2.4;
-      if (step == 0) path.moveTo(x, y); else path.lineTo(x, y);
+      if (step == 0)
+        path.moveTo(x, y);
+      else
+        path.lineTo(x, y);
     }
     painter.setPen(QPen(colors[thread], width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);

@@ -3,11 +3,11 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "product/maker.h"
 #include "maker_picture.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
 #include "platform/widgets/push_button.h"
+#include "product/maker.h"
 #include "stage/window_placement.h"
 
 namespace zwirnel {

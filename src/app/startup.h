@@ -1,7 +1,7 @@
 #pragma once
 
-#include "product/version.h"
 #include "platform/widgets/application.h"
+#include "product/version.h"
 
 namespace zwirnel {
 

@@ -5,13 +5,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 
-#include "product/maker.h"
 #include "about/ueber_fm.h"
-#include "platform/text/display_text.h"
 #include "platform/files/file_system.h"
-#include "search/huge_page_allocator.h"
+#include "platform/text/display_text.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
+#include "product/maker.h"
+#include "search/huge_page_allocator.h"
 #include "search/search_run.h"
 #include "sources/unit2.h"
 #include "stage/file_locations.h"
@@ -29,12 +29,8 @@ constexpr int kClientHeight = 319;
 
 // The log's lines at start-up; start-up appends the version to line 4.
 const std::vector<std::string> kBanner{
-    "",
-    "  Zwirnelsuche",
-    "   --- Suche Dateien mit gleichem Dateinamen",
-    "",
-    "   Zwirnel V",
-    std::string("   ") + maker::kCopyright,
+    "", "  Zwirnelsuche", "   --- Suche Dateien mit gleichem Dateinamen",
+    "", "   Zwirnel V",   std::string("   ") + maker::kCopyright,
     "",
 };
 
@@ -116,9 +112,9 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   menu.addAction(QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"),
                  [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
   menu.addAction("Pfad kopieren", [path] {
-    auto* data = new QMimeData;
-    data->setData("text/plain", QByteArray::fromStdString(*path));
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData("text/plain", QByteArray::fromStdString(*path));
+    QGuiApplication::clipboard()->setMimeData(mime);
   });
 }
 

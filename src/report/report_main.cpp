@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_system.h"
+#include "platform/text/display_text.h"
 #include "product/maker.h"
 #include "product/version.h"
-#include "platform/text/display_text.h"
-#include "platform/files/file_system.h"
 #include "report/output_sink.h"
 #include "report/report_options.h"
 #include "report/report_view.h"
@@ -62,11 +62,11 @@ std::string DesktopSourceListFile() {
 // line; it shares the terminal with the report when both go to one.
 StatusLine StatusLineOnStandardError() {
   const char* terminal = std::getenv("TERM");
-  if (isatty(STDERR_FILENO) != 1 || terminal == nullptr || *terminal == '\0' ||
-      std::string_view(terminal) == "dumb") {
+  if (isatty(STDERR_FILENO) != 1 || terminal == nullptr || *terminal == '\0' || std::string_view(terminal) == "dumb") {
     return StatusLine::kNone;
   }
-  struct stat output {}, error {};
+  struct stat output {
+  }, error{};
   const bool shared = fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
                       S_ISCHR(output.st_mode) && output.st_rdev == error.st_rdev;
   return shared ? StatusLine::kSharedWithOutput : StatusLine::kOwnTerminal;
@@ -102,7 +102,8 @@ class Report {
     int status = kSearched;
     try {
       try {
-        RunSearch(view_, counters_, [this] { return Sources(); }, rules_);
+        RunSearch(
+            view_, counters_, [this] { return Sources(); }, rules_);
       } catch (const Interrupted&) {
         status = kInterrupted;
       } catch (const OutputError&) {
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.showHelp) return PrintOnly(kReportHelp);
-  if (options.showVersion) return PrintOnly(std::string("zwirnel-report ") + kVersionText + "\n" + maker::kCopyright + "\n");
+  if (options.showVersion)
+    return PrintOnly(std::string("zwirnel-report ") + kVersionText + "\n" + maker::kCopyright + "\n");
   ExecutablePath();  // read before the run, in case the program is replaced meanwhile
   CatchInterrupt();
   return Report(options).Run();

@@ -84,8 +84,8 @@ void ReportView::Refresh() {
 // so that every report line stands on a line of its own.
 void ReportView::DrawStatusLine() {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.WriteCompleteRecords();
-  const std::string line = DisplayText(fields_[3] + " " + fields_[1] + " Verz. | " + fields_[2] +
-                                       " Dateien |" + fields_[0]);
+  const std::string line =
+      DisplayText(fields_[3] + " " + fields_[1] + " Verz. | " + fields_[2] + " Dateien |" + fields_[0]);
   const std::string shown = CutToColumns(line, TerminalWidth(status_) - 1);
   std::fprintf(status_, "\r%s\x1b[K", shown.c_str());
   std::fflush(status_);

@@ -8,11 +8,11 @@
 
 #include "file_list.h"
 #include "name_groups.h"
-#include "walk/tree_walk.h"
 #include "progress_display.h"
 #include "scan_rules.h"
 #include "search_counters.h"
 #include "search_view.h"
+#include "walk/tree_walk.h"
 
 namespace zwirnel {
 

@@ -13,8 +13,7 @@ namespace {
 constexpr size_t kEntryDistance = 16;
 constexpr size_t kPiecesDistance = 8;
 
-void ReportGroup(const FileList& files, const NameGroups& groups, const NameGroups::Group& group,
-                 SearchView& view) {
+void ReportGroup(const FileList& files, const NameGroups& groups, const NameGroups::Group& group, SearchView& view) {
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
   const LargeVector<uint32_t>& members = groups.Members();

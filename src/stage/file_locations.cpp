@@ -24,9 +24,7 @@ std::string StemWithDot(const std::string& path) {
 
 }  // namespace
 
-std::string SettingsFileNameFor(const std::string& executablePath) {
-  return StemWithDot(executablePath) + "ini";
-}
+std::string SettingsFileNameFor(const std::string& executablePath) { return StemWithDot(executablePath) + "ini"; }
 
 std::string SourceListFileNameFor(const std::string& executablePath) {
   return StemWithDot(SettingsFileNameFor(executablePath)) + "SRC";

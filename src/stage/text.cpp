@@ -23,9 +23,12 @@ namespace {
 // The lowered character of a UTF-8 character, or 0 when it stays.
 char32_t LoweredCodePoint(char32_t c) {
   switch (c) {
-    case U'Ä': case U'Ž': return U'ä';
-    case U'Ö': case U'™': return U'ö';
-    case U'Ü': case U'š': return U'ü';
+    case U'Ä':
+    case U'Ž': return U'ä';
+    case U'Ö':
+    case U'™': return U'ö';
+    case U'Ü':
+    case U'š': return U'ü';
     case U'á': return U'ß';
     default: return 0;
   }
@@ -34,9 +37,12 @@ char32_t LoweredCodePoint(char32_t c) {
 // The lowered form of a lone byte read in code page 1252.
 char LoweredByte(unsigned char byte) {
   switch (byte) {
-    case 0xC4: case 0x8E: return '\xE4';
-    case 0xD6: case 0x99: return '\xF6';
-    case 0xDC: case 0x9A: return '\xFC';
+    case 0xC4:
+    case 0x8E: return '\xE4';
+    case 0xD6:
+    case 0x99: return '\xF6';
+    case 0xDC:
+    case 0x9A: return '\xFC';
     case 0xE1: return '\xDF';
     default: return static_cast<char>(byte);
   }

@@ -170,9 +170,8 @@ class TreeReading {
     for (size_t k = from; k <= top; ++k) {
       const std::string name = NameOf(frames_[k]);
       const int parentFd = k == 0 ? -1 : frames_[k - 1].fd;
-      const int fd = OpenWithRoom(k == 0 ? 0 : k - 1, [&] {
-        return k == 0 ? OpenRoot(name) : OpenSubdirectory(parentFd, name.c_str());
-      });
+      const int fd = OpenWithRoom(k == 0 ? 0 : k - 1,
+                                  [&] { return k == 0 ? OpenRoot(name) : OpenSubdirectory(parentFd, name.c_str()); });
       if (fd < 0) return -1;
       struct stat info {};
       if (fstat(fd, &info) != 0 || DirectoryIdentity{info.st_dev, info.st_ino} != frames_[k].identity) {

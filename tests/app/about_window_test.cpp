@@ -103,4 +103,3 @@ TEST_F(AboutWindow, PictureIsDrawnUnscaledAndCutTo255Rows) {
 
 }  // namespace
 }  // namespace zwirnel::testing
-

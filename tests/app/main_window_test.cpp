@@ -24,15 +24,12 @@ using MainWindow = ZwirnelTest;
 TEST_F(MainWindow, StateRightAfterStartUp) {
   TMemo* log = Form1->Memo1;
   EXPECT_EQ(log->Count(), 7);
-  const Lines banner{"",
-                     "  Zwirnelsuche",
-                     "   --- Suche Dateien mit gleichem Dateinamen",
-                     "",
-                     "   Zwirnel V1.0.2.0",
-                     "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH",
+  const Lines banner{"", "  Zwirnelsuche",      "   --- Suche Dateien mit gleichem Dateinamen",
+                     "", "   Zwirnel V1.0.2.0", "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH",
                      ""};
   for (int line = 0; line < 7; ++line) EXPECT_EQ(log->Line(line), banner[static_cast<size_t>(line)]) << line;
-  EXPECT_EQ(log->SelStart(), QString::fromStdString(log->Text()).size()) << "caret at the start of the line below the banner";
+  EXPECT_EQ(log->SelStart(), QString::fromStdString(log->Text()).size())
+      << "caret at the start of the line below the banner";
   EXPECT_EQ(Form1->focusWidget(), log);
 
   for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form2), static_cast<TForm*>(FMueber)}) {
@@ -69,10 +66,10 @@ TEST_F(MainWindow, SearchFromTheMenuAppendsItsReportAndResetsTheStatusBar) {
   WriteSourceList({tree / "c", tree / "d"});
   Form1->show();
   Form1->Suchen1->trigger();
-  EXPECT_EQ(ReportLines(), (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
-                                  "Dateidoppel werden gesucht.", " ", "<--------- Gleichnamige Dateien gefunden.",
-                                  "0: " + tree / "c/daten/Bericht.doc", "1: " + tree / "d/backup/bericht.DOC", " ",
-                                  "Fertig."}));
+  EXPECT_EQ(ReportLines(),
+            (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Dateidoppel werden gesucht.", " ",
+                   "<--------- Gleichnamige Dateien gefunden.", "0: " + tree / "c/daten/Bericht.doc",
+                   "1: " + tree / "d/backup/bericht.DOC", " ", "Fertig."}));
   EXPECT_EQ(Form1->StatusBar1->PanelText(0), " Fertig.");
   for (int field = 1; field <= 3; ++field) EXPECT_EQ(Form1->StatusBar1->PanelText(field), "") << field;
   EXPECT_EQ(Form1->Counters.FileCount, 2);

@@ -52,7 +52,9 @@ TEST_F(SourcesDialog, AddingAFolderFollowsTheNestingRules) {
     std::string chosen;
     Lines after;
   } specs[] = {
-      {"entries under the folder are deleted", {"/d/data/fotos/", "/d/data/musik/", "/e/"}, "/d/data",
+      {"entries under the folder are deleted",
+       {"/d/data/fotos/", "/d/data/musik/", "/e/"},
+       "/d/data",
        {"/e/", "/d/data/"}},
       {"folder inside an entry is not added", {"/d/data/"}, "/d/data/fotos", {"/d/data/"}},
       {"listed folder moves to the end", {"/d/data/", "/e/x/"}, "/d/data", {"/e/x/", "/d/data/"}},
@@ -60,7 +62,9 @@ TEST_F(SourcesDialog, AddingAFolderFollowsTheNestingRules) {
       {"the root takes everything", {"/d/data/", "/e/"}, "/", {"/"}},
       {"letter case counts", {"/D/DATA/"}, "/d/data/fotos", {"/D/DATA/", "/d/data/fotos/"}},
       {"same letters, other case", {"/D/DATA/"}, "/d/data", {"/D/DATA/", "/d/data/"}},
-      {"deletions before the stop stay", {"/d/data/fotos/", "/d/", "/d/data/musik/"}, "/d/data",
+      {"deletions before the stop stay",
+       {"/d/data/fotos/", "/d/", "/d/data/musik/"},
+       "/d/data",
        {"/d/", "/d/data/musik/"}},
       {"trailing slash kept single", {}, "/d/data/", {"/d/data/"}},
       {"cancel changes nothing", {"/a/"}, "", {"/a/"}},

@@ -19,8 +19,7 @@ namespace {
 void RemoveStoredFiles() {
   for (const std::string& path : {SourceListFileName(), SettingsFileName(), SettingsFileName() + "-"}) {
     std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path, ignored);
   }
 }

@@ -30,9 +30,7 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Position& position) {
-  return out << position.x << "," << position.y;
-}
+std::ostream& operator<<(std::ostream& out, const Position& position) { return out << position.x << "," << position.y; }
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -205,8 +203,8 @@ TEST(OnARealDesktop, AboutWindowStaysAndItsLinkWantsAClick) {
     const Position at = ClientPosition(about);
     EXPECT_EQ(at, kAboutDesignPosition);
     const std::string linkX = std::to_string(at.x + 8 + 93 + 20), linkY = std::to_string(at.y + 241 + 6);
-    Xdotool({"mousemove", linkX, linkY, "mousedown", "1", "mousemove", linkX, std::to_string(at.y + 150), "mouseup",
-             "1"});
+    Xdotool(
+        {"mousemove", linkX, linkY, "mousedown", "1", "mousemove", linkX, std::to_string(at.y + 150), "mouseup", "1"});
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(program.Opened(), "") << "pressed on the link, released off it";
     if (opening == 0) {
@@ -231,15 +229,20 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
   const std::string first = tree.WriteFile("a/" + name);
   const std::string second = tree.WriteFile("b/" + name);
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a" << "\r\n" << tree / "b" << "\r\n";
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
+                                                        << "\r\n"
+                                                        << tree / "b"
+                                                        << "\r\n";
   const std::string window = program.Start();
   program.Search();
 
   const std::string banner =
       "\n  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen\n\n   Zwirnel V1.0.2.0\n"
       "   Copyright \u00A9 2026 KALMIR\u00AE Software GmbH\n\n";
-  const std::string report = "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
-                             "<--------- Gleichnamige Dateien gefunden.\n0: " + first + "\n1: " + second + "\n \nFertig.\n";
+  const std::string report =
+      "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
+      "<--------- Gleichnamige Dateien gefunden.\n0: " +
+      first + "\n1: " + second + "\n \nFertig.\n";
   program.Keys({"ctrl+a", "ctrl+c"});
   EXPECT_EQ(Selection("clipboard"), banner + report);
 

@@ -1,11 +1,12 @@
 // Runs the real zwirnel-report with every option and exit status.
+#include "report/report_options.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "report/report_options.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -82,7 +83,8 @@ TEST(ReportCommandLine, MessagesNameWhatIsWrong) {
   EXPECT_EQ(Report({"-vq"}).err, "zwirnel-report: unbekannte Option „-q“\nMehr mit „zwirnel-report --help“.\n");
   EXPECT_EQ(Report({"--exclude"}).err,
             "zwirnel-report: Option „--exclude“ braucht ein Argument\nMehr mit „zwirnel-report --help“.\n");
-  EXPECT_EQ(Report({"-vE"}).err, "zwirnel-report: Option „-E“ braucht ein Argument\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"-vE"}).err,
+            "zwirnel-report: Option „-E“ braucht ein Argument\nMehr mit „zwirnel-report --help“.\n");
   EXPECT_EQ(Report({"--json=ja"}).err,
             "zwirnel-report: Option „--json“ nimmt kein Argument\nMehr mit „zwirnel-report --help“.\n");
   EXPECT_EQ(Report({"--jso=ja"}).err,

@@ -95,16 +95,15 @@ TEST(ReportOnATerminal, ScreenHoldsExactlyTheReportLines) {
   ThreeSources fixture;
   const std::string shown = RunOnTerminal(fixture.sources);
   EXPECT_NE(shown.find("Verz. |"), std::string::npos) << "a status line was drawn";
-  EXPECT_EQ(Screen(shown), SplitLines(RunCommand({ZWIRNEL_REPORT, fixture.sources[0], fixture.sources[1],
-                                                  fixture.sources[2]})
-                                          .out));
+  EXPECT_EQ(Screen(shown),
+            SplitLines(RunCommand({ZWIRNEL_REPORT, fixture.sources[0], fixture.sources[1], fixture.sources[2]}).out));
 }
 
 TEST(ReportOnATerminal, DumbTerminalGetsNoStatusLineAndNoEscapes) {
   ThreeSources fixture;
-  const auto result = RunCommand({"env", "TERM=dumb", "script", "-qec",
-                                  std::string(ZWIRNEL_REPORT) + " " + fixture.sources[0] + " " + fixture.sources[1],
-                                  "/dev/null"});
+  const auto result =
+      RunCommand({"env", "TERM=dumb", "script", "-qec",
+                  std::string(ZWIRNEL_REPORT) + " " + fixture.sources[0] + " " + fixture.sources[1], "/dev/null"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(result.out.find("Verz. |"), std::string::npos);

@@ -44,7 +44,10 @@ TEST(ZwirnelReport, SearchesTheDesktopProgramsSourceListBesideIt) {
   TempDir tree;
   tree.WriteFile("x/a.txt");
   tree.WriteFile("y/A.txt");
-  std::ofstream(report.sourceList, std::ios::binary) << tree / "x" << "\r\n" << tree / "y" << "\r\n";
+  std::ofstream(report.sourceList, std::ios::binary) << tree / "x"
+                                                     << "\r\n"
+                                                     << tree / "y"
+                                                     << "\r\n";
   const auto result = RunCommand({report.program});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("0: " + tree / "x/a.txt\n1: " + tree / "y/A.txt\n"), std::string::npos) << result.out;
@@ -89,8 +92,8 @@ TEST(ZwirnelReport, NamesWithLineBreaksCannotForgeReportLines) {
             "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"
             "<--------- Gleichnamige Dateien gefunden.\n0: " +
                 tree / "a/x?1: /forged" + "\n1: " + tree / "b/X?1: /forged" +
-                "\n \n<--------- Gleichnamige Dateien gefunden.\n0: " + tree / "c/\xC3\x84rger?" + "\n1: " +
-                tree / "d/\xC3\xA4rger?" + "\n \nFertig.\n");
+                "\n \n<--------- Gleichnamige Dateien gefunden.\n0: " + tree / "c/\xC3\x84rger?" +
+                "\n1: " + tree / "d/\xC3\xA4rger?" + "\n \nFertig.\n");
 }
 
 // Names group by their characters, whatever their bytes: a legacy byte and
@@ -98,9 +101,9 @@ TEST(ZwirnelReport, NamesWithLineBreaksCannotForgeReportLines) {
 // joins its neighbours. Paths are shown as always.
 TEST(ZwirnelReport, NamesGroupByTheirCharacters) {
   TempDir tree;
-  const char* const files[] = {"a/\xC4pfel.txt",      "b/\xC3\x84pfel.txt",    "c/Mu\xCC\x88ller.txt",
-                               "d/M\xC3\xBCller.txt", "e/\x8E\xB6\xBC.txt",    "f/\xE4\xB6\xBC.txt",
-                               "g/\xE1\x80.txt",      "h/\xDF\x80.txt",       "i/\xE2\x80\xAEgpj.exe",
+  const char* const files[] = {"a/\xC4pfel.txt",       "b/\xC3\x84pfel.txt", "c/Mu\xCC\x88ller.txt",
+                               "d/M\xC3\xBCller.txt",  "e/\x8E\xB6\xBC.txt", "f/\xE4\xB6\xBC.txt",
+                               "g/\xE1\x80.txt",       "h/\xDF\x80.txt",     "i/\xE2\x80\xAEgpj.exe",
                                "j/\xE2\x80\xAEGPJ.exe"};
   std::vector<std::string> command{ZWIRNEL_REPORT};
   for (const char* file : files) {
@@ -178,8 +181,7 @@ TEST(ZwirnelReport, DeepTreeWithFewDescriptorsAndASmallStack) {
   testing::MakeDirectoryChain(tree.Path(), 6000, "d", "datei", testing::FilesAt::kBottom);
   std::string bottom = tree.Path();
   for (int level = 0; level < 6000; ++level) bottom += "/d";
-  const auto result =
-      RunCommand({"prlimit", "--nofile=128", "--stack=1048576", "--", ZWIRNEL_REPORT, tree.Path()});
+  const auto result = RunCommand({"prlimit", "--nofile=128", "--stack=1048576", "--", ZWIRNEL_REPORT, tree.Path()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   const std::string expected =
       "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n \n"

@@ -79,7 +79,12 @@ TEST(CutToColumns, CountsDisplayColumns) {
       {"umlauts are one column", "\xC3\xA4\xC3\xB6\xC3\xBC", 2, "\xC3\xA4\xC3\xB6"},
       {"wide characters are two", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 5, "\xE6\x97\xA5\xE6\x9C\xAC"},
       {"a wide character never half", "a\xE6\x97\xA5", 2, "a"},
-      {"combining mark takes none", "a\xCC\x88" "b", 2, "a\xCC\x88" "b"},
+      {"combining mark takes none",
+       "a\xCC\x88"
+       "b",
+       2,
+       "a\xCC\x88"
+       "b"},
   };
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);

@@ -45,8 +45,8 @@ TEST(ScanDirectory, AddsEveryFileBelowWithItsRealPath) {
 
   Scanner scanner;
   scanner.scan.ScanDirectory(dir.Path());
-  EXPECT_EQ(scanner.SortedPaths(), (Lines{dir / ".versteckt", dir / "Foto.JPG", dir / "Unter/Tief/Datei.TXT",
-                                          dir / "nurlesen.txt"}));
+  EXPECT_EQ(scanner.SortedPaths(),
+            (Lines{dir / ".versteckt", dir / "Foto.JPG", dir / "Unter/Tief/Datei.TXT", dir / "nurlesen.txt"}));
   EXPECT_EQ(scanner.counters.FileCount, 4);
   EXPECT_EQ(scanner.counters.DirCount, 4);
 }

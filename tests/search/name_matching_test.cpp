@@ -69,15 +69,15 @@ bool PairwiseReference(Lines list, SearchView& view, ProgressDisplay& progress) 
 
 TEST(ReportSameNames, WorkedExample) {
   const auto files = ListOf({"/c/daten/bericht.doc", "/c/daten/bilder/urlaub.jpg", "/c/daten/notiz.txt",
-                                 "/d/backup/alt/bericht.doc", "/d/backup/bericht.doc", "/d/backup/notiz.txt"});
+                             "/d/backup/alt/bericht.doc", "/d/backup/bericht.doc", "/d/backup/notiz.txt"});
   RecordingView view;
   SearchCounters counters;
   ProgressDisplay progress(view, counters);
   EXPECT_TRUE(ReportSameNames(files->files, files->groups, view, progress));
-  EXPECT_EQ(view.log, (Lines{" ", "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/bericht.doc",
-                             "1: /d/backup/alt/bericht.doc", "2: /d/backup/bericht.doc", " ",
-                             "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/notiz.txt",
-                             "1: /d/backup/notiz.txt"}));
+  EXPECT_EQ(view.log,
+            (Lines{" ", "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/bericht.doc",
+                   "1: /d/backup/alt/bericht.doc", "2: /d/backup/bericht.doc", " ",
+                   "<--------- Gleichnamige Dateien gefunden.", "0: /c/daten/notiz.txt", "1: /d/backup/notiz.txt"}));
   EXPECT_EQ(view.field0History, (Lines{"Datei: bericht.doc", "Datei: urlaub.jpg", "Datei: notiz.txt"}));
   EXPECT_EQ(counters.ProgressPhase, 8 % 8);
   EXPECT_EQ(counters.RefreshCount, 8);
@@ -91,13 +91,16 @@ TEST(ReportSameNames, CasesOfNames) {
   } specs[] = {
       {"single file", {"/a/x"}, {}},
       {"all different", {"/a/x", "/a/y", "/b/z"}, {}},
-      {"case of A to Z", {"/a/Foto.JPG", "/b/foto.jpg"},
+      {"case of A to Z",
+       {"/a/Foto.JPG", "/b/foto.jpg"},
        {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /a/Foto.JPG", "1: /b/foto.jpg"}},
-      {"umlaut cases in utf-8", {"/a/\xC3\x84rger", "/b/\xC3\xA4rger"},
+      {"umlaut cases in utf-8",
+       {"/a/\xC3\x84rger", "/b/\xC3\xA4rger"},
        {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /a/\xC3\x84rger", "1: /b/\xC3\xA4rger"}},
       {"E acute not lowered", {"/a/\xC3\x89t\xC3\xA9", "/b/\xC3\xA9t\xC3\xA9"}, {}},
       {"extension counts", {"/a/notiz.txt", "/b/notiz.doc"}, {}},
-      {"directory plays no part", {"/x/a", "/X/A"},
+      {"directory plays no part",
+       {"/x/a", "/X/A"},
        {" ", "<--------- Gleichnamige Dateien gefunden.", "0: /x/a", "1: /X/A"}},
       {"four of one name",
        {"/1/n", "/2/n", "/3/N", "/4/n"},
@@ -117,9 +120,9 @@ TEST(ReportSameNames, CasesOfNames) {
 // Random lists with many collisions, mixed case and umlauts: the grouped
 // matching must show exactly what the literal walk shows.
 TEST(ReportSameNames, EqualsThePairwiseWalk) {
-  const char* const stems[] = {"foto",         "Foto",         "FOTO",     "bild",         "\xC3\x84rger",
+  const char* const stems[] = {"foto",         "Foto",         "FOTO",     "bild",          "\xC3\x84rger",
                                "\xC3\xA4rger", "\xC4rger",     "\xE4rger", "A\xCC\x88rger", "a\xCC\x88rger",
-                               "notiz",        "Notiz",        "readme",   "\xE2\x84\xA2",   "\xC3\xB6",
+                               "notiz",        "Notiz",        "readme",   "\xE2\x84\xA2",  "\xC3\xB6",
                                "\x8E\xB6\xBC", "\xE4\xB6\xBC", "\xE1\x80", "\xDF\x80"};
   const char* const extensions[] = {".jpg", ".JPG", ".txt", ""};
   std::mt19937 random(20261217);

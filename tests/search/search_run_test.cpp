@@ -29,10 +29,10 @@ TEST(RunSearch, ReportsGroupsOfARealTree) {
   RecordingView view;
   SearchCounters counters;
   RunSearch(view, counters, Sources({dir / "c", dir / "d"}));
-  EXPECT_EQ(view.log, (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
-                             "Dateidoppel werden gesucht.", " ", "<--------- Gleichnamige Dateien gefunden.",
-                             "0: " + dir / "c/daten/bericht.doc", "1: " + dir / "d/backup/Bericht.DOC", " ",
-                             "Fertig."}));
+  EXPECT_EQ(view.log,
+            (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Dateidoppel werden gesucht.", " ",
+                   "<--------- Gleichnamige Dateien gefunden.", "0: " + dir / "c/daten/bericht.doc",
+                   "1: " + dir / "d/backup/Bericht.DOC", " ", "Fertig."}));
   EXPECT_EQ(view.fields, kResetFields);
   EXPECT_EQ(counters.FileCount, 3);
   EXPECT_EQ(counters.DirCount, 2);
@@ -50,8 +50,8 @@ TEST(RunSearch, ShapesOfTheReport) {
       {"no sources", {}, {"Lade Quellenliste.", "Keine Verzeichnisquellen vorhanden."}},
       {"no file found",
        {empty, dir / "missing", single},
-       {"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Keine Dateidoppel gefunden. Gut so :-)",
-        " ", "Fertig."}},
+       {"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Keine Dateidoppel gefunden. Gut so :-)", " ",
+        "Fertig."}},
       {"a single file",
        {dir / "single"},
        {"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Dateidoppel werden gesucht.",
@@ -85,14 +85,10 @@ TEST(RunSearch, NoSpellingOfOneDirectoryMakesAFileItsOwnDuplicate) {
     Lines sources;
     int32_t fileCount;
   } specs[] = {
-      {"the same spelling twice", {d1, d1}, 4},
-      {"doubled slash", {d1, d1 + "//"}, 4},
-      {"relative with a dot", {d1, "./d1"}, 4},
-      {"relative plain", {"d1", d1}, 4},
-      {"up and down again", {d1, d1 + "/x/.."}, 4},
-      {"a link to the folder", {d1, dir / "verweis"}, 4},
-      {"a source inside another", {d1 + "/x", d1}, 3},
-      {"a source around another", {d1, d1 + "/x"}, 3},
+      {"the same spelling twice", {d1, d1}, 4},        {"doubled slash", {d1, d1 + "//"}, 4},
+      {"relative with a dot", {d1, "./d1"}, 4},        {"relative plain", {"d1", d1}, 4},
+      {"up and down again", {d1, d1 + "/x/.."}, 4},    {"a link to the folder", {d1, dir / "verweis"}, 4},
+      {"a source inside another", {d1 + "/x", d1}, 3}, {"a source around another", {d1, d1 + "/x"}, 3},
   };
   const std::string previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
@@ -101,9 +97,9 @@ TEST(RunSearch, NoSpellingOfOneDirectoryMakesAFileItsOwnDuplicate) {
     RecordingView view;
     SearchCounters counters;
     RunSearch(view, counters, Sources(spec.sources));
-    EXPECT_EQ(view.log, (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
-                               "Dateidoppel werden gesucht.", "Keine Dateidoppel gefunden. Gut so :-)", " ",
-                               "Fertig."}));
+    EXPECT_EQ(view.log,
+              (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.", "Dateidoppel werden gesucht.",
+                     "Keine Dateidoppel gefunden. Gut so :-)", " ", "Fertig."}));
     EXPECT_EQ(counters.FileCount, spec.fileCount);
   }
   std::filesystem::current_path(previous);

@@ -1,7 +1,6 @@
 #include "stage/file_locations.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>

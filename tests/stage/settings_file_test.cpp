@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 
 #include "platform/files/io_error.h"
 #include "support/temp_dir.h"
@@ -17,9 +17,7 @@ namespace {
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(SettingsFile, WorkedExample) {
   TempDir dir;
@@ -62,23 +60,27 @@ TEST(WriteSetting, GivesTheFileItsFixedShape) {
        "[A]\r\nx=1\r\n\r\n[B]\r\ny=3\r\n"},
       {"blank before = matches nothing", "[S]\r\nk =1\r\n", "S", "k", "2", "[S]\r\nk =1\r\nk=2\r\n"},
       {"key twice: both replaced", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "9", "[S]\r\nk=9\r\nk=9\r\n"},
-      {"section twice: added to the first, replaced in all", "[S]\r\na=1\r\n[T]\r\nt=1\r\n[S]\r\nk=1\r\n", "S",
-       "k", "5", "[S]\r\na=1\r\nk=5\r\n\r\n[T]\r\nt=1\r\n\r\n[S]\r\nk=5\r\n"},
-      {"missing key added as last line of the first occurrence", "[S]\r\na=1\r\n[T]\r\nt=1\r\n[S]\r\nb=1\r\n", "S",
-       "k", "5", "[S]\r\na=1\r\nk=5\r\n\r\n[T]\r\nt=1\r\n\r\n[S]\r\nb=1\r\n"},
+      {"section twice: added to the first, replaced in all", "[S]\r\na=1\r\n[T]\r\nt=1\r\n[S]\r\nk=1\r\n", "S", "k",
+       "5", "[S]\r\na=1\r\nk=5\r\n\r\n[T]\r\nt=1\r\n\r\n[S]\r\nk=5\r\n"},
+      {"missing key added as last line of the first occurrence", "[S]\r\na=1\r\n[T]\r\nt=1\r\n[S]\r\nb=1\r\n", "S", "k",
+       "5", "[S]\r\na=1\r\nk=5\r\n\r\n[T]\r\nt=1\r\n\r\n[S]\r\nb=1\r\n"},
       {"comments and lines starting with = are copied", "[S]\r\n; Kommentar \r\n=x\r\n", "S", "k", "1",
        "[S]\r\n; Kommentar\r\n=x\r\nk=1\r\n"},
       {"value with = is kept whole", "", "S", "k", "a=b=c", "[S]\r\nk=a=b=c\r\n"},
       {"arguments are trimmed", "[S]\r\nk=1\r\n", "  S ", " k  ", "  2  ", "[S]\r\nk=2\r\n"},
       {"empty existing file", "", "S", "k", "1", "[S]\r\nk=1\r\n"},
-      {"lines before the first header are the empty section", "k=1\r\n[S]\r\n", "", "k", "2",
-       "k=2\r\n[S]\r\n"},
+      {"lines before the first header are the empty section", "k=1\r\n[S]\r\n", "", "k", "2", "k=2\r\n[S]\r\n"},
       {"[ alone opens the empty section again", "[\r\nk=1\r\n", "", "k", "3", "k=3\r\n[\r\nk=3\r\n"},
       {"[] opens the empty section again", "[]\r\nk=1\r\n", "", "k", "4", "k=4\r\n[]\r\nk=4\r\n"},
       {"lone LF and stray CR", "[S]\nk=\r1\na=2", "S", "b", "3", "[S]\r\nk=1\r\na=2\r\nb=3\r\n"},
-      {"indented 0x1A line is dropped, not made an end mark", "[S]\r\n \x1A" "a=1\r\nb=2\r\n", "S", "c", "3",
-       "[S]\r\nb=2\r\nc=3\r\n"},
-      {"0x1A ends the file", "[S]\r\na=1\r\n\x1A" "b=2\r\n", "S", "c", "3", "[S]\r\na=1\r\nc=3\r\n"},
+      {"indented 0x1A line is dropped, not made an end mark",
+       "[S]\r\n \x1A"
+       "a=1\r\nb=2\r\n",
+       "S", "c", "3", "[S]\r\nb=2\r\nc=3\r\n"},
+      {"0x1A ends the file",
+       "[S]\r\na=1\r\n\x1A"
+       "b=2\r\n",
+       "S", "c", "3", "[S]\r\na=1\r\nc=3\r\n"},
   };
   for (const WriteCase& spec : specs) {
     SCOPED_TRACE(spec.name);
@@ -204,8 +206,8 @@ TEST(SettingsFile, RepeatedWriteLeavesTheFileByteIdentical) {
 }
 
 size_t OpenFileCount() {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                           std::filesystem::directory_iterator()));
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 TEST(WriteSetting, ClosesEveryFileOnEveryPath) {

@@ -117,7 +117,10 @@ TEST(AppendMatchingKey, OneKeyForEverySpellingOfAName) {
       {"E acute is not folded", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false},
       {"decomposed E acute is not folded either", "E\xCC\x81", "\xC3\xA9", false},
       {"decomposed and composed E acute", "E\xCC\x81", "\xC3\x89", true},
-      {"sharp s is not ss", "Stra\xC3\x9F" "e", "Strasse", false},
+      {"sharp s is not ss",
+       "Stra\xC3\x9F"
+       "e",
+       "Strasse", false},
       {"a acute lowers to sharp s", "\xC3\xA1", "\xC3\x9F", true},
       {"stray byte never joins the bytes after it", "\x8E\xB6\xBC.txt", "\xE4\xB6\xBC.txt", false},
       {"stray a acute never joins either", "\xE1\x80.txt", "\xDF\x80.txt", false},

@@ -18,8 +18,8 @@ void MakeFileAt(int dirFd, const std::string& fileName) {
 
 }  // namespace
 
-void MakeDirectoryChain(const std::string& parent, int levels, const std::string& name,
-                        const std::string& fileName, FilesAt filesAt) {
+void MakeDirectoryChain(const std::string& parent, int levels, const std::string& name, const std::string& fileName,
+                        FilesAt filesAt) {
   int dirFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (int level = 0; dirFd >= 0; ++level) {
     if (filesAt == FilesAt::kEveryLevel || level == levels) MakeFileAt(dirFd, fileName);

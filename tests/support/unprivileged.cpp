@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace zwirnel::testing {
@@ -59,7 +59,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileg
     _exit(127);
   }
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   wait4(child, &status, 0, &usage);
   CommandResult result;
   result.maxResidentKiB = usage.ru_maxrss;

@@ -1,9 +1,9 @@
 #include "walk/tree_walk.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,9 +79,20 @@ TEST(WalkTree, HandsOverEveryEntryButLinksToDirectories) {
   EXPECT_EQ(events.front(), "enter " + dir.Path());
   EXPECT_EQ(events.back(), "leave");
   std::sort(events.begin(), events.end());
-  Events expected{"enter " + dir.Path(), "enter .hiddendir", "enter sub", "file .hidden", "file broken-link",
-                  "file fifo", "file link-to-file", "file plain.txt", "file readonly.txt", "leave", "leave",
-                  "leave", "met .hiddendir", "met sub"};
+  Events expected{"enter " + dir.Path(),
+                  "enter .hiddendir",
+                  "enter sub",
+                  "file .hidden",
+                  "file broken-link",
+                  "file fifo",
+                  "file link-to-file",
+                  "file plain.txt",
+                  "file readonly.txt",
+                  "leave",
+                  "leave",
+                  "leave",
+                  "met .hiddendir",
+                  "met sub"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(events, expected);
 }
@@ -206,8 +217,8 @@ TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
   for (const bool swapForLink : {true, false}) {
     SCOPED_TRACE(swapForLink ? "swapped for a link" : "swapped for another directory");
     TempDir dir;
-    for (const char* sub : {"root/a/b/tief/d1.txt", "root/a/y/tief/d2.txt", "fremd/b/geheim.txt",
-                            "fremd/y/geheim.txt"}) {
+    for (const char* sub :
+         {"root/a/b/tief/d1.txt", "root/a/y/tief/d2.txt", "fremd/b/geheim.txt", "fremd/y/geheim.txt"}) {
       dir.WriteFile(sub);
     }
     RecordingVisitor visitor;

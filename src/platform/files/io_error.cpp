@@ -15,10 +15,21 @@ constexpr int kDeviceError = 1117;
 int IoErrorCode(int errnoValue) {
   switch (errnoValue) {
     case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case EINVAL: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ELOOP: case EEXIST: case ETXTBSY: return 5;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+    case EEXIST:
+    case ETXTBSY: return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
     case EIO: return kDeviceError;
     default: return errnoValue;
   }

@@ -9,15 +9,12 @@ namespace zwirnel {
 
 namespace {
 
-bool BreaksOrControlsText(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
-}
+bool BreaksOrControlsText(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
 
 // The marks, embeddings, overrides and isolates that turn the direction of
 // the text around them: "\u202Egpj.exe" would show as "exe.jpg".
 bool TurnsTextDirection(char32_t c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
-         c == 0x061C;
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
 }
 
 // True when all eight bytes of word are printable ASCII, 0x20 to 0x7E: no

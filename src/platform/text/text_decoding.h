@@ -14,7 +14,9 @@ namespace zwirnel {
 inline bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The byte with A to Z lowered; every other byte as it is.
-inline char LowerAscii(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+inline char LowerAscii(char byte) {
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte;
+}
 
 // One character read from a byte string.
 struct DecodedChar {

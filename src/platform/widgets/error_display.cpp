@@ -23,8 +23,7 @@ std::string ApplicationTitleFor(const std::string& executablePath) {
 std::string ApplicationTitle() { return ApplicationTitleFor(ExecutablePath()); }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(MessageWithFullStop(message)),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(MessageWithFullStop(message)), QMessageBox::Ok);
   box.exec();
 }
 

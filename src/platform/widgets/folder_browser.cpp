@@ -99,7 +99,7 @@ class FolderBrowserDialog : public QDialog {
   const std::string root_;
   QLineEdit* path_;
   QListWidget* folders_;
-  std::string shown_;   // the folder the path field shows, as bytes
+  std::string shown_;  // the folder the path field shows, as bytes
   std::string chosen_;
 };
 

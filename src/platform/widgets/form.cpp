@@ -4,8 +4,8 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 

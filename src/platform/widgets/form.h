@@ -49,7 +49,8 @@ class TForm : public QWidget {
   bool IsModal() const { return modalLoop_ != nullptr; }
 
   // Repaints the window at once, without the event loop; requests closer
-  // than a frame (16 ms) to the last repaint are dropped.
+  // than 33 ms to the last repaint are dropped (at most 30 repaints a
+  // second).
   void Refresh();
 
   std::function<void()> OnShow;

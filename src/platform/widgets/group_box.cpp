@@ -1,7 +1,8 @@
 #include "group_box.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+
+#include <QPainter>
 
 #include "qt_text.h"
 

@@ -13,9 +13,7 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
 }
 
-std::string TListBox::Item(int index) const {
-  return ItemBytes(item(index));
-}
+std::string TListBox::Item(int index) const { return ItemBytes(item(index)); }
 
 std::vector<std::string> TListBox::Items() const {
   std::vector<std::string> items;

@@ -1,7 +1,8 @@
 #include "status_bar.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+
+#include <QPainter>
 
 #include "qt_text.h"
 

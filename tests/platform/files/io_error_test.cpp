@@ -12,9 +12,15 @@ TEST(EInOutError, MessageOfEachCode) {
     int code;
     const char* message;
   } specs[] = {
-      {2, "File not found"},         {3, "Invalid filename"},         {4, "Too many open files"},
-      {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {32, "I/O error 32"},           {1117, "I/O error 1117"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {32, "I/O error 32"},
+      {1117, "I/O error 1117"},
   };
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.code);

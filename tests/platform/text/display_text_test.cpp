@@ -29,12 +29,31 @@ TEST(DisplayText, ShowsEveryByteStringAsOneLineOfUtf8) {
       {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
       {"four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"right-to-left override", "\xE2\x80\xAEgpj.exe", "?gpj.exe"},
-      {"left-to-right embedding", "a\xE2\x80\xAA" "b", "a?b"},
-      {"pop directional formatting", "a\xE2\x80\xAC" "b", "a?b"},
-      {"isolates", "\xE2\x81\xA6" "a\xE2\x81\xA9", "?a?"},
-      {"left-to-right and right-to-left marks", "\xE2\x80\x8E" "a\xE2\x80\x8F", "?a?"},
-      {"arabic letter mark", "a\xD8\x9C" "b", "a?b"},
-      {"zero width joiner stays", "a\xE2\x80\x8D" "b", "a\xE2\x80\x8D" "b"},
+      {"left-to-right embedding",
+       "a\xE2\x80\xAA"
+       "b",
+       "a?b"},
+      {"pop directional formatting",
+       "a\xE2\x80\xAC"
+       "b",
+       "a?b"},
+      {"isolates",
+       "\xE2\x81\xA6"
+       "a\xE2\x81\xA9",
+       "?a?"},
+      {"left-to-right and right-to-left marks",
+       "\xE2\x80\x8E"
+       "a\xE2\x80\x8F",
+       "?a?"},
+      {"arabic letter mark",
+       "a\xD8\x9C"
+       "b",
+       "a?b"},
+      {"zero width joiner stays",
+       "a\xE2\x80\x8D"
+       "b",
+       "a\xE2\x80\x8D"
+       "b"},
   };
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
@@ -51,8 +70,12 @@ TEST(DisplayText, FindsEveryByteOutsideAPrintableRunWhereverItStands) {
     std::string byte;
     std::string shown;
   } specs[] = {
-      {"blank", " ", " "},           {"tilde", "~", "~"},     {"unit separator", "\x1F", "?"},
-      {"line feed", "\n", "?"},       {"delete", "\x7F", "?"}, {"lone cp1252 byte", "\xE4", "\xC3\xA4"},
+      {"blank", " ", " "},
+      {"tilde", "~", "~"},
+      {"unit separator", "\x1F", "?"},
+      {"line feed", "\n", "?"},
+      {"delete", "\x7F", "?"},
+      {"lone cp1252 byte", "\xE4", "\xC3\xA4"},
       {"highest byte", "\xFF", "\xC3\xBF"},
   };
   for (const auto& spec : specs) {

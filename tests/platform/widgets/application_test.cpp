@@ -97,7 +97,10 @@ TEST(PreferXcbOnWayland, OnlyWhenBothDisplaysAreThereAndNothingWasChosen) {
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
     const auto set = [](const char* name, const char* value) {
-      if (value != nullptr) qputenv(name, value); else qunsetenv(name);
+      if (value != nullptr)
+        qputenv(name, value);
+      else
+        qunsetenv(name);
     };
     set("WAYLAND_DISPLAY", spec.wayland);
     set("DISPLAY", spec.x11);

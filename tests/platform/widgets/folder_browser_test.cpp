@@ -69,7 +69,8 @@ TEST(FolderBrowser, PathTypedIntoTheFieldAndEnterChooseIt) {
 
 TEST(FolderBrowser, EscapeCancels) {
   TempDir dir;
-  const Browsed browsed = Browse(dir.Path(), [](QLineEdit* path, QListWidget*) { QTest::keyClick(path, Qt::Key_Escape); });
+  const Browsed browsed =
+      Browse(dir.Path(), [](QLineEdit* path, QListWidget*) { QTest::keyClick(path, Qt::Key_Escape); });
   EXPECT_FALSE(browsed.chosen);
   EXPECT_EQ(browsed.folder, dir.Path());
 }

@@ -232,23 +232,16 @@ TextPoint TMemo::Moved(TextPoint from, Move move) {
       return {from.line,
               layout->nextCursorPosition(
                   from.column, move == Move::kWordRight ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
-    case Move::kRowUp:
-      return toRow(-1);
-    case Move::kRowDown:
-      return toRow(1);
-    case Move::kPageUp:
-      return toRow(-VisibleRows());
-    case Move::kPageDown:
-      return toRow(VisibleRows());
-    case Move::kRowStart:
-      return {from.line, row.textStart()};
+    case Move::kRowUp: return toRow(-1);
+    case Move::kRowDown: return toRow(1);
+    case Move::kPageUp: return toRow(-VisibleRows());
+    case Move::kPageDown: return toRow(VisibleRows());
+    case Move::kRowStart: return {from.line, row.textStart()};
     case Move::kRowEnd:
       return rowNumber + 1 < layout->lineCount() ? TextPoint{from.line, row.textStart() + row.textLength() - 1}
                                                  : EndOf(from.line);
-    case Move::kTextStart:
-      return {};
-    case Move::kTextEnd:
-      return {Count(), 0};
+    case Move::kTextStart: return {};
+    case Move::kTextEnd: return {Count(), 0};
   }
   return from;
 }

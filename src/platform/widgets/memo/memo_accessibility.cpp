@@ -50,11 +50,8 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
     case QAccessible::CharBoundary:
       end += point.column < line.size() && line[point.column].isHighSurrogate() ? 2 : 1;
       break;
-    case QAccessible::WordBoundary:
-      std::tie(begin, end) = WordAround(line, point.column);
-      break;
-    default:
-      return {lineStart, std::min(lineEnd + 1, count)};
+    case QAccessible::WordBoundary: std::tie(begin, end) = WordAround(line, point.column); break;
+    default: return {lineStart, std::min(lineEnd + 1, count)};
   }
   return {lineStart + begin, std::min(lineStart + end, count)};
 }

@@ -16,7 +16,6 @@ namespace {
 constexpr size_t kBlockSize = 64 * 1024;
 constexpr size_t kUnknown = static_cast<size_t>(-1);
 
-
 // The UTF-16 units of the character that starts with lead: a character
 // outside the basic plane, four bytes in UTF-8, takes two.
 size_t Utf16UnitsOf(char lead) { return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1; }
