@@ -32,12 +32,17 @@ bool KeyOfLine(const std::string& line, std::string& key) {
 
 std::string Header(const std::string& section) { return "[" + section + "]"; }
 
+// A new file is written under the temporary name and renamed too, so that a
+// crash never leaves a settings file that is cut short.
 bool WriteNewFile(const std::string& fileName, const std::string& section, const std::string& keyLine) {
+  if (IsDirectory(fileName)) return false;
+  const std::string temporaryName = fileName + "-";
   TextFileWriter file;
-  if (file.CreateFresh(fileName, kNewFileMode) != 0) return false;
+  if (file.CreateFresh(temporaryName, kNewFileMode) != 0) return false;
   file.WriteLine(Header(section));
   if (!keyLine.empty()) file.WriteLine(keyLine);
   file.Close();
+  ReplaceFile(temporaryName, fileName);
   return true;
 }
 
@@ -126,6 +131,7 @@ bool WriteSetting(const std::string& linkOrFileName, const std::string& section,
   const std::string temporaryName = fileName + "-";
   TextFileWriter out;
   if (out.CreateFresh(temporaryName, in.Mode()) != 0) return false;
+  out.SetMode(in.Mode());
 
   SettingsRewrite rewrite(out, trimmedSection, trimmedKey, keyLine);
   std::string line;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -80,6 +81,19 @@ std::string ResolveLinks(const std::string& path) {
 std::string ExtractFilePath(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A file system that cannot sync a folder (some FUSE and network ones say
+// EINVAL) has nothing more to wait for: the rename is as durable as it gets.
+bool RenameDurably(const std::string& source, const std::string& target) {
+  if (std::rename(source.c_str(), target.c_str()) != 0) return false;
+  const std::string folder = ExtractFilePath(target);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return true;
 }
 
 }  // namespace zwirnel

@@ -30,6 +30,11 @@ std::vector<std::string> ListSubfolders(const std::string& folder);
 // True when path names a directory, or a link to one.
 bool IsDirectory(const std::string& path);
 
+// Renames source over target in one step, then syncs the folder that holds
+// target, so that after a power cut the folder names the new file rather
+// than the old one. False, with errno set, when the rename fails.
+bool RenameDurably(const std::string& source, const std::string& target);
+
 // The part of path up to and including its last "/"; empty when it has none.
 std::string ExtractFilePath(const std::string& path);
 

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "exceptions.h"
 #include "file_system.h"
+#include "io_error.h"
+#include "text_file.h"
 #include "unique_fd.h"
 
 namespace zwirnel {
@@ -52,19 +55,12 @@ bool ReserveRoom(int fd, size_t size) {
   return errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
-}  // namespace
-
-std::vector<std::string> LoadStringListFile(const std::string& path) {
-  UniqueFd file(OpenRegularFileForReading(path));
-  if (!file) throw EFOpenError(path);
-  return SplitStringListText(ReadWholeFile(file.get()));
-}
-
-// The room for the new text is taken before the old text is touched, so a
-// full disk leaves the file as it was instead of cut short, wherever the
-// file system can reserve room.
-void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries) {
-  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+// Writes the list over the old one in place, for a file that may be written
+// in a folder where no file may be made. The room for the new text is taken
+// before the old text is touched, so a full disk leaves the file as it was
+// instead of cut short, wherever the file system can reserve room.
+void RewriteInPlace(const std::string& path, const std::vector<std::string>& entries) {
+  UniqueFd file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file) throw EFCreateError(path);
   std::string text;
   for (const std::string& entry : entries) {
@@ -73,7 +69,54 @@ void SaveStringListFile(const std::string& path, const std::vector<std::string>&
   }
   if (!ReserveRoom(file.get(), text.size())) throw EWriteError();
   OverwriteAll(file.get(), text);
-  if (file.Close() != 0) throw EWriteError();
+  if (fsync(file.get()) != 0 || file.Close() != 0) throw EWriteError();
+}
+
+// Writes the list to the fresh file out at temporaryName, with the old
+// file's mode when there is one, and renames it over target; the temporary
+// file is removed when that fails.
+void WriteAndReplace(const std::string& temporaryName, const std::string& target, TextFileWriter& out,
+                     std::optional<mode_t> oldMode, const std::vector<std::string>& entries) {
+  try {
+    if (oldMode) out.SetMode(*oldMode);
+    for (const std::string& entry : entries) out.WriteLine(entry);
+    out.Close();
+  } catch (const EInOutError&) {
+    unlink(temporaryName.c_str());
+    throw EWriteError();
+  }
+  if (!RenameDurably(temporaryName, target)) {
+    unlink(temporaryName.c_str());
+    throw EWriteError();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LoadStringListFile(const std::string& path) {
+  UniqueFd file(OpenRegularFileForReading(path));
+  if (!file) throw EFOpenError(path);
+  return SplitStringListText(ReadWholeFile(file.get()));
+}
+
+// The new list is written beside the old one (at a link's target, so the
+// link stays) and renamed over it, so that a crash, a kill or a power cut
+// leaves the old list or the new one and a full disk leaves the old one.
+// Anything but a regular file at the name is never replaced.
+void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries) {
+  const std::string target = ResolveLinks(path);
+  struct stat info {};
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0)) throw EFCreateError(path);
+  const std::string temporaryName = target + "-";
+  TextFileWriter out;
+  if (out.CreateFresh(temporaryName, 0666) != 0) {
+    if (!exists) throw EFCreateError(path);
+    RewriteInPlace(target, entries);
+    return;
+  }
+  WriteAndReplace(temporaryName, target, out, exists ? std::optional<mode_t>(info.st_mode & 07777) : std::nullopt,
+                  entries);
 }
 
 }  // namespace zwirnel

@@ -15,10 +15,12 @@ std::vector<std::string> SplitStringListText(std::string_view text);
 std::vector<std::string> LoadStringListFile(const std::string& path);
 
 // Writes every entry followed by CR LF, replacing what the file held; an
-// empty list gives a file of 0 bytes. Raises EFCreateError when the file
-// cannot be created or opened for writing, and EWriteError when the data
-// cannot all be written; when there is no room for it, the file keeps what
-// it held.
+// empty list gives a file of 0 bytes. The new list is written beside the old
+// one and renamed over it, so that a crash or a power cut at any instant
+// leaves the old list or the new one; a link stays a link and the file keeps
+// its mode. Raises EFCreateError when the file cannot be created or is no
+// regular file or may not be written, and EWriteError when the data cannot
+// all be written; then the file keeps what it held.
 void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries);
 
 }  // namespace zwirnel

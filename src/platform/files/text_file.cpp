@@ -84,10 +84,14 @@ void TextFileWriter::Flush() {
   if (!written) throw EInOutError::FromErrno(errno);
 }
 
+void TextFileWriter::SetMode(mode_t mode) {
+  if (fchmod(file_.get(), mode) != 0) throw EInOutError::FromErrno(errno);
+}
+
 void TextFileWriter::Close() {
   if (!file_) return;
   Flush();
-  if (file_.Close() != 0) throw EInOutError::FromErrno(errno);
+  if (fsync(file_.get()) != 0 || file_.Close() != 0) throw EInOutError::FromErrno(errno);
 }
 
 TextFileWriter::~TextFileWriter() { file_.Close(); }
@@ -95,7 +99,7 @@ TextFileWriter::~TextFileWriter() { file_.Close(); }
 void ReplaceFile(const std::string& source, const std::string& target) {
   struct stat info {};
   if (lstat(target.c_str(), &info) == 0 && (info.st_mode & 0222) == 0) throw EInOutError(5);
-  if (std::rename(source.c_str(), target.c_str()) != 0) throw EInOutError::FromErrno(errno);
+  if (!RenameDurably(source, target)) throw EInOutError::FromErrno(errno);
 }
 
 }  // namespace zwirnel

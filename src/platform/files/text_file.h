@@ -47,7 +47,12 @@ class TextFileWriter {
   // 0, or the EInOutError code of the failure.
   int CreateFresh(const std::string& path, mode_t mode);
 
-  // Raise EInOutError when the data cannot be written.
+  // Gives the file exactly these permission bits, whatever the umask.
+  void SetMode(mode_t mode);
+
+  // Raise EInOutError when the data cannot be written. Close writes what
+  // is buffered and waits until the file's data is on the disk, so that a
+  // file renamed after it never comes back empty after a power cut.
   void WriteLine(std::string_view line);
   void Close();
 
@@ -60,9 +65,10 @@ class TextFileWriter {
   std::string buffer_;
 };
 
-// Replaces target by source with one rename, so target is never missing.
-// A target whose write bits are all off is read-only: then nothing is
-// renamed and EInOutError 5 is raised. Other failures raise their code.
+// Replaces target by source with one rename (see RenameDurably), so target
+// is never missing. A target whose write bits are all off is read-only: then
+// nothing is renamed and EInOutError 5 is raised. Other failures raise their
+// code.
 void ReplaceFile(const std::string& source, const std::string& target);
 
 }  // namespace zwirnel

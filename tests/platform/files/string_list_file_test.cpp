@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 
 #include "platform/files/exceptions.h"
 #include "support/temp_dir.h"
@@ -114,13 +115,50 @@ TEST(StringListFile, FileInMissingDirectoryCannotBeCreated) {
   }
 }
 
-TEST(StringListFile, FullDiskIsAWriteError) {
-  try {
-    SaveStringListFile("/dev/full", {"/a/"});
-    FAIL() << "no error raised";
-  } catch (const EWriteError& error) {
-    EXPECT_STREQ(error.what(), "Stream write error");
+// A device, a FIFO or a folder at the list's name, or behind a link there,
+// is neither written to (a FIFO would block) nor replaced by a file.
+TEST(StringListFile, AnythingButARegularFileIsNeverReplaced) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo.SRC";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path :
+       {std::string("/dev/full"), fifo, dir.MakeDir("list.SRC"), dir.MakeSymlink("/dev/null", "null.SRC")}) {
+    SCOPED_TRACE(path);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    try {
+      SaveStringListFile(path, {"/a/"});
+      ADD_FAILURE() << "no error raised";
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
   }
+  EXPECT_NE(access("/dev/full-", F_OK), 0);
+}
+
+// The list is written at a link's target, so the link stays a link, and the
+// file keeps its permission bits whatever the umask; nothing is left beside
+// it.
+TEST(StringListFile, LinkStaysALinkAndTheFileKeepsItsMode) {
+  TempDir dir;
+  const std::string target = dir.WriteFile("echt/list.SRC", "/alt/\r\n");
+  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+  const std::string link = dir.MakeSymlink(target, "list.SRC");
+  const mode_t oldMask = umask(077);
+  SaveStringListFile(link, {"/neu/"});
+  umask(oldMask);
+  struct stat info {};
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFileBytes(target), "/neu/\r\n");
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(std::filesystem::directory_iterator(dir / "echt")->path(), target);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "echt"), {}), 1);
 }
 
 TEST(StringListFile, NoRoomForTheNewTextLeavesTheOldOne) {
@@ -143,6 +181,7 @@ TEST(StringListFile, NoRoomForTheNewTextLeavesTheOldOne) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "EWriteError expected";
   EXPECT_EQ(ReadFileBytes(path), "/alt/\r\n");
+  EXPECT_NE(access((path + "-").c_str(), F_OK), 0) << "the unfinished new list is left behind";
 }
 
 // Makes fallocate fail with EOPNOTSUPP for the rest of this process, as on

@@ -1,0 +1,166 @@
+// Saving the program's two files, run in a helper program: killed at every
+// system call of a save, as another user, and watched by strace.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RunCommand;
+using testing::TempDir;
+
+// One save: the file before it (nothing when absent), the helper's
+// arguments after its own path and the file's, and the file after it.
+struct SaveSpec {
+  const char* name;
+  const char* fileName;
+  std::optional<std::string> before;
+  std::vector<std::string> arguments;
+  std::string after;
+};
+
+const SaveSpec kSaves[] = {
+    {"settings rewritten", "s.ini", "[S]\r\nk=1\r\n", {"write", "S", "k", "2"}, "[S]\r\nk=2\r\n"},
+    {"settings made new", "s.ini", std::nullopt, {"write", "S", "k", "2"}, "[S]\r\nk=2\r\n"},
+    {"source list rewritten", "list.SRC", "/ein/alter/langer/pfad/\r\n", {"save-list", "/neu/"}, "/neu/\r\n"},
+    {"source list made new", "list.SRC", std::nullopt, {"save-list", "/neu/"}, "/neu/\r\n"},
+};
+
+bool HaveStrace() { return RunCommand({"strace", "-V"}).exitCode == 0; }
+
+// Lays out the file as it is before the save and gives the helper's
+// command line.
+std::vector<std::string> Prepare(const TempDir& dir, const SaveSpec& spec) {
+  const std::string file = dir / spec.fileName;
+  std::filesystem::remove(file);
+  std::filesystem::remove(file + "-");
+  if (spec.before) dir.WriteFile(spec.fileName, *spec.before);
+  std::vector<std::string> command{ZWIRNEL_SETTINGS_TOOL, spec.arguments.front(), file};
+  command.insert(command.end(), spec.arguments.begin() + 1, spec.arguments.end());
+  return command;
+}
+
+std::optional<std::string> ContentOf(const std::string& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return ReadFileBytes(path);
+}
+
+// How often the helper makes each system call in a whole save.
+std::map<std::string, int> SystemCallsOf(const std::vector<std::string>& command, const std::string& log) {
+  std::vector<std::string> traced{"strace", "-f", "-qq", "-o", log};
+  traced.insert(traced.end(), command.begin(), command.end());
+  EXPECT_EQ(RunCommand(traced).exitCode, 0);
+  std::map<std::string, int> counts;
+  std::istringstream lines(ReadFileBytes(log));
+  const std::regex call(R"(^\d+\s+([a-z0-9_]+)\()");
+  std::smatch match;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, match, call)) ++counts[match[1]];
+  }
+  return counts;
+}
+
+// The helper is killed at the n-th call of each system call it makes, one
+// run each; after every run the file holds what it held before or the new
+// content, never anything else, and both happen.
+TEST(Saving, KilledAtAnySystemCallLeavesTheOldFileOrTheNewOne) {
+  if (!HaveStrace()) GTEST_SKIP() << "needs strace";
+  TempDir dir;
+  for (const SaveSpec& spec : kSaves) {
+    SCOPED_TRACE(spec.name);
+    const std::string file = dir / spec.fileName;
+    const std::map<std::string, int> calls = SystemCallsOf(Prepare(dir, spec), dir / "strace.log");
+    ASSERT_EQ(ContentOf(file), spec.after);
+    std::set<std::optional<std::string>> outcomes;
+    for (const auto& [call, count] : calls) {
+      for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE("killed at " + call + " #" + std::to_string(n));
+        std::vector<std::string> command{"strace",
+                                         "-f",
+                                         "-qq",
+                                         "-o",
+                                         "/dev/null",
+                                         "-e",
+                                         "trace=" + call,
+                                         "-e",
+                                         "inject=" + call + ":signal=KILL:when=" + std::to_string(n)};
+        const std::vector<std::string> save = Prepare(dir, spec);
+        command.insert(command.end(), save.begin(), save.end());
+        RunCommand(command);
+        const std::optional<std::string> content = ContentOf(file);
+        EXPECT_TRUE(content == spec.before || content == spec.after) << content.value_or("(no file)");
+        outcomes.insert(content);
+      }
+    }
+    EXPECT_EQ(outcomes, (std::set<std::optional<std::string>>{spec.before, spec.after}));
+  }
+}
+
+// The new content reaches the disk before it takes the file's name, and the
+// folder is synced after the rename: write, fsync, rename, fsync.
+TEST(Saving, WritesSyncsRenamesAndSyncsTheFolderInThatOrder) {
+  if (!HaveStrace()) GTEST_SKIP() << "needs strace";
+  TempDir dir;
+  for (const SaveSpec& spec : kSaves) {
+    SCOPED_TRACE(spec.name);
+    const std::string log = dir / "strace.log";
+    std::vector<std::string> command{"strace", "-f", "-qq", "-y", "-o", log, "-e", "trace=write,fsync,rename"};
+    const std::vector<std::string> save = Prepare(dir, spec);
+    command.insert(command.end(), save.begin(), save.end());
+    ASSERT_EQ(RunCommand(command).exitCode, 0);
+    const std::string file = dir / spec.fileName;
+    const std::string temporary = file + "-";
+    std::vector<std::string> steps;
+    std::istringstream lines(ReadFileBytes(log));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("write(") != std::string::npos && line.find("<" + temporary + ">") != std::string::npos) {
+        if (steps.empty() || steps.back() != "write") steps.push_back("write");
+      } else if (line.find("fsync(") != std::string::npos && line.find("<" + temporary + ">") != std::string::npos) {
+        steps.push_back("fsync file");
+      } else if (line.find("rename(\"" + temporary + "\", \"" + file + "\")") != std::string::npos) {
+        steps.push_back("rename");
+      } else if (line.find("fsync(") != std::string::npos && line.find("<" + dir.Path() + ">") != std::string::npos) {
+        steps.push_back("fsync folder");
+      }
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"write", "fsync file", "rename", "fsync folder"}));
+  }
+}
+
+// As a user who may write the list but not its folder, the list is still
+// saved (rewritten in place); a list the user may not write is refused and
+// kept.
+TEST(Saving, SourceListAsAnUnprivilegedUser) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir dir;
+  chmod(dir.Path().c_str(), 0755);
+  const std::string tool = testing::CopyProgramInto(dir.Path(), ZWIRNEL_SETTINGS_TOOL);
+  const std::string writable = dir.WriteFile("offen.SRC", "/ein/alter/langer/pfad/\r\n");
+  const std::string readOnly = dir.WriteFile("zu.SRC", "/alt/\r\n");
+  chmod(writable.c_str(), 0666);
+  chmod(readOnly.c_str(), 0644);
+
+  const auto saved = RunCommand({tool, "save-list", writable, "/neu/"}, true);
+  EXPECT_EQ(saved.exitCode, 0) << saved.out;
+  EXPECT_EQ(ReadFileBytes(writable), "/neu/\r\n");
+
+  const auto refused = RunCommand({tool, "save-list", readOnly, "/neu/"}, true);
+  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_EQ(refused.out, "Cannot create file " + readOnly + "\n");
+  EXPECT_EQ(ReadFileBytes(readOnly), "/alt/\r\n");
+}
+
+}  // namespace
+}  // namespace zwirnel
