@@ -19,22 +19,35 @@ bool IsDirectoryAt(int dirFd, const char* name, int flags) {
   return fstatat(dirFd, name, &info, flags) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsLinkAt(int dirFd, const char* name) {
+// The kind of an entry that the listing left open. When even a look at the
+// entry fails (a folder that may be read but not searched), only an open
+// that is refused with "not a directory" shows a file; anything else is
+// taken for a directory, which the walk then fails to enter and names as
+// not listed, so a folder is never reported as a file.
+EntryKind KindOfUnknown(int dirFd, const char* name) {
   struct stat info {};
-  return fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+  if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(info.st_mode)) return EntryKind::kDirectory;
+    if (S_ISLNK(info.st_mode) && IsDirectoryAt(dirFd, name, 0)) return EntryKind::kLinkToDirectory;
+    return EntryKind::kFile;
+  }
+  const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return EntryKind::kDirectory;
+  }
+  return errno == ENOTDIR || errno == ELOOP ? EntryKind::kFile : EntryKind::kDirectory;
 }
 
 // Most file systems tell the kind in the listing; only links and entries of
 // unknown kind cost a look at the entry itself.
 EntryKind KindOf(int dirFd, unsigned char type, const char* name) {
-  bool isLink = type == DT_LNK;
-  if (type == DT_DIR) return EntryKind::kDirectory;
-  if (type == DT_UNKNOWN) {
-    if (IsDirectoryAt(dirFd, name, AT_SYMLINK_NOFOLLOW)) return EntryKind::kDirectory;
-    isLink = IsLinkAt(dirFd, name);
+  switch (type) {
+    case DT_DIR: return EntryKind::kDirectory;
+    case DT_LNK: return IsDirectoryAt(dirFd, name, 0) ? EntryKind::kLinkToDirectory : EntryKind::kFile;
+    case DT_UNKNOWN: return KindOfUnknown(dirFd, name);
+    default: return EntryKind::kFile;
   }
-  if (isLink && IsDirectoryAt(dirFd, name, 0)) return EntryKind::kLinkToDirectory;
-  return EntryKind::kFile;
 }
 
 bool IsDotOrDotDot(const char* name) {

@@ -173,6 +173,54 @@ TEST(ZwirnelReport, DirectoriesThatCannotBeListed) {
   }
 }
 
+// A folder that may be listed but not searched: the listing names its
+// entries, but nothing tells their kind where the file system leaves it
+// open. Such an entry is taken for a directory that cannot be listed (named
+// by -v), never reported as a file, even when it is a folder.
+TEST(ZwirnelReport, EntriesOfUnknownKindAreNeverReportedAsFiles) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir tree;
+  chmod(tree.Path().c_str(), 0755);
+  tree.WriteFile("offen/innen");
+  tree.WriteFile("offen/x.txt");
+  tree.WriteFile("halb/innen/y.txt");
+  tree.WriteFile("halb/x.txt");
+  chmod((tree / "halb").c_str(), 0744);
+  InstalledReport report;
+  const std::string shim = testing::CopyProgramInto(report.dir.Path(), ZWIRNEL_UNKNOWN_ENTRY_TYPES);
+  chmod(report.dir.Path().c_str(), 0755);
+  const std::string begin = "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\nDateidoppel werden gesucht.\n";
+  struct {
+    const char* name;
+    std::vector<std::string> environment;
+    std::string out;
+    std::vector<std::string> named;
+  } specs[] = {
+      {"kinds listed",
+       {},
+       begin + " \n<--------- Gleichnamige Dateien gefunden.\n0: " + tree / "offen/x.txt" +
+           "\n1: " + tree / "halb/x.txt" + "\n \nFertig.\n",
+       {tree / "halb/innen"}},
+      {"kinds left open",
+       {"LD_PRELOAD=" + shim, "ASAN_OPTIONS=verify_asan_link_order=0"},
+       begin + "Keine Dateidoppel gefunden. Gut so :-)\n \nFertig.\n",
+       {tree / "halb/innen", tree / "halb/x.txt"}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    std::vector<std::string> command{"env"};
+    command.insert(command.end(), spec.environment.begin(), spec.environment.end());
+    command.insert(command.end(), {report.program, "-v", tree / "offen", tree / "halb"});
+    const auto result = RunCommand(command, true);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, spec.out);
+    for (const std::string& path : spec.named) {
+      EXPECT_NE(result.err.find("„" + path + "“: Permission denied\n"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), std::ssize(spec.named)) << result.err;
+  }
+}
+
 // A chain far deeper than the descriptors allowed and than the call stack
 // could hold one frame a level for: the file at its bottom is still found.
 TEST(ZwirnelReport, DeepTreeWithFewDescriptorsAndASmallStack) {
