@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -11,9 +12,9 @@ namespace zwirnel {
 
 // A queue between one thread that pushes and one that pops, holding at most
 // a fixed number of items. The pushing side closes it when it has no more
-// items; either side may cancel it, which drops what it holds and lets
-// every wait on both sides end at once. A closed queue is opened again,
-// empty, for the next run.
+// items, or with the failure that ended them; either side may cancel it,
+// which drops what it holds and lets every wait on both sides end at once. A
+// closed queue is opened again, empty, for the next run.
 template <class T>
 class BoundedQueue {
  public:
@@ -34,11 +35,16 @@ class BoundedQueue {
   }
 
   // Takes the oldest item, waiting while there is none; nothing when the
-  // queue was cancelled, or closed and every item taken.
+  // queue was cancelled, or closed and every item taken. A queue closed with
+  // a failure raises it once every item is taken.
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
     itemAdded_.wait(lock, [this] { return closed_ || cancelled_ || !items_.empty(); });
-    if (cancelled_ || items_.empty()) return std::nullopt;
+    if (cancelled_) return std::nullopt;
+    if (items_.empty()) {
+      if (failure_) std::rethrow_exception(failure_);
+      return std::nullopt;
+    }
     T item = std::move(items_.front());
     items_.pop_front();
     lock.unlock();
@@ -47,11 +53,13 @@ class BoundedQueue {
   }
 
   // The pushing side has no more items: what the queue holds can still be
-  // taken, then Pop gives nothing.
-  void Close() {
+  // taken, then Pop gives nothing, or raises failure when there is one.
+  // Allocates nothing, so it serves when memory has run out.
+  void Close(std::exception_ptr failure = nullptr) noexcept {
     {
       const std::lock_guard lock(mutex_);
       closed_ = true;
+      failure_ = failure;
     }
     NotifyAll();
   }
@@ -79,10 +87,11 @@ class BoundedQueue {
     items_.clear();
     closed_ = false;
     cancelled_ = false;
+    failure_ = nullptr;
   }
 
  private:
-  void NotifyAll() {
+  void NotifyAll() noexcept {
     itemAdded_.notify_all();
     roomMade_.notify_all();
     closedChanged_.notify_all();
@@ -96,6 +105,7 @@ class BoundedQueue {
   std::deque<T> items_;
   bool closed_ = false;
   bool cancelled_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace zwirnel

@@ -207,15 +207,22 @@ DirectoryReader::~DirectoryReader() {
   if (thread_.joinable()) thread_.join();
 }
 
+// The thread is started before the queue opens, so that a queue left open
+// always has a reader that will close it.
 void DirectoryReader::Begin(const std::string& root) {
   chunks_.WaitClosed();
+  if (options_.readAhead && !thread_.joinable()) thread_ = std::thread([this] { ReadTrees(); });
   chunks_.Reopen();
   if (!options_.readAhead) {
     ReadTree(root);
     return;
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { ReadTrees(); });
-  roots_.Push(root);
+  try {
+    roots_.Push(root);
+  } catch (...) {
+    chunks_.Close();
+    throw;
+  }
 }
 
 // Every tree is read to its end, so the walk never asks past its last chunk.
@@ -234,9 +241,8 @@ void DirectoryReader::ReadTree(const std::string& root) {
   try {
     TreeReading(options_, [this](TreeChunk chunk) { return chunks_.Push(std::move(chunk)); }).Run(root);
   } catch (...) {
-    TreeChunk failed = ChunkOf(TreeChunk::Kind::kFailed);
-    failed.failure = std::current_exception();
-    chunks_.Push(std::move(failed));
+    chunks_.Close(std::current_exception());
+    return;
   }
   chunks_.Close();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <string>
 #include <thread>
 
@@ -20,14 +19,12 @@ struct TreeChunk {
     kLeft,        // every subdirectory of the current directory is done
     kNotListed,   // the directory could not be opened or read; error says why
     kPassedOver,  // a directory on another file system, not entered
-    kFailed,      // the reading side raised failure
   };
 
   Kind kind = Kind::kLeft;
   DirectoryIdentity identity;
   DirectoryContents contents;
   int error = 0;
-  std::exception_ptr failure;
 };
 
 // Reads trees depth first, each directory's listing whole, as a stream of
@@ -46,11 +43,12 @@ class DirectoryReader {
   // Begins reading the tree below root, once the tree before is done with.
   void Begin(const std::string& root);
 
-  // The tree's next chunk, waiting for it when it is not read yet.
+  // The tree's next chunk, waiting for it when it is not read yet. Raises
+  // what the reading side raised, after the chunks read before it.
   TreeChunk Next();
 
-  // Gives the tree up before its last chunk: the reading side stops and
-  // closes what it holds.
+  // Ends the tree, whether its last chunk was taken or not: the reading side
+  // stops and closes what it holds before this returns.
   void Abandon();
 
  private:
@@ -58,7 +56,7 @@ class DirectoryReader {
 
   void ReadTrees();
   // Reads one tree into chunks_, lets go of its descriptors and closes
-  // chunks_, also when the tree was given up or the reading failed.
+  // chunks_, with the failure when the reading failed.
   void ReadTree(const std::string& root);
 
   const WalkOptions options_;

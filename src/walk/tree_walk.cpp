@@ -15,20 +15,16 @@ class Walk {
   Walk(TreeVisitor& visitor, DirectoryReader& reader) : visitor_(visitor), reader_(reader) {}
   Walk(const Walk&) = delete;
   Walk& operator=(const Walk&) = delete;
-  ~Walk() {
-    if (!finished_) reader_.Abandon();
-  }
+  // Lets the reading side go, whether the tree was walked whole or given up
+  // (the visitor or the reading side raised an error).
+  ~Walk() { reader_.Abandon(); }
 
   int Run(const std::string& root) {
     reader_.Begin(root);
-    TreeChunk first = Next();
-    if (first.kind != TreeChunk::Kind::kEntered) {
-      finished_ = true;
-      return first.error;
-    }
+    TreeChunk first = reader_.Next();
+    if (first.kind != TreeChunk::Kind::kEntered) return first.error;
     Enter(std::move(first), root);
     while (!frames_.empty()) Step();
-    finished_ = true;
     return 0;
   }
 
@@ -41,7 +37,7 @@ class Walk {
   void Step() {
     Frame& top = frames_.back();
     if (top.next == top.contents.entries.size()) {
-      Next();  // the reader's kLeft for this directory
+      reader_.Next();  // the reader's kLeft for this directory
       frames_.pop_back();
       visitor_.DirectoryLeft();
       return;
@@ -53,7 +49,7 @@ class Walk {
       return;
     }
     visitor_.SubdirectoryMet(name);
-    TreeChunk chunk = Next();
+    TreeChunk chunk = reader_.Next();
     if (chunk.kind == TreeChunk::Kind::kEntered) {
       Enter(std::move(chunk), name);
     } else if (chunk.kind == TreeChunk::Kind::kNotListed) {
@@ -68,19 +64,9 @@ class Walk {
     visitor_.DirectoryEntered(name, entered.identity);
   }
 
-  TreeChunk Next() {
-    TreeChunk chunk = reader_.Next();
-    if (chunk.kind == TreeChunk::Kind::kFailed) {
-      finished_ = true;
-      std::rethrow_exception(chunk.failure);
-    }
-    return chunk;
-  }
-
   TreeVisitor& visitor_;
   DirectoryReader& reader_;
   std::deque<Frame> frames_;
-  bool finished_ = false;  // the reader has handed over the tree's last chunk
 };
 
 }  // namespace

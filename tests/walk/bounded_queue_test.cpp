@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,17 @@ TEST(BoundedQueue, ClosedQueueGivesWhatItHoldsThenNothing) {
   EXPECT_FALSE(queue.Push(3));
   EXPECT_EQ(queue.Pop(), 1);
   EXPECT_EQ(queue.Pop(), 2);
+  EXPECT_EQ(queue.Pop(), std::nullopt);
+}
+
+TEST(BoundedQueue, QueueClosedWithAFailureRaisesItAfterItsItems) {
+  BoundedQueue<int> queue(4);
+  queue.Push(1);
+  queue.Close(std::make_exception_ptr(std::runtime_error("reading failed")));
+  EXPECT_EQ(queue.Pop(), 1);
+  EXPECT_THROW(queue.Pop(), std::runtime_error);
+  queue.Reopen();
+  queue.Close();
   EXPECT_EQ(queue.Pop(), std::nullopt);
 }
 
