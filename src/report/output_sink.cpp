@@ -17,10 +17,12 @@ void OutputSink::EndRecord() {
 void OutputSink::WriteCompleteRecords() {
   if (complete_ == 0) return;
   if (beforeWrite_) beforeWrite_();
-  const bool written = WriteFully(fd_, std::string_view(buffer_).substr(0, complete_));
+  const bool written = WriteFully(fd_, std::string_view(buffer_).substr(0, complete_), stopWaiting_);
   buffer_.erase(0, complete_);
   complete_ = 0;
-  if (!written) throw OutputError(errno);
+  if (written) return;
+  if (errno == EINTR) throw Interrupted();
+  throw OutputError(errno);
 }
 
 }  // namespace zwirnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -18,12 +19,20 @@ class OutputError : public std::runtime_error {
   int error_;
 };
 
+// Ctrl+C was pressed: the run ends early.
+struct Interrupted {};
+
 // Collects output in records (a line, a group) and writes whole records to
 // a descriptor, many at a time, so that output cut short by an interruption
 // still ends with a complete record.
 class OutputSink {
  public:
-  explicit OutputSink(int fd) : fd_(fd) {}
+  // A write that a signal interrupts is taken up again, unless
+  // *stopWaiting (when given) is set by then: then the sink raises
+  // Interrupted, so that a reader that has stopped reading cannot hold the
+  // program.
+  explicit OutputSink(int fd, const volatile std::sig_atomic_t* stopWaiting = nullptr)
+      : fd_(fd), stopWaiting_(stopWaiting) {}
 
   // Adds bytes to the record under way.
   void Append(std::string_view bytes) { buffer_.append(bytes); }
@@ -32,7 +41,7 @@ class OutputSink {
   std::string& Pending() { return buffer_; }
 
   // The record under way is complete. Raises OutputError when the records
-  // that this writes out cannot be written.
+  // that this writes out cannot be written (or Interrupted, see above).
   void EndRecord();
 
   // Writes every complete record now; raises OutputError when it cannot.
@@ -46,6 +55,7 @@ class OutputSink {
   static constexpr size_t kWriteSize = size_t{1} << 16;
 
   int fd_;
+  const volatile std::sig_atomic_t* stopWaiting_;
   std::string buffer_;
   size_t complete_ = 0;  // bytes of buffer_ that hold complete records
   std::function<void()> beforeWrite_;

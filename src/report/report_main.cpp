@@ -2,6 +2,7 @@
 // its manual page, zwirnel-report(1).
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
 #include "platform/text/display_text.h"
 #include "product/maker.h"
 #include "product/version.h"
@@ -32,17 +36,36 @@ constexpr int kSearched = 0;
 constexpr int kSourceNotSearched = 1;
 constexpr int kBadUsage = 2;
 constexpr int kOutputFailed = 3;
+constexpr int kOutOfResources = 4;
 constexpr int kInterrupted = 130;
 
+// How long an interrupted program may still wait for the reader of its
+// output to take the complete lines it has; after that, the timer comes
+// again every tenth of a second until no write waits any more.
+constexpr suseconds_t kLastWriteMicroseconds = 400000;
+constexpr suseconds_t kLastWriteRepeatMicroseconds = 100000;
+
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t lastWriteTimedOut = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+// Ctrl+C: the run ends at the next line, and the time for writing what is
+// left starts.
+void OnInterrupt(int) {
+  interrupted = 1;
+  const itimerval lastWrite{{0, kLastWriteRepeatMicroseconds}, {0, kLastWriteMicroseconds}};
+  setitimer(ITIMER_REAL, &lastWrite, nullptr);
+}
 
+void OnLastWriteTimeout(int) { lastWriteTimedOut = 1; }
+
+// Neither signal restarts a write that waits for the reader: the output
+// sink decides whether to wait on.
 void CatchInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = OnLastWriteTimeout;
+  sigaction(SIGALRM, &action, nullptr);
 }
 
 void Complain(const std::string& text) { std::fprintf(stderr, "zwirnel-report: %s\n", text.c_str()); }
@@ -108,12 +131,23 @@ class Report {
         status = kInterrupted;
       } catch (const OutputError&) {
         throw;
+      } catch (const std::bad_alloc&) {
+        status = kOutOfResources;
+        failure = "Nicht genug Speicher";
+      } catch (const EInOutError& error) {  // only the walk raises it: no descriptor to spare
+        status = kOutOfResources;
+        failure = std::string("Nicht genug Dateideskriptoren: ") + error.what();
+      } catch (const std::system_error& error) {  // the walk's reading thread cannot start
+        status = kOutOfResources;
+        failure = std::string("Kein Thread zum Lesen der Verzeichnisse: ") + error.code().message();
       } catch (const std::exception& error) {  // the source list cannot be read
         status = kBadUsage;
         failure = error.what();
       }
       view_.ClearStatusLine();
       out_.WriteCompleteRecords();
+    } catch (const Interrupted&) {  // the reader of the output took no more in time
+      return kInterrupted;
     } catch (const OutputError& error) {
       view_.ClearStatusLine();
       return OutputFailed(error.Error());
@@ -128,7 +162,7 @@ class Report {
   }
 
   const ReportOptions& options_;
-  OutputSink out_{STDOUT_FILENO};
+  OutputSink out_{STDOUT_FILENO, &lastWriteTimedOut};
   ReportView view_;
   ScanRules rules_;
   SearchCounters counters_;

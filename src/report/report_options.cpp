@@ -26,8 +26,8 @@ const char kReportHelp[] =
     "  -V, --version            die Version zeigen und beenden\n"
     "\n"
     "Exit-Status: 0 durchsucht; 1 eine Quelle war nicht durchsuchbar; 2 falscher\n"
-    "Aufruf oder Quellenliste nicht lesbar; 3 Ausgabe nicht schreibbar; 130 mit\n"
-    "Strg+C abgebrochen.\n"
+    "Aufruf oder Quellenliste nicht lesbar; 3 Ausgabe nicht schreibbar; 4 nicht\n"
+    "genug Speicher oder Dateideskriptoren; 130 mit Strg+C abgebrochen.\n"
     "\n"
     "Mehr in der Handbuchseite: man zwirnel-report\n";
 
@@ -83,6 +83,21 @@ void SetFormat(ReportOptions& options, ReportFormat format) {
   options.format = format;
 }
 
+// An empty directory argument would search the whole file system (an empty
+// source stands for "/"), which an unset variable in a script gives by
+// accident; a pattern with "/" matches no name, since names hold none.
+void CheckArguments(ReportOptions& options) {
+  if (!options.usageError.empty()) return;
+  if (std::find(options.directories.begin(), options.directories.end(), "") != options.directories.end()) {
+    options.usageError = "ein leeres Argument ist kein Verzeichnis (für das ganze Dateisystem: „/“)";
+  }
+  for (const std::string& pattern : options.excludes) {
+    if (pattern.find('/') != std::string::npos) {
+      options.usageError = "Muster „" + pattern + "“ enthält „/“ und passt auf keinen Namen";
+    }
+  }
+}
+
 }  // namespace
 
 ReportOptions ParseReportOptions(int argc, char** argv) {
@@ -104,6 +119,7 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
     }
   }
   if (options.usageError.empty()) options.directories.assign(argv + optind, argv + argc);
+  CheckArguments(options);
   return options;
 }
 

@@ -26,9 +26,6 @@ enum class StatusLine {
   kSharedWithOutput,  // the terminal that standard output writes to as well
 };
 
-// Ctrl+C was pressed: the run ends early.
-struct Interrupted {};
-
 // Shows a search run on the command line: the report in its format on
 // output, and the four status fields on one status line that each refresh
 // rewrites, at most every 50 ms, cut to the terminal's width. Raises

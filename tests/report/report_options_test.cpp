@@ -60,6 +60,8 @@ TEST(ReportCommandLine, OptionsAndExitStatus) {
       {"missing option argument", {tree / "a", "--exclude"}, "", true, 2},
       {"missing short option argument", {tree / "a", "-E"}, "", true, 2},
       {"null and json at once", {"-0", "--json", tree / "a"}, "", true, 2},
+      {"an empty directory", {tree / "a", ""}, "", true, 2},
+      {"a pattern with a slash", {"-E", "b/X", tree / "a", tree / "b"}, "", true, 2},
       {"missing source", {tree / "a", tree / "fehlt", tree / "b"}, LogOf({{a, b}}), true, 1},
       {"source that is a file", {a, tree / "a", tree / "b"}, LogOf({{a, b}}), true, 1},
       {"exclude a directory", {"--exclude=sub", tree / "a", tree / "b", tree / "c"}, LogOf({{a, b}}), false, 0},
@@ -91,6 +93,12 @@ TEST(ReportCommandLine, MessagesNameWhatIsWrong) {
             "zwirnel-report: Option „--jso“ nimmt kein Argument\nMehr mit „zwirnel-report --help“.\n");
   EXPECT_EQ(Report({"--json", "-qv"}).err,
             "zwirnel-report: unbekannte Option „-q“\nMehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"/tmp", ""}).err,
+            "zwirnel-report: ein leeres Argument ist kein Verzeichnis (für das ganze Dateisystem: „/“)\n"
+            "Mehr mit „zwirnel-report --help“.\n");
+  EXPECT_EQ(Report({"--exclude=.git/*", "/tmp"}).err,
+            "zwirnel-report: Muster „.git/*“ enthält „/“ und passt auf keinen Namen\n"
+            "Mehr mit „zwirnel-report --help“.\n");
   TempDir tree;
   EXPECT_EQ(Report({tree / "fehlt"}).err, "zwirnel-report: „" + tree / "fehlt" + "“: No such file or directory\n");
 }
@@ -108,6 +116,40 @@ TEST(ReportCommandLine, OutputThatCannotBeWritten) {
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.err, "zwirnel-report: Ausgabe nicht schreibbar: No space left on device\n");
   }
+}
+
+// Without a descriptor to spare for a subdirectory, or without the memory a
+// search needs, the search ends with status 4 and says why in German; what
+// was written is whole lines. The descriptors that the test's own process
+// hands down are closed first, so that the limit leaves exactly one for the
+// source.
+TEST(ReportCommandLine, RunningOutOfDescriptorsOrMemory) {
+  TempDir tree;
+  tree.WriteFile("a/x");
+  tree.WriteFile("a/sub/x");
+  const auto result = RunCommand({"sh", "-c", "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; exec \"$@\"",
+                                  "sh", "prlimit", "--nofile=4", "--", ZWIRNEL_REPORT, tree / "a"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.err, "zwirnel-report: Nicht genug Dateideskriptoren: Too many open files\n");
+  EXPECT_EQ(result.out, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n");
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  for (int i = 0; i < 3000; ++i) tree.WriteFile("b/datei" + std::to_string(i));
+  struct {
+    int megabytes;
+    std::string err;
+  } specs[] = {
+      {20, "zwirnel-report: Nicht genug Speicher\n"},
+      {8, "zwirnel-report: Kein Thread zum Lesen der Verzeichnisse: Resource temporarily unavailable\n"},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(std::to_string(spec.megabytes) + " MiB");
+    const auto starved =
+        RunCommand({"prlimit", "--as=" + std::to_string(spec.megabytes << 20), "--", ZWIRNEL_REPORT, tree / "b"});
+    EXPECT_EQ(starved.exitCode, 4);
+    EXPECT_EQ(starved.err, spec.err);
+    EXPECT_EQ(starved.out, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n");
+  }
+#endif
 }
 
 using Groups = std::vector<std::vector<std::string>>;

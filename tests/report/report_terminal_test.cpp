@@ -148,6 +148,40 @@ TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
   EXPECT_TRUE(out.ends_with("\n"));
 }
 
+// Interrupted while the reader of its output has stopped reading, the
+// program still ends, with 130, instead of waiting for the reader.
+TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
+  TempDir tree;
+  for (const char* source : {"a", "b"}) {
+    for (int i = 0; i < 2000; ++i) tree.WriteFile(std::string(source) + "/eine-recht-lange-datei-" + std::to_string(i));
+  }
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, (tree / "a").c_str(), (tree / "b").c_str(), nullptr);
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  pollfd ready{pipeEnds[0], POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the report began";
+  usleep(300000);  // the pipe is full, and the program waits to write
+  kill(child, SIGINT);
+  int status = 0;
+  pid_t ended = 0;
+  for (int tenths = 0; tenths < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tenths) usleep(100000);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  close(pipeEnds[0]);
+  ASSERT_EQ(ended, child) << "still waiting for the reader ten seconds after Ctrl+C";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
 TEST(ReportManual, RendersWithoutWarnings) {
   const auto result =
       RunCommand({"sh", "-c", "MANWIDTH=80 man --warnings -l \"$0\" 2>&1 >/dev/null", ZWIRNEL_REPORT_MANUAL});
