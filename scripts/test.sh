@@ -2,7 +2,7 @@
 # Checks the sources' format; builds every test twice, plainly and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
 # and runs both builds' tests with CTest; runs the tests of the threaded code
-# under ThreadSanitizer; fuzzes the settings file for 30 seconds.
+# under ThreadSanitizer; runs each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -38,5 +38,5 @@ for program in walk/walk_test search/search_test report/report_test app/app_test
     "$dir/tests/$program"
 done
 
-echo "=== fuzzing: settings file, bounded"
-scripts/fuzz.sh 30
+echo "=== fuzzing: every target, bounded"
+scripts/fuzz.sh all 20

@@ -30,10 +30,11 @@ void RemoveWorkDirectory() {
   rmdir(workDirectory.c_str());
 }
 
-// A folder of the fuzzer's own, removed when the fuzzer ends.
+// A folder of the fuzzer's own, removed when the fuzzer ends; in memory
+// where there is a tmpfs, so that the saves' syncs cost nothing.
 const std::string& WorkDirectory() {
   if (workDirectory.empty()) {
-    std::string pattern = "/tmp/zwirnel-fuzz-XXXXXX";
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/zwirnel-fuzz-XXXXXX" : "/tmp/zwirnel-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     workDirectory = pattern;
     std::atexit(RemoveWorkDirectory);
