@@ -21,7 +21,7 @@ scripts/setup.sh
 for package in time fd-find; do
   dpkg-query -W "$package" >/dev/null 2>&1 || apt-get install -y -qq "$package" >/dev/null
 done
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZWIRNEL_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZWIRNEL_TESTS=OFF -DZWIRNEL_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" >/dev/null
 report=build-bench/src/report/zwirnel-report
 

@@ -20,7 +20,7 @@ for variant in plain sanitize; do
   dir=build-test-$variant
   sanitize=OFF
   [ "$variant" = sanitize ] && sanitize=ON
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_SANITIZE=$sanitize -DZWIRNEL_WERROR=ON
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_SANITIZE=$sanitize -DZWIRNEL_WERROR=ON -DZWIRNEL_BENCH=ON
   cmake --build "$dir" -j "$jobs"
   echo "=== tests: $variant build"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"

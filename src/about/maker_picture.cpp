@@ -48,15 +48,19 @@ QImage MakerPicture() {
   return picture;
 }
 
-QImage ApplicationIconImage(int size) {
-  QImage icon(size, size, QImage::Format_ARGB32);
-  icon.fill(Qt::transparent);
-  QPainter painter(&icon);
+void PaintApplicationIcon(QPainter& painter, qreal size) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(250, 244, 230));
   painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), size / 6.0, size / 6.0);
   DrawTwistedThreads(painter, QRectF(size * 0.12, size * 0.25, size * 0.76, size * 0.5), size / 10.0);
+}
+
+QImage ApplicationIconImage(int size) {
+  QImage icon(size, size, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  PaintApplicationIcon(painter, size);
   return icon;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 
 namespace zwirnel {
 
@@ -8,5 +9,9 @@ namespace zwirnel {
 // the application icon, drawn in code.
 QImage MakerPicture();
 QImage ApplicationIconImage(int size);
+
+// Paints the application icon into a square of the given size at the
+// painter's origin, on any paint device (an image, an SVG file).
+void PaintApplicationIcon(QPainter& painter, qreal size);
 
 }  // namespace zwirnel

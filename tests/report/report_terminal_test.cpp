@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -183,10 +187,70 @@ TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
 }
 
 TEST(ReportManual, RendersWithoutWarnings) {
-  const auto result =
-      RunCommand({"sh", "-c", "MANWIDTH=80 man --warnings -l \"$0\" 2>&1 >/dev/null", ZWIRNEL_REPORT_MANUAL});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "");
+  for (const char* manual : {ZWIRNEL_REPORT_MANUAL, ZWIRNEL_PROGRAM_MANUAL}) {
+    SCOPED_TRACE(manual);
+    const auto result = RunCommand({"sh", "-c", "MANWIDTH=80 man --warnings -l \"$0\" 2>&1 >/dev/null", manual});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// The command lines of the manual page's examples, as a shell reads them.
+std::vector<std::string> ManualExamples() {
+  std::ifstream manual(ZWIRNEL_REPORT_MANUAL);
+  std::vector<std::string> examples;
+  bool inExamples = false;
+  for (std::string line; std::getline(manual, line);) {
+    if (line.starts_with(".SH")) inExamples = line == ".SH BEISPIELE";
+    if (!inExamples || !line.starts_with(".B zwirnel-report")) continue;
+    std::string command;
+    for (size_t pos = 3; pos < line.size(); ++pos) {
+      if (line.compare(pos, 2, "\\-") == 0) {
+        command += '-';
+        ++pos;
+      } else if (line.compare(pos, 4, "\\(aq") == 0) {
+        command += '\'';
+        pos += 3;
+      } else if (line.compare(pos, 2, "\\e") == 0) {
+        command += '\\';
+        ++pos;
+      } else {
+        command += line[pos];
+      }
+    }
+    examples.push_back(command);
+  }
+  return examples;
+}
+
+// Every example of the manual page runs as written, in a home folder that
+// holds what the examples name.
+TEST(ReportManual, ExamplesRunAsWritten) {
+  TempDir home;
+  home.WriteFile("Bilder/urlaub.jpg");
+  home.WriteFile("Sicherung/2025/Urlaub.JPG");
+  home.WriteFile("Projekte/a/readme", "eins\n");
+  home.WriteFile("Projekte/b/README", "zwei\n");
+  home.WriteFile("Projekte/.git/readme");
+  const std::string path = std::filesystem::path(ZWIRNEL_REPORT).parent_path().string() + ":" + std::getenv("PATH");
+  struct {
+    std::vector<std::string> shown;
+    size_t lines;
+  } expected[] = {
+      {{"0: " + home / "Bilder/urlaub.jpg", "1: " + home / "Sicherung/2025/Urlaub.JPG"}, 9},
+      {{" " + home / "Projekte/a/readme\n", " " + home / "Projekte/b/README\n"}, 2},
+  };
+  const std::vector<std::string> examples = ManualExamples();
+  ASSERT_EQ(examples.size(), std::size(expected));
+  for (size_t i = 0; i < examples.size(); ++i) {
+    SCOPED_TRACE(examples[i]);
+    const auto result = RunCommand({"env", "HOME=" + home.Path(), "PATH=" + path, "sh", "-ec", examples[i]});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    for (const std::string& shown : expected[i].shown) EXPECT_NE(result.out.find(shown), std::string::npos);
+    EXPECT_EQ(static_cast<size_t>(std::count(result.out.begin(), result.out.end(), '\n')), expected[i].lines)
+        << result.out;
+  }
 }
 
 }  // namespace

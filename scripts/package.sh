@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Zwirnel from a release build without tests or
+# benchmarks, and checks it with lintian:
+#
+#   scripts/package.sh            writes build-package/zwirnel_<version>-1_<arch>.deb
+#
+# Installing it changes the machine, so that is a step of its own:
+#
+#   sudo apt install ./build-package/zwirnel_*.deb    # the program, in the menu too
+#   sudo apt remove zwirnel                           # takes every file away again
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+# Debian's build flags: hardening (fortified functions, relocations read-only
+# and bound at start) as every Debian package has it.
+export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+rm -rf build-package
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DZWIRNEL_TESTS=OFF -DZWIRNEL_BENCH=OFF
+cmake --build build-package -j "$(nproc)"
+(cd build-package && cpack -G DEB)
+package=$(ls build-package/zwirnel_*.deb)
+lintian --fail-on error "$package"
+echo "package: $package"

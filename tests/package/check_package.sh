@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build tree and checks it: every file it
+# must hold, the dependencies it names, and lintian without an error.
+# Exit status 77 (skipped) where dpkg-deb or lintian is missing.
+#
+#   check_package.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1 app=$2
+command -v dpkg-deb >/dev/null && command -v lintian >/dev/null || { echo "dpkg-deb or lintian missing"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
+package=$(ls "$work"/zwirnel_*-1_*.deb)
+echo "package: $(basename "$package")"
+
+failed=0
+files=$(dpkg-deb -c "$package" | awk '{print $6}')
+expected=(./usr/bin/zwirnel ./usr/bin/zwirnel-report
+          ./usr/share/man/man1/zwirnel.1.gz ./usr/share/man/man1/zwirnel-report.1.gz
+          "./usr/share/applications/$app.desktop" "./usr/share/metainfo/$app.metainfo.xml"
+          "./usr/share/icons/hicolor/scalable/apps/$app.svg"
+          ./usr/share/doc/zwirnel/copyright ./usr/share/doc/zwirnel/changelog.Debian.gz)
+for size in 16 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"); done
+for file in "${expected[@]}"; do
+  grep -qxF "$file" <<<"$files" || { echo "missing from the package: $file"; failed=1; }
+done
+unexpected=$(grep -v '/$' <<<"$files" | grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
+[ -z "$unexpected" ] || { echo "not meant for the package:"; echo "$unexpected"; failed=1; }
+
+depends=$(dpkg-deb -f "$package" Depends)
+for dependency in qt6-translations-l10n libqt6widgets6 libqt6gui6 libqt6core6 libutf8proc2 liblz4-1 libc6; do
+  grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || { echo "Depends lacks $dependency: $depends"; failed=1; }
+done
+
+lintian --fail-on error "$package" 2>/dev/null || { echo "lintian found errors"; failed=1; }
+exit $failed
