@@ -54,11 +54,12 @@ Position ClientPosition(const std::string& window) {
 
 // The real program, copied into a folder of its own, so that the settings
 // file beside it belongs to this test; a browser stand-in records every
-// address the program opens.
+// address the program opens, and the platform its environment names.
 class DesktopProgram {
  public:
   DesktopProgram() : program_(testing::CopyProgramInto(dir_.Path(), ZWIRNEL_PROGRAM)) {
-    std::ofstream(browser_) << "#!/bin/sh\necho \"$@\" >> " << opened_ << "\n";
+    std::ofstream(browser_) << "#!/bin/sh\necho \"$@\" >> " << opened_ << "\necho \"${QT_QPA_PLATFORM-(unset)}\" >> "
+                            << browserPlatform_ << "\n";
     std::filesystem::permissions(browser_, std::filesystem::perms::owner_all);
   }
   ~DesktopProgram() {
@@ -69,11 +70,14 @@ class DesktopProgram {
   std::string SourceList() const { return dir_ / "zwirnel.SRC"; }
   std::string Opened() const { return std::filesystem::exists(opened_) ? ReadFileBytes(opened_) : ""; }
   void ForgetOpened() const { std::filesystem::remove(opened_); }
+  std::string BrowserPlatform() const { return ReadFileBytes(browserPlatform_); }
 
-  // Starts the program and waits for its main window to be shown.
-  std::string Start() {
+  // Starts the program, with the environment changed as given (a null
+  // value unsets), and waits for its main window to be shown.
+  std::string Start(const std::vector<std::pair<const char*, const char*>>& environment = {}) {
     pid_ = fork();
     if (pid_ == 0) {
+      for (const auto& [name, value] : environment) value != nullptr ? setenv(name, value, 1) : unsetenv(name);
       setenv("BROWSER", browser_.c_str(), 1);
       execl(program_.c_str(), program_.c_str(), nullptr);
       _exit(127);
@@ -140,6 +144,7 @@ class DesktopProgram {
   std::string program_;
   std::string browser_ = dir_ / "browser.sh";
   std::string opened_ = dir_ / "opened.txt";
+  std::string browserPlatform_ = dir_ / "browser-platform.txt";
   pid_t pid_ = 0;
   std::string main_;
 };
@@ -262,6 +267,36 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
            std::to_string(logTop + 37), "mouseup", "1"});
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Selection("primary"), "  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen");
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// The sources dialog and the About window are transient for the main
+// window, as dialogs are.
+TEST(OnARealDesktop, DialogsAreTransientForTheMainWindow) {
+  DesktopProgram program;
+  const std::string window = program.Start();
+  std::ostringstream mainId;
+  mainId << "WM_TRANSIENT_FOR(WINDOW): window id # 0x" << std::hex << std::stoul(window) << "\n";
+  const std::string dialog = program.OpenSourcesDialog();
+  EXPECT_EQ(RunCommand({"xprop", "-id", dialog, "WM_TRANSIENT_FOR"}).out, mainId.str());
+  DesktopProgram::ClickAt(ClientPosition(dialog), 152 + 37, 176 + 12);  // "Abbrechen"
+  const std::string about = program.OpenAboutWindow();
+  EXPECT_EQ(RunCommand({"xprop", "-id", about, "WM_TRANSIENT_FOR"}).out, mainId.str());
+  DesktopProgram::ClickAt(ClientPosition(about), 608 + 30, 240 + 12);  // "Schließen"
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// On a Wayland desktop with XWayland, the program asks for the xcb platform
+// for itself only: the browser it starts gets the user's environment.
+TEST(OnARealDesktop, ProgramsItStartsGetTheUsersEnvironment) {
+  DesktopProgram program;
+  program.Start({{"WAYLAND_DISPLAY", "wayland-zwirnel-test"}, {"QT_QPA_PLATFORM", nullptr}});
+  const Position at = ClientPosition(program.OpenAboutWindow());
+  DesktopProgram::ClickAt(at, 8 + 93 + 20, 241 + 6);
+  for (int waited = 0; waited < 30 && program.Opened().empty(); ++waited) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(program.Opened(), "https://www.kalmir.example/\n");
+  EXPECT_EQ(program.BrowserPlatform(), "(unset)\n");
+  DesktopProgram::ClickAt(at, 608 + 30, 240 + 12);  // "Schließen"
   EXPECT_EQ(program.Quit(), 0);
 }
 

@@ -4,16 +4,23 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWindow>
 
 namespace zwirnel {
 
 TApplication::~TApplication() { DestroyForms(); }
 
+// Every form after the main window is a dialog tied to it (transient for
+// it), so that the window manager keeps it above the main window and gives
+// it no taskbar entry of its own, and a screen reader calls it a dialog.
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   if (forms_.empty()) {
     form->OnCloseMainWindow = [] { QApplication::quit(); };
-    form->winId();  // the main window's native window exists from its creation on
+  } else {
+    form->setWindowFlags((form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   }
+  form->winId();  // the native window exists from the form's creation on
+  if (!forms_.empty()) form->windowHandle()->setTransientParent(forms_.front()->windowHandle());
   forms_.push_back(std::move(form));
 }
 
@@ -40,10 +47,16 @@ void LoadGermanQtTexts() {
   }
 }
 
-void PreferXcbOnWayland() {
+std::vector<char*> ApplicationArguments(int argc, char** argv) {
+  static char platformOption[] = "-platform";
+  static char xcb[] = "xcb";
+  std::vector<char*> arguments(argv, argv + argc);
   const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
   const bool x11 = qEnvironmentVariableIsSet("DISPLAY");
-  if (wayland && x11 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (wayland && x11 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    arguments.insert(arguments.end(), {platformOption, xcb});
+  arguments.push_back(nullptr);
+  return arguments;
 }
 
 }  // namespace zwirnel

@@ -41,10 +41,13 @@ class TApplication {
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 
-// On a Wayland desktop windows cannot be placed; when an X display is there
-// too and the user chose no platform, ask for the xcb platform instead. Call
-// before the QApplication is made.
-void PreferXcbOnWayland();
+// The arguments to make the QApplication with: the program's own, with
+// "-platform xcb" added on a Wayland desktop that offers an X display too,
+// when the user chose no platform: there windows cannot be placed. The
+// environment stays as it is, so programs that Zwirnel starts (the browser,
+// the file manager) choose their own platform. The list ends in a null
+// pointer; the strings live as long as the program.
+std::vector<char*> ApplicationArguments(int argc, char** argv);
 
 // Makes every text that Qt itself provides (context menus, dialog buttons)
 // German, whatever the system's locale: the program speaks German only.

@@ -80,19 +80,23 @@ TEST(TForm, CaptionKeepsItsBytes) {
 namespace zwirnel {
 namespace {
 
-TEST(PreferXcbOnWayland, OnlyWhenBothDisplaysAreThereAndNothingWasChosen) {
+TEST(ApplicationArguments, XcbOnlyWhenBothDisplaysAreThereAndNothingWasChosenAndTheEnvironmentStays) {
+  using Arguments = std::vector<std::string>;
   struct {
     const char* name;
     const char* wayland;
     const char* x11;
     const char* chosen;
-    const char* expected;
+    Arguments expected;
   } specs[] = {
-      {"wayland with xwayland", "wayland-0", ":0", nullptr, "xcb"},
-      {"wayland alone", "wayland-0", nullptr, nullptr, nullptr},
-      {"x11 alone", nullptr, ":0", nullptr, nullptr},
-      {"user's choice stays", "wayland-0", ":0", "wayland", "wayland"},
+      {"wayland with xwayland", "wayland-0", ":0", nullptr, {"zwirnel", "-x", "-platform", "xcb"}},
+      {"wayland alone", "wayland-0", nullptr, nullptr, {"zwirnel", "-x"}},
+      {"x11 alone", nullptr, ":0", nullptr, {"zwirnel", "-x"}},
+      {"user's choice stays", "wayland-0", ":0", "wayland", {"zwirnel", "-x"}},
   };
+  char program[] = "zwirnel";
+  char option[] = "-x";
+  char* argv[] = {program, option, nullptr};
   const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
@@ -105,8 +109,10 @@ TEST(PreferXcbOnWayland, OnlyWhenBothDisplaysAreThereAndNothingWasChosen) {
     set("WAYLAND_DISPLAY", spec.wayland);
     set("DISPLAY", spec.x11);
     set("QT_QPA_PLATFORM", spec.chosen);
-    PreferXcbOnWayland();
-    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(spec.expected));
+    const std::vector<char*> arguments = ApplicationArguments(2, argv);
+    ASSERT_EQ(arguments.back(), nullptr);
+    EXPECT_EQ(Arguments(arguments.begin(), arguments.end() - 1), spec.expected);
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(spec.chosen));
   }
   qputenv("QT_QPA_PLATFORM", saved);
 }
