@@ -16,11 +16,12 @@ TApplication::~TApplication() { DestroyForms(); }
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   if (forms_.empty()) {
     form->OnCloseMainWindow = [] { QApplication::quit(); };
+    form->winId();  // the main window's native window exists from its creation on
   } else {
-    form->setWindowFlags((form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    const QRect placed = form->geometry();
+    form->setParent(forms_.front().get(), (form->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    form->setGeometry(placed);
   }
-  form->winId();  // the native window exists from the form's creation on
-  if (!forms_.empty()) form->windowHandle()->setTransientParent(forms_.front()->windowHandle());
   forms_.push_back(std::move(form));
 }
 
