@@ -66,6 +66,7 @@ class DesktopProgram {
     if (pid_ > 0) kill(pid_, SIGKILL);
   }
 
+  std::string Folder() const { return dir_.Path(); }
   std::string Settings() const { return dir_ / "zwirnel.ini"; }
   std::string SourceList() const { return dir_ / "zwirnel.SRC"; }
   std::string Opened() const { return std::filesystem::exists(opened_) ? ReadFileBytes(opened_) : ""; }
@@ -284,6 +285,39 @@ TEST(OnARealDesktop, DialogsAreTransientForTheMainWindow) {
   EXPECT_EQ(RunCommand({"xprop", "-id", about, "WM_TRANSIENT_FOR"}).out, mainId.str());
   DesktopProgram::ClickAt(ClientPosition(about), 608 + 30, 240 + 12);  // "Schließen"
   EXPECT_EQ(program.Quit(), 0);
+}
+
+// The folder browser driven by keys alone: Enter in the list opens the
+// folder (".." too) and never chooses; Enter in the path field chooses the
+// folder it shows, which "Speichern" writes to the source list.
+TEST(OnARealDesktop, FolderBrowserByKeysAddsExactlyTheFolderChosen) {
+  DesktopProgram program;
+  std::filesystem::create_directories(program.Folder() + "/alpha/innen");
+  program.Start();
+  const std::string dialog = program.OpenSourcesDialog();
+  DesktopProgram::ClickAt(ClientPosition(dialog), 8 + 272 + 12, 8 + 48 + 12);  // "+"
+  const std::string browser = Xdotool({"search", "--sync", "--onlyvisible", "--name", "Bitte w"});
+  ASSERT_FALSE(browser.empty());
+  const auto keys = [&](std::vector<std::string> names) {
+    for (const std::string& name : names) {
+      Xdotool({"key", "--clearmodifiers", name});
+      std::this_thread::sleep_for(150ms);
+    }
+  };
+  // Into the list, which starts on ".."; down to alpha, Enter opens it;
+  // down past ".." to innen, Enter opens it; up to "..", Enter opens alpha
+  // again; back in the path field, Enter chooses alpha.
+  keys({"Tab", "Down", "Return"});
+  EXPECT_EQ(Xdotool({"getactivewindow"}), browser) << "Enter on alpha chose it";
+  keys({"Down", "Down", "Return"});
+  EXPECT_EQ(Xdotool({"getactivewindow"}), browser) << "Enter on innen chose it";
+  keys({"Down", "Return"});
+  EXPECT_EQ(Xdotool({"getactivewindow"}), browser) << "Enter on .. chose it";
+  keys({"shift+Tab", "Return"});
+  EXPECT_NE(Xdotool({"getactivewindow"}), browser) << "Enter in the path field chose nothing";
+  DesktopProgram::ClickAt(ClientPosition(dialog), 232 + 37, 176 + 12);  // "Speichern"
+  EXPECT_EQ(program.Quit(), 0);
+  EXPECT_EQ(ReadFileBytes(program.SourceList()), program.Folder() + "/alpha/\r\n");
 }
 
 // On a Wayland desktop with XWayland, the program asks for the xcb platform

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,51 +26,86 @@ FolderBrowser& ReplacedBrowser() {
 
 // A folder browser of the program's own: it lists folders by their exact
 // bytes, so a name that is not UTF-8 is shown readably and chosen as it is,
-// and it keeps nothing outside the program's files. The path field has the
-// focus: a path typed or pasted there and Enter choose that folder; a folder
-// picked in the list and Enter choose it; a double click opens a folder;
-// Escape cancels.
+// and it keeps nothing outside the program's files. As in every file
+// dialog: the path field has the focus, and a path typed or pasted there and
+// Enter, or "Auswählen", choose the folder the field names (one that is not
+// a folder is said so); Enter or a double click on a folder in the list
+// opens it, and the field follows; Backspace in the list or Alt+Up goes to
+// the folder above; Escape cancels.
 class FolderBrowserDialog : public QDialog {
  public:
   FolderBrowserDialog(const std::string& title, std::string root, const std::string& start)
       : QDialog(QApplication::activeWindow()),
         root_(std::move(root)),
         path_(new QLineEdit(this)),
+        notAFolder_(new QLabel(this)),
         folders_(new QListWidget(this)) {
     setWindowTitle(ToQString(title));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("Ausw\u00E4hlen"));
     buttons->button(QDialogButtonBox::Cancel)->setText("Abbrechen");
     for (QAbstractButton* button : buttons->buttons()) static_cast<QPushButton*>(button)->setAutoDefault(false);
+    path_->setAccessibleName("Ordner");
+    folders_->setAccessibleName("Ordner darin");
+    notAFolder_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(path_);
+    layout->addWidget(notAFolder_);
     layout->addWidget(folders_);
     layout->addWidget(buttons);
     resize(420, 360);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ChooseFromField(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(path_, &QLineEdit::returnPressed, this, [this] { ChooseFromField(); });
-    connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { Open(ItemBytes(item)); });
+    connect(path_, &QLineEdit::textEdited, notAFolder_, &QWidget::hide);
+    connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Open(ItemBytes(item)); });
     connect(folders_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
       if (item != nullptr) ShowInField(ItemBytes(item));
     });
+    path_->installEventFilter(this);
+    folders_->installEventFilter(this);
     Open(IsDirectory(start) ? start : (root_.empty() ? "/" : root_));
     path_->setFocus();
   }
 
   const std::string& Chosen() const { return chosen_; }
 
+ protected:
+  // The keys of the field and the list, taken before the dialog's default
+  // button can take Enter.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && watched == path_) {
+      ChooseFromField();
+    } else if (enter && watched == folders_) {
+      if (folders_->currentItem() != nullptr) Open(ItemBytes(folders_->currentItem()));
+    } else if ((key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier) ||
+               (key->key() == Qt::Key_Backspace && watched == folders_)) {
+      if (const std::string above = Above(opened_); !above.empty()) Open(above);
+    } else {
+      return QDialog::eventFilter(watched, event);
+    }
+    return true;
+  }
+
  private:
   static std::string Joined(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
   }
 
+  // The folder above folder, or nothing at the top of what may be browsed.
+  std::string Above(const std::string& folder) const {
+    if (folder == "/" || folder == root_) return {};
+    return ExtractFilePath(folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder);
+  }
+
   // Lists folder's subfolders, with the folder above it first, and shows
   // folder in the path field.
   void Open(const std::string& folder) {
+    opened_ = folder;
     folders_->clear();
-    const std::string above = ExtractFilePath(folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder);
-    if (!above.empty() && folder != "/" && folder != root_) AddFolderItem("..", above);
+    if (const std::string above = Above(folder); !above.empty()) AddFolderItem("..", above);
     std::vector<std::string> names = ListSubfolders(folder);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
       return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) < 0;
@@ -85,21 +122,28 @@ class FolderBrowserDialog : public QDialog {
   void ShowInField(const std::string& folder) {
     shown_ = folder;
     path_->setText(ToQString(folder));
+    notAFolder_->hide();
   }
 
   // The field still shows a folder picked or opened: its exact bytes. A path
   // typed or pasted: its UTF-8 bytes, when it is a folder.
   void ChooseFromField() {
     const std::string folder = path_->text() == ToQString(shown_) ? shown_ : ToBytes(path_->text());
-    if (!IsDirectory(folder)) return;
+    if (!IsDirectory(folder)) {
+      notAFolder_->setText(QString::fromUtf8("\u201E") + path_->text() + QString::fromUtf8("\u201C ist kein Ordner."));
+      notAFolder_->show();
+      return;
+    }
     chosen_ = folder;
     accept();
   }
 
   const std::string root_;
   QLineEdit* path_;
+  QLabel* notAFolder_;
   QListWidget* folders_;
-  std::string shown_;  // the folder the path field shows, as bytes
+  std::string opened_;  // the folder the list shows, as bytes
+  std::string shown_;   // the folder the path field shows, as bytes
   std::string chosen_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -75,17 +76,107 @@ TEST(FolderBrowser, EscapeCancels) {
   EXPECT_EQ(browsed.folder, dir.Path());
 }
 
+QStringList Entries(const QListWidget* folders) {
+  QStringList entries;
+  for (int i = 0; i < folders->count(); ++i) entries << folders->item(i)->text();
+  return entries;
+}
+
 TEST(FolderBrowser, DoubleClickOpensAFolder) {
   TempDir dir;
   dir.MakeDir("oben/unten");
   QStringList afterOpening;
   const Browsed browsed = Browse(dir.Path(), [&](QLineEdit* path, QListWidget* folders) {
-    emit folders->itemActivated(folders->findItems("oben", Qt::MatchExactly).value(0));
-    for (int i = 0; i < folders->count(); ++i) afterOpening << folders->item(i)->text();
+    const QPoint oben = folders->visualItemRect(folders->findItems("oben", Qt::MatchExactly).value(0)).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, oben);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, oben);
+    afterOpening = Entries(folders);
     QTest::keyClick(path, Qt::Key_Return);
   });
   EXPECT_EQ(afterOpening, (QStringList{"..", "unten"}));
   EXPECT_EQ(browsed.folder, dir / "oben");
+}
+
+// Keys as a user without a mouse gives them, through the widgets: Enter on
+// a folder in the list opens it and never chooses, not even "..", the field
+// follows; Enter in the field chooses what it names; Backspace in the list
+// and Alt+Up go to the folder above; a typed path that is no folder is said
+// so and chooses nothing. The list, given the focus, starts on its first
+// entry, "..".
+TEST(FolderBrowser, ByKeyboardTheListOpensAndTheFieldChooses) {
+  TempDir dir;
+  dir.MakeDir("start/Bilder/Urlaub");
+  dir.MakeDir("start/Musik");
+  dir.MakeDir("nebenan");
+  struct Key {
+    const char* where;  // "list" or "field"
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  };
+  struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::string typed;  // typed into the field before the keys, when set
+    bool chosen;
+    std::string folder;
+    QStringList listed;  // the list when the dialog ends, or after the keys
+  } specs[] = {
+      {"Enter on .. opens the folder above", {{"list", Qt::Key_Return}}, "", false, "", {"..", "nebenan", "start"}},
+      {"Enter on a folder opens it, Enter in the field chooses it",
+       {{"list", Qt::Key_Down}, {"list", Qt::Key_Return}, {"field", Qt::Key_Return}},
+       "",
+       true,
+       "start/Bilder",
+       {"..", "Urlaub"}},
+      {"Backspace in the list goes up",
+       {{"list", Qt::Key_Backspace}, {"field", Qt::Key_Return}},
+       "",
+       true,
+       "/",
+       {"..", "nebenan", "start"}},
+      {"Alt+Up in the field goes up",
+       {{"field", Qt::Key_Up, Qt::AltModifier}},
+       "",
+       false,
+       "",
+       {"..", "nebenan", "start"}},
+      {"a typed path that is no folder",
+       {{"field", Qt::Key_Return}},
+       "/gibt/es/nicht",
+       false,
+       "",
+       {"..", "Bilder", "Musik"}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    QStringList listed;
+    QString said;
+    bool openAfterKeys = false;
+    const Browsed browsed = Browse(dir / "start", [&](QLineEdit* path, QListWidget* folders) {
+      path->window()->activateWindow();  // focus moves as in an active window
+      ASSERT_TRUE(QTest::qWaitForWindowActive(path->window()));
+      if (!spec.typed.empty()) QTest::keyClicks(path, QString::fromStdString(spec.typed));
+      for (const Key& key : spec.keys) {
+        QWidget* target = std::string_view(key.where) == "list" ? static_cast<QWidget*>(folders) : path;
+        target->setFocus();
+        QTest::keyClick(target, key.key, key.modifiers);
+        if (!path->window()->isVisible()) break;
+        listed = Entries(folders);
+      }
+      openAfterKeys = path->window()->isVisible();
+      if (auto* label = path->window()->findChild<QLabel*>(); label != nullptr && label->isVisible()) {
+        said = label->text();
+      }
+      if (openAfterKeys) QTest::keyClick(path, Qt::Key_Escape);
+    });
+    EXPECT_EQ(browsed.chosen, spec.chosen);
+    EXPECT_EQ(openAfterKeys, !spec.chosen);
+    if (spec.chosen) {
+      EXPECT_EQ(browsed.folder, spec.folder == "/" ? dir.Path() + "/" : dir / spec.folder);
+    }
+    EXPECT_EQ(listed, spec.listed);
+    EXPECT_EQ(said, spec.typed.empty() ? QString() : QString::fromUtf8("\u201E/gibt/es/nicht\u201C ist kein Ordner."));
+  }
 }
 
 }  // namespace
