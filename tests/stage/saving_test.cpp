@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -64,10 +63,15 @@ std::map<std::string, int> SystemCallsOf(const std::vector<std::string>& command
   EXPECT_EQ(RunCommand(traced).exitCode, 0);
   std::map<std::string, int> counts;
   std::istringstream lines(ReadFileBytes(log));
-  const std::regex call(R"(^\d+\s+([a-z0-9_]+)\()");
-  std::smatch match;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, match, call)) ++counts[match[1]];
+    // "<pid> <name>(<arguments>..."; resumed calls and exits are not counted.
+    const size_t name = line.find_first_not_of(' ', line.find(' '));
+    const size_t open = line.find('(', name);
+    if (name == std::string::npos || open == std::string::npos) continue;
+    const std::string call = line.substr(name, open - name);
+    if (!call.empty() && call.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos) {
+      ++counts[call];
+    }
   }
   return counts;
 }
