@@ -113,36 +113,55 @@ TEST(ReportOnATerminal, DumbTerminalGetsNoStatusLineAndNoEscapes) {
   EXPECT_EQ(result.out.find("Verz. |"), std::string::npos);
 }
 
-// Interrupted while its output waits in a full pipe, the program ends with
-// 130 after writing the complete lines it had, and nothing after them.
-TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
-  TempDir tree;
+// Sources of 2,000 files each, whose report fills a pipe many times.
+std::vector<std::string> LongReportSources(const TempDir& tree, std::initializer_list<const char*> names) {
   std::vector<std::string> sources;
-  for (const char* source : {"a", "b", "c"}) {
+  for (const char* source : names) {
     sources.push_back(tree / source);
     for (int i = 0; i < 2000; ++i) tree.WriteFile(std::string(source) + "/eine-recht-lange-datei-" + std::to_string(i));
   }
-  const std::string whole = RunCommand({ZWIRNEL_REPORT, sources[0], sources[1], sources[2]}).out;
-  ASSERT_GT(whole.size(), 4u << 16);
+  return sources;
+}
 
+// zwirnel-report on sources with its output into a pipe that nobody reads
+// yet, interrupted with Ctrl+C (SIGINT) once the pipe is full and the
+// program waits to write; the pipe's reading end goes to readEnd.
+pid_t InterruptedWhileThePipeIsFull(const std::vector<std::string>& sources, int& readEnd) {
   int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
+  if (pipe(pipeEnds) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     dup2(pipeEnds[1], STDOUT_FILENO);
     close(pipeEnds[0]);
-    execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, sources[0].c_str(), sources[1].c_str(), sources[2].c_str(), nullptr);
+    std::vector<char*> arguments{const_cast<char*>(ZWIRNEL_REPORT)};
+    for (const std::string& source : sources) arguments.push_back(const_cast<char*>(source.c_str()));
+    arguments.push_back(nullptr);
+    execv(ZWIRNEL_REPORT, arguments.data());
     _exit(127);
   }
   close(pipeEnds[1]);
-  pollfd ready{pipeEnds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the report began";
-  usleep(300000);  // the pipe is full, and the program waits to write
+  readEnd = pipeEnds[0];
+  pollfd ready{readEnd, POLLIN, 0};
+  if (poll(&ready, 1, 10000) == 1) usleep(300000);  // the report began; the pipe fills
   kill(child, SIGINT);
+  return child;
+}
+
+// Interrupted while its output waits in a full pipe, the program ends with
+// 130 after writing the complete lines it had, and nothing after them.
+TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
+  TempDir tree;
+  const std::vector<std::string> sources = LongReportSources(tree, {"a", "b", "c"});
+  const std::string whole = RunCommand({ZWIRNEL_REPORT, sources[0], sources[1], sources[2]}).out;
+  ASSERT_GT(whole.size(), 4u << 16);
+
+  int readEnd = -1;
+  const pid_t child = InterruptedWhileThePipeIsFull(sources, readEnd);
+  ASSERT_GT(child, 0);
   std::string out;
   char buffer[65536];
-  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(got));
-  close(pipeEnds[0]);
+  for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(got));
+  close(readEnd);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
@@ -156,23 +175,9 @@ TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
 // program still ends, with 130, instead of waiting for the reader.
 TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
   TempDir tree;
-  for (const char* source : {"a", "b"}) {
-    for (int i = 0; i < 2000; ++i) tree.WriteFile(std::string(source) + "/eine-recht-lange-datei-" + std::to_string(i));
-  }
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    close(pipeEnds[0]);
-    execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, (tree / "a").c_str(), (tree / "b").c_str(), nullptr);
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  pollfd ready{pipeEnds[0], POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the report began";
-  usleep(300000);  // the pipe is full, and the program waits to write
-  kill(child, SIGINT);
+  int readEnd = -1;
+  const pid_t child = InterruptedWhileThePipeIsFull(LongReportSources(tree, {"a", "b"}), readEnd);
+  ASSERT_GT(child, 0);
   int status = 0;
   pid_t ended = 0;
   for (int tenths = 0; tenths < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tenths) usleep(100000);
@@ -180,7 +185,7 @@ TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
-  close(pipeEnds[0]);
+  close(readEnd);
   ASSERT_EQ(ended, child) << "still waiting for the reader ten seconds after Ctrl+C";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);

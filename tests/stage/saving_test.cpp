@@ -56,11 +56,18 @@ std::optional<std::string> ContentOf(const std::string& path) {
   return ReadFileBytes(path);
 }
 
+// The helper's command line run under strace with the given options.
+// LeakSanitizer cannot work in a traced program, so the sanitizer build's
+// helper runs without it.
+std::vector<std::string> Traced(std::vector<std::string> options, const std::vector<std::string>& command) {
+  options.insert(options.begin(), {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq"});
+  options.insert(options.end(), command.begin(), command.end());
+  return options;
+}
+
 // How often the helper makes each system call in a whole save.
 std::map<std::string, int> SystemCallsOf(const std::vector<std::string>& command, const std::string& log) {
-  std::vector<std::string> traced{"strace", "-f", "-qq", "-o", log};
-  traced.insert(traced.end(), command.begin(), command.end());
-  EXPECT_EQ(RunCommand(traced).exitCode, 0);
+  EXPECT_EQ(RunCommand(Traced({"-o", log}, command)).exitCode, 0);
   std::map<std::string, int> counts;
   std::istringstream lines(ReadFileBytes(log));
   for (std::string line; std::getline(lines, line);) {
@@ -91,18 +98,8 @@ TEST(Saving, KilledAtAnySystemCallLeavesTheOldFileOrTheNewOne) {
     for (const auto& [call, count] : calls) {
       for (int n = 1; n <= count; ++n) {
         SCOPED_TRACE("killed at " + call + " #" + std::to_string(n));
-        std::vector<std::string> command{"strace",
-                                         "-f",
-                                         "-qq",
-                                         "-o",
-                                         "/dev/null",
-                                         "-e",
-                                         "trace=" + call,
-                                         "-e",
-                                         "inject=" + call + ":signal=KILL:when=" + std::to_string(n)};
-        const std::vector<std::string> save = Prepare(dir, spec);
-        command.insert(command.end(), save.begin(), save.end());
-        RunCommand(command);
+        const std::string kill = "inject=" + call + ":signal=KILL:when=" + std::to_string(n);
+        RunCommand(Traced({"-o", "/dev/null", "-e", "trace=" + call, "-e", kill}, Prepare(dir, spec)));
         const std::optional<std::string> content = ContentOf(file);
         EXPECT_TRUE(content == spec.before || content == spec.after) << content.value_or("(no file)");
         outcomes.insert(content);
@@ -120,10 +117,7 @@ TEST(Saving, WritesSyncsRenamesAndSyncsTheFolderInThatOrder) {
   for (const SaveSpec& spec : kSaves) {
     SCOPED_TRACE(spec.name);
     const std::string log = dir / "strace.log";
-    std::vector<std::string> command{"strace", "-f", "-qq", "-y", "-o", log, "-e", "trace=write,fsync,rename"};
-    const std::vector<std::string> save = Prepare(dir, spec);
-    command.insert(command.end(), save.begin(), save.end());
-    ASSERT_EQ(RunCommand(command).exitCode, 0);
+    ASSERT_EQ(RunCommand(Traced({"-y", "-o", log, "-e", "trace=write,fsync,rename"}, Prepare(dir, spec))).exitCode, 0);
     const std::string file = dir / spec.fileName;
     const std::string temporary = file + "-";
     std::vector<std::string> steps;
