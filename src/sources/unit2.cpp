@@ -28,6 +28,8 @@ TForm2::TForm2() : TForm("Form2", 460, 123) {
   ListBox1->OnKeyDown = [this](int key) { ListBox1KeyDown(key); };
   Button1 = AddButton(GroupBox1, "+", {272, 48, 25, 25}, [this] { Button1Click(); });
   Button3 = AddButton(GroupBox1, "-", {272, 80, 25, 25}, [this] { Button3Click(); });
+  Button1->setAccessibleName(QString::fromUtf8("Ordner hinzuf\u00FCgen"));
+  Button3->setAccessibleName("Ordner entfernen");
   Button4 = AddButton(Client(), "Speichern", {232, 176, 75, 25}, [this] { Button4Click(); });
   Button5 = AddButton(Client(), "Abbrechen", {152, 176, 75, 25}, [this] { Button5Click(); });
   setTabOrder(ListBox1, Button1);

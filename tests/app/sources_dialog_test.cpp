@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QTest>
 #include <filesystem>
 
@@ -44,6 +45,17 @@ class SourcesDialog : public ZwirnelTest {
 
   std::string browserTitle_, browserRoot_, browserStart_;
 };
+
+// A screen reader hears what the buttons do, not "+" and "-", and knows the
+// windows as the main frame and its dialogs.
+TEST_F(SourcesDialog, ButtonsAndWindowsAreNamedForAScreenReader) {
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form2->Button1)->text(QAccessible::Name),
+            QString::fromUtf8("Ordner hinzuf\u00FCgen"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form2->Button3)->text(QAccessible::Name), "Ordner entfernen");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form2)->role(), QAccessible::Dialog);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(FMueber)->role(), QAccessible::Dialog);
+}
 
 TEST_F(SourcesDialog, AddingAFolderFollowsTheNestingRules) {
   struct {

@@ -16,6 +16,8 @@ class TGroupBox : public QWidget {
   // The row of the frame's top line.
   int FrameTop() const;
 
+  const QString& Caption() const { return caption_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

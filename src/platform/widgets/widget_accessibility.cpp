@@ -1,0 +1,57 @@
+#include "widget_accessibility.h"
+
+#include <QAccessibleWidget>
+
+#include "form.h"
+#include "group_box.h"
+#include "qt_text.h"
+#include "status_bar.h"
+
+namespace zwirnel {
+
+namespace {
+
+class GroupBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit GroupBoxAccessible(TGroupBox* box) : QAccessibleWidget(box, QAccessible::Grouping) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+    return static_cast<const TGroupBox*>(widget())->Caption().trimmed();
+  }
+};
+
+class StatusBarAccessible : public QAccessibleWidget {
+ public:
+  explicit StatusBarAccessible(TStatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+    const auto* bar = static_cast<const TStatusBar*>(widget());
+    QStringList panels;
+    for (int panel = 0; panel < bar->PanelCount(); ++panel) {
+      const QString text = ToQString(bar->PanelText(panel)).trimmed();
+      if (!text.isEmpty()) panels << text;
+    }
+    return panels.join(QStringLiteral(" | "));
+  }
+};
+
+// The stand-ins do not declare Q_OBJECT, so Qt asks for them by the name of
+// the nearest class that does, QWidget.
+QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr) return nullptr;
+  if (auto* box = dynamic_cast<TGroupBox*>(widget)) return new GroupBoxAccessible(box);
+  if (auto* bar = dynamic_cast<TStatusBar*>(widget)) return new StatusBarAccessible(bar);
+  if (auto* form = dynamic_cast<TForm*>(widget)) {
+    return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallWidgetAccessibility() { QAccessible::installFactory(WidgetAccessibleFor); }
+
+}  // namespace zwirnel

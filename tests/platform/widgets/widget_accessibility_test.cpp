@@ -1,0 +1,41 @@
+#include "platform/widgets/widget_accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+
+#include "platform/widgets/form.h"
+#include "platform/widgets/group_box.h"
+#include "platform/widgets/status_bar.h"
+
+namespace zwirnel {
+namespace {
+
+QAccessibleInterface* Accessible(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+
+// What a screen reader is told of the controls we draw ourselves: their
+// role, and a name that says what they show.
+TEST(WidgetAccessibility, RolesAndNamesOfTheControlsWeDraw) {
+  TForm main("Haupt", 10, 10);
+  TForm dialog("Dialog", 20, 20);
+  dialog.setWindowFlags((dialog.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  dialog.SetCaption("Datenquellen");
+  auto* box = new TGroupBox(" Datenquellen (Verzeichnisse ) ", &main);
+  auto* bar = new TStatusBar(&main, {100, 100, 100});
+  bar->SetPanelText(0, " Fertig.");
+  bar->SetPanelText(2, "12");
+
+  ASSERT_NE(Accessible(&main), nullptr);
+  EXPECT_EQ(Accessible(&main)->role(), QAccessible::Window);
+  EXPECT_EQ(Accessible(&dialog)->role(), QAccessible::Dialog);
+  EXPECT_EQ(Accessible(&dialog)->text(QAccessible::Name), "Datenquellen");
+  EXPECT_EQ(Accessible(box)->role(), QAccessible::Grouping);
+  EXPECT_EQ(Accessible(box)->text(QAccessible::Name), "Datenquellen (Verzeichnisse )");
+  EXPECT_EQ(Accessible(bar)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Fertig. | 12");
+  bar->SetPanelText(0, "Hinzu: datei.txt");
+  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Hinzu: datei.txt | 12");
+}
+
+}  // namespace
+}  // namespace zwirnel
