@@ -1,8 +1,5 @@
 #include "ueber_fm.h"
 
-#include <QMouseEvent>
-#include <utility>
-
 #include "maker_picture.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
@@ -44,8 +41,8 @@ std::vector<std::string> AboutText() {
   };
 }
 
-QLabel* MakeLink(QWidget* parent) {
-  auto* link = new QLabel(QString::fromUtf8(maker::kHomePage), parent);
+TLinkLabel* MakeLink(QWidget* parent) {
+  auto* link = new TLinkLabel(QString::fromUtf8(maker::kHomePage), parent);
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(13);
   font.setBold(true);
@@ -55,7 +52,6 @@ QLabel* MakeLink(QWidget* parent) {
   colors.setColor(QPalette::Window, colors.color(QPalette::Light));
   colors.setColor(QPalette::WindowText, colors.color(QPalette::Highlight));
   link->setPalette(colors);
-  link->setCursor(Qt::PointingHandCursor);
   link->move(93, 241);
   link->adjustSize();
   return link;
@@ -75,7 +71,7 @@ TFMueber::TFMueber() : TForm("FMueber", 208, 254) {
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1->setPixmap(QPixmap::fromImage(MakerPicture()));
   Label1 = MakeLink(Panel1);
-  Label1->installEventFilter(this);
+  Label1->OnClick = [this] { Label1Click(); };
 
   StatusBar1 = new TStatusBar(Client(), {});
   StatusBar1->setGeometry(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight);
@@ -86,6 +82,7 @@ TFMueber::TFMueber() : TForm("FMueber", 208, 254) {
   Memo1->setGeometry(347, 9, 337, 224);
   Memo1->SetLines(AboutText());
   setTabOrder(Button1, Memo1);
+  setTabOrder(Memo1, Label1);
   Button1->setFocus();
 
   OnShow = [this] { FormShow(); };
@@ -110,22 +107,6 @@ void TFMueber::FormHide() { SaveWindowPos(*this); }
 void TFMueber::resizeEvent(QResizeEvent* event) {
   TForm::resizeEvent(event);
   Guarded([this] { FormResize(); });
-}
-
-// A click on the link is a press and a release of the left button, both
-// over the link: pressing, moving off and releasing opens nothing.
-bool TFMueber::eventFilter(QObject* watched, QEvent* event) {
-  const bool press = event->type() == QEvent::MouseButtonPress;
-  const bool release = event->type() == QEvent::MouseButtonRelease;
-  if (watched != Label1 || (!press && !release)) return TForm::eventFilter(watched, event);
-  const auto* mouse = static_cast<QMouseEvent*>(event);
-  if (mouse->button() != Qt::LeftButton) return TForm::eventFilter(watched, event);
-  if (press) {
-    linkPressed_ = true;
-  } else if (std::exchange(linkPressed_, false) && Label1->rect().contains(mouse->position().toPoint())) {
-    Guarded([this] { Label1Click(); });
-  }
-  return true;
 }
 
 }  // namespace zwirnel

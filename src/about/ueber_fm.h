@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "link_label.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
@@ -21,7 +22,7 @@ class TFMueber : public TForm {
   QLabel* Image1;
   QPushButton* Button1;
   TMemo* Memo1;
-  QLabel* Label1;
+  TLinkLabel* Label1;
 
   void Button1Click();
   void Label1Click();
@@ -31,10 +32,6 @@ class TFMueber : public TForm {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  bool linkPressed_ = false;  // the left button went down over the link
 };
 
 extern TFMueber* FMueber;

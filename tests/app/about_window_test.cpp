@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDesktopServices>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +96,33 @@ TEST_F(AboutWindow, OnlyAPressAndAReleaseOverTheLinkOpenIt) {
   QTest::mouseRelease(FMueber->Label1, Qt::LeftButton);
   QTest::mouseClick(FMueber->Label1, Qt::RightButton);
   EXPECT_TRUE(catcher.opened.isEmpty()) << "pressed, moved off and released; released alone; right button";
+}
+
+// Without a mouse: Tab reaches the link after the button and the memo, and
+// Enter or Space opens it; a screen reader knows it as a link and opens it
+// by its press action.
+TEST_F(AboutWindow, LinkByKeyboardAndScreenReader) {
+  AddressCatcher catcher;
+  FMueber->show();
+  FMueber->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FMueber));
+  FMueber->Button1->setFocus();
+  QTest::keyClick(FMueber->Button1, Qt::Key_Tab);
+  EXPECT_TRUE(FMueber->Memo1->hasFocus());
+  QTest::keyClick(FMueber->Memo1, Qt::Key_Tab);
+  ASSERT_TRUE(FMueber->Label1->hasFocus());
+  EXPECT_TRUE(FMueber->Label1->font().underline()) << "the focus shows";
+  QTest::keyClick(FMueber->Label1, Qt::Key_Return);
+  QTest::keyClick(FMueber->Label1, Qt::Key_Space);
+  EXPECT_EQ(catcher.opened, (QStringList{"https://www.kalmir.example/", "https://www.kalmir.example/"}));
+
+  QAccessibleInterface* link = QAccessible::queryAccessibleInterface(FMueber->Label1);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->role(), QAccessible::Link);
+  EXPECT_EQ(link->text(QAccessible::Name), "https://www.kalmir.example/");
+  ASSERT_NE(link->actionInterface(), nullptr);
+  link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(catcher.opened.size(), 3);
 }
 
 TEST_F(AboutWindow, PictureIsDrawnUnscaledAndCutTo255Rows) {
