@@ -1,0 +1,103 @@
+"""Reads the running program through AT-SPI, as a screen reader would: the
+windows' roles and names, the status bar's text after a search, the sources
+dialog's group and buttons, and the About window's link, opened by its
+action. Exits with 1 after naming every check that failed.
+
+    accessibility_test.py OPENED_FILE   (where the browser stand-in writes)
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(find, seconds=10):
+    for _ in range(int(seconds * 5)):
+        found = find()
+        if found:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def application():
+    return next((app for app in pyatspi.Registry.getDesktop(0) if app and app.name == "zwirnel"), None)
+
+
+def find(accessible, role, name=None):
+    for child in accessible:
+        if child is None:
+            continue
+        if child.getRoleName() == role and (name is None or child.name == name):
+            return child
+        found = find(child, role, name)
+        if found:
+            return found
+    return None
+
+
+def windows(app, role):
+    return [window for window in app if window.getRoleName() == role and window.getState().contains(pyatspi.STATE_SHOWING)]
+
+
+def press(accessible):
+    accessible.queryAction().doAction(0)
+    time.sleep(0.5)
+
+
+def menu_command(main, menus_right, commands_down):
+    """Opens a command of the menu bar with the mouse and keys, as a modal
+    window would hold an action call until it closes."""
+    x, y, _, _ = main.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool = ["xdotool"]
+    subprocess.run(xdotool + ["mousemove", str(x + 15), str(y + 8), "click", "1"], check=True)
+    time.sleep(0.4)
+    for key in ["Right"] * menus_right + ["Down"] * commands_down + ["Return"]:
+        subprocess.run(xdotool + ["key", key], check=True)
+        time.sleep(0.2)
+    time.sleep(0.6)
+
+
+app = wait_for(application)
+check(app is not None, "the program is on the accessibility bus")
+if app is None:
+    sys.exit(1)
+main = wait_for(lambda: next(iter(windows(app, "frame")), None))
+check(main is not None and main.name.endswith("Zwirnel 1.0.2.0"), "the main window is a frame named by its caption")
+
+press(find(main, "menu item", "Suchen"))
+status = find(main, "status bar")
+check(status is not None and wait_for(lambda: "Fertig." in status.name, 20), "the status bar reads \"Fertig.\" after a search")
+
+menu_command(main, 1, 0)
+sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))
+check(sources is not None, "the sources dialog is a dialog")
+if sources is not None:
+    check(find(sources, "panel", "Datenquellen (Verzeichnisse )") is not None, "the group box is read with its caption")
+    for name in ("Ordner hinzufügen", "Ordner entfernen"):
+        check(find(sources, "push button", name) is not None, f"a button is named \"{name}\"")
+    press(find(sources, "push button", "Abbrechen"))
+
+menu_command(main, 2, 0)
+about = wait_for(lambda: next(iter(windows(app, "dialog")), None))
+check(about is not None, "the About window is a dialog")
+if about is not None:
+    link = find(about, "link")
+    check(link is not None and link.name == "https://www.kalmir.example/", "the home page is a link named by its address")
+    if link is not None:
+        press(link)
+        opened = wait_for(lambda: open(sys.argv[1]).read() if os.path.exists(sys.argv[1]) else "", 5)
+        check(opened == "https://www.kalmir.example/\n", "the link's action opens the home page")
+    press(find(about, "push button", "Schließen"))
+
+sys.exit(1 if failures else 0)
