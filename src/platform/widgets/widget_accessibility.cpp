@@ -40,11 +40,9 @@ class StatusBarAccessible : public QAccessibleWidget {
 // The stand-ins do not declare Q_OBJECT, so Qt asks for them by the name of
 // the nearest class that does, QWidget.
 QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
-  auto* widget = qobject_cast<QWidget*>(object);
-  if (widget == nullptr) return nullptr;
-  if (auto* box = dynamic_cast<TGroupBox*>(widget)) return new GroupBoxAccessible(box);
-  if (auto* bar = dynamic_cast<TStatusBar*>(widget)) return new StatusBarAccessible(bar);
-  if (auto* form = dynamic_cast<TForm*>(widget)) {
+  if (auto* box = dynamic_cast<TGroupBox*>(object)) return new GroupBoxAccessible(box);
+  if (auto* bar = dynamic_cast<TStatusBar*>(object)) return new StatusBarAccessible(bar);
+  if (auto* form = dynamic_cast<TForm*>(object)) {
     return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
   }
   return nullptr;
