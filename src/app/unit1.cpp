@@ -8,6 +8,7 @@
 #include "about/ueber_fm.h"
 #include "platform/files/file_system.h"
 #include "platform/text/display_text.h"
+#include "platform/widgets/busy_windows.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
 #include "product/maker.h"
@@ -81,6 +82,7 @@ void TForm1::Quellen1Click() {
 }
 
 void TForm1::Suchen1Click() {
+  const BusyWindows busy;
   RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); });
   ReturnFreedMemory();
 }
@@ -117,6 +119,8 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
     QGuiApplication::clipboard()->setMimeData(mime);
   });
 }
+
+void TForm1::StayResponsive() { BusyWindows::AnswerWindowSystem(); }
 
 void TForm1::SetStatus(int field, std::string_view text) { StatusBar1->SetPanelText(field, text); }
 

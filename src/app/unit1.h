@@ -42,6 +42,7 @@ class TForm1 : public TForm, public SearchView {
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;
   void Refresh() override;
+  void StayResponsive() override;
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
 
   // Adds to the log's context menu, on a report line that names a file,

@@ -29,7 +29,9 @@ class DirectoryScan : private TreeVisitor {
         counters_(counters),
         progress_(progress),
         rules_(rules),
-        walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem, .passOver = rules.isExcluded}) {}
+        walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
+                            .passOver = rules.isExcluded,
+                            .whileWaiting = [&view] { view.StayResponsive(); }}) {}
 
   // Adds every file below directory (with or without a trailing "/"; an
   // empty one is the root), depth first in listing order: a subdirectory's

@@ -29,6 +29,11 @@ class SearchView {
   // Brings the status bar and the window up to date at once, without
   // returning to the event loop. May drop requests that come too often.
   virtual void Refresh() = 0;
+
+  // The search waits for a slow disk or network, and calls this about ten
+  // times a second while the wait lasts: a window answers the window system
+  // (repaints, a window manager's ping) without handling input.
+  virtual void StayResponsive() {}
 };
 
 }  // namespace zwirnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -39,17 +40,21 @@ class BoundedQueue {
   // a failure raises it once every item is taken.
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
-    itemAdded_.wait(lock, [this] { return closed_ || cancelled_ || !items_.empty(); });
-    if (cancelled_) return std::nullopt;
-    if (items_.empty()) {
-      if (failure_) std::rethrow_exception(failure_);
-      return std::nullopt;
+    itemAdded_.wait(lock, [this] { return Poppable(); });
+    return PopLocked(lock);
+  }
+
+  // As Pop, but calls whileWaiting, with nothing locked, each time it has
+  // waited for patience without an item, and then waits on.
+  template <class Rep, class Period, class WhileWaiting>
+  std::optional<T> Pop(std::chrono::duration<Rep, Period> patience, WhileWaiting&& whileWaiting) {
+    std::unique_lock lock(mutex_);
+    while (!itemAdded_.wait_for(lock, patience, [this] { return Poppable(); })) {
+      lock.unlock();
+      whileWaiting();
+      lock.lock();
     }
-    T item = std::move(items_.front());
-    items_.pop_front();
-    lock.unlock();
-    roomMade_.notify_one();
-    return item;
+    return PopLocked(lock);
   }
 
   // The pushing side has no more items: what the queue holds can still be
@@ -91,6 +96,21 @@ class BoundedQueue {
   }
 
  private:
+  bool Poppable() const { return closed_ || cancelled_ || !items_.empty(); }
+
+  std::optional<T> PopLocked(std::unique_lock<std::mutex>& lock) {
+    if (cancelled_) return std::nullopt;
+    if (items_.empty()) {
+      if (failure_) std::rethrow_exception(failure_);
+      return std::nullopt;
+    }
+    T item = std::move(items_.front());
+    items_.pop_front();
+    lock.unlock();
+    roomMade_.notify_one();
+    return item;
+  }
+
   void NotifyAll() noexcept {
     itemAdded_.notify_all();
     roomMade_.notify_all();

@@ -226,7 +226,10 @@ void DirectoryReader::Begin(const std::string& root) {
 }
 
 // Every tree is read to its end, so the walk never asks past its last chunk.
-TreeChunk DirectoryReader::Next() { return chunks_.Pop().value(); }
+TreeChunk DirectoryReader::Next() {
+  if (!options_.whileWaiting) return chunks_.Pop().value();
+  return chunks_.Pop(options_.waitingInterval, options_.whileWaiting).value();
+}
 
 void DirectoryReader::Abandon() {
   chunks_.Cancel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -19,6 +20,12 @@ struct WalkOptions {
   // without, each tree is read whole before the visitor hears of it. The
   // walk hands over the same things in the same order either way.
   bool readAhead = true;
+  // With readAhead, called on the visitor's thread each time it has waited
+  // waitingInterval for a directory that is not read yet, and then it waits
+  // on: a thread that must stay responsive (a window's) can answer while a
+  // slow disk or network keeps the walk waiting.
+  std::function<void()> whileWaiting;
+  std::chrono::milliseconds waitingInterval{100};
 };
 
 }  // namespace zwirnel

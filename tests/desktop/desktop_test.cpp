@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -268,6 +269,45 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
            std::to_string(logTop + 37), "mouseup", "1"});
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Selection("primary"), "  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen");
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// A search that waits long for a folder on a slow network: meanwhile the
+// window answers the window manager's ping and repaints when uncovered, and
+// input given meanwhile is dropped, so the Alt+F4 pressed during the search
+// does not end the program after it.
+TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
+  TempDir tree;
+  const std::string first = tree.WriteFile("langsam/x.txt");
+  const std::string second = tree.WriteFile("schnell/x.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  const std::string gate = program.Folder() + "/gate";
+  std::ofstream{gate};
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0";
+  const std::string slowFolder = tree / "langsam";
+  const std::string window = program.Start({{"LD_PRELOAD", ZWIRNEL_GATED_DIRECTORY},
+                                            {"ASAN_OPTIONS", asanOptions.c_str()},
+                                            {"ZWIRNEL_GATED_DIRECTORY", slowFolder.c_str()},
+                                            {"ZWIRNEL_GATE", gate.c_str()}});
+  program.Search();
+
+  const testing::CommandResult ping = RunCommand({ZWIRNEL_X_WINDOW_PROBE, "ping", window});
+  EXPECT_EQ(ping.exitCode, 0) << ping.out;
+  const testing::CommandResult cover = RunCommand({ZWIRNEL_X_WINDOW_PROBE, "cover", window});
+  EXPECT_EQ(cover.exitCode, 0) << "share of pixels not repainted: " << cover.out;
+  Xdotool({"key", "alt+F4"});
+  std::this_thread::sleep_for(500ms);
+  std::filesystem::remove(gate);
+  std::this_thread::sleep_for(1s);
+
+  program.Keys({"ctrl+a", "ctrl+c"});
+  const std::string log = Selection("clipboard");
+  EXPECT_NE(log.find("<--------- Gleichnamige Dateien gefunden.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(": " + first + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(": " + second + "\n"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\n \nFertig.\n")) << log;
   EXPECT_EQ(program.Quit(), 0);
 }
 

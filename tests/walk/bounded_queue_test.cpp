@@ -51,6 +51,26 @@ TEST(BoundedQueue, PushWaitsWhileFull) {
   EXPECT_EQ(queue.Pop(), 2);
 }
 
+// The waiting side is called with nothing locked: here it is the one that
+// pushes, on its third call.
+TEST(BoundedQueue, PopWithPatienceCallsTheWaitingSideUntilAnItemComes) {
+  BoundedQueue<int> queue(2);
+  int calls = 0;
+  const std::optional<int> item = queue.Pop(1ms, [&] {
+    if (++calls == 3) queue.Push(7);
+  });
+  EXPECT_EQ(item, 7);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(BoundedQueue, PopWithPatienceWaitsForNothingWhenTheQueueHoldsAnItem) {
+  BoundedQueue<int> queue(2);
+  queue.Push(1);
+  int calls = 0;
+  EXPECT_EQ(queue.Pop(1ms, [&] { ++calls; }), 1);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(BoundedQueue, ClosedQueueGivesWhatItHoldsThenNothing) {
   BoundedQueue<int> queue(4);
   queue.Push(1);

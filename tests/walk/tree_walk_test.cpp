@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "platform/files/io_error.h"
 #include "support/deep_tree.h"
@@ -134,6 +136,33 @@ TEST(WalkTree, NamesPassedOverAreNeitherHandedOverNorEntered) {
   Events events = Walked(dir.Path(), options);
   std::sort(events.begin(), events.end());
   EXPECT_EQ(events, (Events{"enter " + dir.Path(), "enter bleibt", "leave", "leave", "met bleibt"}));
+}
+
+// A directory that answers late keeps the visitor waiting; meanwhile the
+// walk calls back on the visitor's thread, and hands over what it would
+// have handed over at once.
+TEST(WalkTree, VisitorsThreadIsCalledWhileASlowDirectoryIsRead) {
+  TempDir dir;
+  dir.WriteFile("a/langsam/x.txt");
+  dir.WriteFile("b.txt");
+  const std::thread::id visitorThread = std::this_thread::get_id();
+  std::atomic<bool> slowDirectoryRead = false;
+  int callsWhileWaiting = 0;
+  WalkOptions options;
+  options.waitingInterval = std::chrono::milliseconds(5);
+  options.passOver = [&](std::string_view name) {  // asked while the reading side lists "langsam"
+    if (name == "x.txt") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      slowDirectoryRead = true;
+    }
+    return false;
+  };
+  options.whileWaiting = [&] {
+    EXPECT_EQ(std::this_thread::get_id(), visitorThread);
+    if (!slowDirectoryRead) ++callsWhileWaiting;
+  };
+  EXPECT_EQ(Walked(dir.Path(), options), Walked(dir.Path()));
+  EXPECT_GE(callsWhileWaiting, 2);
 }
 
 // Walks root as user 65534, to whom the folder "zu" is closed; exit 0 when

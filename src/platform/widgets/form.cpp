@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "busy_windows.h"
 #include "error_display.h"
 #include "qt_text.h"
 #include "widget_accessibility.h"
@@ -30,6 +31,7 @@ RefreshStatistics& ForcedRefreshStatistics() {
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh) {
   const auto start = std::chrono::steady_clock::now();
   if (start - lastRefresh < kFrameInterval) return;
+  BusyWindows::AnswerWindowSystem();
   widget->repaint();
   lastRefresh = std::chrono::steady_clock::now();
   ++ForcedRefreshStatistics().repaints;

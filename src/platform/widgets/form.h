@@ -50,7 +50,8 @@ class TForm : public QWidget {
 
   // Repaints the window at once, without the event loop; requests closer
   // than 33 ms to the last repaint are dropped (at most 30 repaints a
-  // second).
+  // second). While the windows are busy, the window system is answered
+  // with each repaint.
   void Refresh();
 
   std::function<void()> OnShow;
@@ -79,7 +80,8 @@ class TForm : public QWidget {
 
 // Repaints widget at once unless it was repainted less than 1/30 s ago: a
 // progress display moves smoothly at that rate, and a long report spends
-// less of its time painting.
+// less of its time painting. While the windows are busy it answers the
+// window system first (BusyWindows).
 // Counts and times every repaint that is done, so painting can be measured.
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh);
 
