@@ -50,6 +50,7 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1 = new TMemo(Client());
   Memo1->setGeometry(8, 8, 401, 289);
   Memo1->SetLines(kBanner);
+  Memo1->setAccessibleName("Protokoll");
   Memo1->OnContextMenu = [this](QMenu& menu, int line) { Memo1ContextMenu(menu, line); };
 
   StatusBar1 = new TStatusBar(Client(), {230, 80, 80, 40});

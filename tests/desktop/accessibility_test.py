@@ -1,5 +1,6 @@
 """Reads the running program through AT-SPI, as a screen reader would: the
-windows' roles and names, the status bar's text after a search, the sources
+windows' roles and names, the log's name and the lines a search adds to it,
+the status bar's text after a search, the sources
 dialog's group and buttons, and the About window's link, opened by its
 action. Exits with 1 after naming every check that failed.
 
@@ -11,6 +12,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 failures = []
 
@@ -22,7 +24,11 @@ def check(condition, what):
 
 
 def wait_for(find, seconds=10):
+    """Waits for find to give something, taking in the events that arrive
+    meanwhile."""
     for _ in range(int(seconds * 5)):
+        while GLib.MainContext.default().iteration(False):
+            pass
         found = find()
         if found:
             return found
@@ -75,9 +81,15 @@ if app is None:
 main = wait_for(lambda: next(iter(windows(app, "frame")), None))
 check(main is not None and main.name.endswith("Zwirnel 1.0.2.0"), "the main window is a frame named by its caption")
 
+log = find(main, "text", "Protokoll")
+check(log is not None, "the log is a text named \"Protokoll\"")
+inserted = []
+pyatspi.Registry.registerEventListener(
+    lambda event: inserted.append(event.any_data) if event.source == log else None, "object:text-changed:insert")
 press(find(main, "menu item", "Suchen"))
 status = find(main, "status bar")
 check(status is not None and wait_for(lambda: "Fertig." in status.name, 20), "the status bar reads \"Fertig.\" after a search")
+check(wait_for(lambda: "Fertig.\n" in "".join(inserted), 5), "the lines a search adds to the log are read out")
 
 menu_command(main, 1, 0)
 sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))

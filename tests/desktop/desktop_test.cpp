@@ -252,6 +252,7 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
       first + "\n1: " + second + "\n \nFertig.\n";
   program.Keys({"ctrl+a", "ctrl+c"});
   EXPECT_EQ(Selection("clipboard"), banner + report);
+  EXPECT_EQ(Selection("primary"), banner + report) << "what Ctrl+A selects is offered for the middle button";
 
   program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
   program.Keys({"Up", "Return"});  // the last command: "Pfad kopieren"

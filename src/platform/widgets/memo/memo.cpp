@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "memo_accessibility.h"
 
@@ -30,6 +31,8 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
   viewport()->setCursor(Qt::IBeamCursor);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { ScrollBarAction(action); });
   [[maybe_unused]] static const bool accessibilityInstalled = (InstallMemoAccessibility(), true);
   Relayout();
 }
@@ -46,6 +49,7 @@ void TMemo::SetLine(int index, std::string_view text) {
 void TMemo::SetLines(const std::vector<std::string>& lines) {
   lines_.Clear();
   for (const std::string& line : lines) lines_.Append(line);
+  announcedLines_ = Count();
   wrapped_.Forget();
   anchor_ = caret_ = {};
   top_ = {};
@@ -72,7 +76,18 @@ void TMemo::Flush() {
   UpdateScrollRange();
   EnsureVisible(caret_);
   viewport()->update();
+  TellLinesAdded();
   TellCaretMoved();
+}
+
+// A screen reader reads out what a flush shows anew, at most as often as
+// flushes come.
+void TMemo::TellLinesAdded() {
+  const int firstNew = std::exchange(announcedLines_, Count());
+  if (!QAccessible::isActive() || firstNew >= Count()) return;
+  const TextPoint from{firstNew, 0};
+  QAccessibleTextInsertEvent inserted(this, PositionOf(from), QString::fromStdString(TextBetween(from, {Count(), 0})));
+  QAccessible::updateAccessibility(&inserted);
 }
 
 int TMemo::LineIndex(int index) const {
@@ -143,7 +158,28 @@ QSize TMemo::ViewSize() const {
   return {inside.width() - verticalScrollBar()->sizeHint().width(), inside.height()};
 }
 
-int TMemo::VisibleRows() const { return std::max(1, (ViewSize().height() - kMargin) / Rows().RowHeight()); }
+// The margin above the text's first row scrolls with the text, as in Qt's
+// own text views: a view that starts at the first row shows it, any other
+// view shows its first row at the top edge.
+int TMemo::TopInset(RowPoint top) const { return top == RowPoint{} ? kMargin : 0; }
+
+int TMemo::RowsInView(RowPoint top) const {
+  return std::max(1, (ViewSize().height() - TopInset(top)) / Rows().RowHeight());
+}
+
+int TMemo::VisibleRows() const { return RowsInView(top_); }
+
+// What the scroll bar pages by: the rows in view below the margin.
+int TMemo::PageRows() const { return std::max(1, (ViewSize().height() - kMargin - 1) / Rows().RowHeight()); }
+
+// The first top at which row is the last row wholly in view.
+RowPoint TMemo::TopShowingLast(RowPoint row) const {
+  if (row <= Rows().Advance({}, RowsInView({}) - 1)) return {};
+  const RowPoint second = Rows().Advance({}, 1);
+  return std::max(Rows().Advance(row, 1 - RowsInView(second)), second);
+}
+
+int TMemo::ScreenY(RowPoint row) const { return TopInset(top_) + Rows().Distance(top_, row) * Rows().RowHeight(); }
 
 // The rows at the memo's width now: a hidden memo learns of a new size only
 // when it is shown, and its lines are laid out before that.
@@ -159,11 +195,10 @@ void TMemo::Relayout() {
 }
 
 void TMemo::UpdateScrollRange() {
-  lastTop_ = Rows().Advance({Rows().LastLine(), Rows().RowsOf(Rows().LastLine()) - 1}, 1 - VisibleRows());
+  lastTop_ = TopShowingLast(LastRow());
   QScrollBar* bar = verticalScrollBar();
   settingScrollBar_ = true;
   bar->setRange(0, lastTop_.line);
-  bar->setPageStep(VisibleRows());
   settingScrollBar_ = false;
   ScrollTo(top_);
 }
@@ -171,6 +206,9 @@ void TMemo::UpdateScrollRange() {
 void TMemo::ScrollTo(RowPoint top) {
   top_ = std::clamp(top, RowPoint{}, lastTop_);
   settingScrollBar_ = true;
+  // The scroll bar counts lines, so that a long log is never laid out
+  // whole; its handle is as long as the lines in view.
+  verticalScrollBar()->setPageStep(Rows().Advance(top_, VisibleRows() - 1).line - top_.line + 1);
   verticalScrollBar()->setValue(top_.line);
   settingScrollBar_ = false;
   viewport()->update();
@@ -178,23 +216,45 @@ void TMemo::ScrollTo(RowPoint top) {
 
 // The scroll bar moved by the user: its value is the line at the top.
 void TMemo::scrollContentsBy(int, int) {
-  if (settingScrollBar_) return;
   const int line = verticalScrollBar()->value();
+  if (settingScrollBar_ || line == top_.line) return;
   top_ = line >= lastTop_.line ? lastTop_ : RowPoint{line, 0};
   viewport()->update();
 }
 
+// Its arrows and a click beside its handle scroll by rows, as the keys do,
+// not by lines, which may wrap into many rows.
+void TMemo::ScrollBarAction(int action) {
+  int rows = 0;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: rows = 1; break;
+    case QAbstractSlider::SliderSingleStepSub: rows = -1; break;
+    case QAbstractSlider::SliderPageStepAdd: rows = PageRows(); break;
+    case QAbstractSlider::SliderPageStepSub: rows = -PageRows(); break;
+    default: return;
+  }
+  ScrollTo(Rows().Advance(top_, rows));
+  verticalScrollBar()->setSliderPosition(top_.line);
+}
+
 void TMemo::EnsureVisible(TextPoint point) {
-  const RowPoint row{point.line, Rows().RowOf(point.line, point.column)};
+  const RowPoint row = RowOf(point);
   if (row < top_) {
     ScrollTo(row);
   } else if (Rows().Advance(top_, VisibleRows() - 1) < row) {
-    ScrollTo(Rows().Advance(row, 1 - VisibleRows()));
+    ScrollTo(TopShowingLast(row));
   }
 }
 
+RowPoint TMemo::RowOf(TextPoint point) const { return {point.line, Rows().RowOf(point.line, point.column)}; }
+
+RowPoint TMemo::LastRow() const { return {Rows().LastLine(), Rows().RowsOf(Rows().LastLine()) - 1}; }
+
 TextPoint TMemo::PointAt(QPoint position) const {
-  const int y = position.y() - kMargin;
+  // The top margin belongs to the first row in view; only above the view
+  // (a drag) lie the rows before it.
+  const int inset = TopInset(top_);
+  const int y = position.y() < 0 ? position.y() - inset : std::max(position.y() - inset, 0);
   const int rowsDown = (y >= 0 ? y : y - Rows().RowHeight() + 1) / Rows().RowHeight();
   const RowPoint row = Rows().Advance(top_, rowsDown);
   const auto layout = Rows().LayOut(row.line);
@@ -214,11 +274,7 @@ TextPoint TMemo::Moved(TextPoint from, Move move) {
   const auto layout = Rows().LayOut(from.line);
   const int rowNumber = Rows().RowOf(from.line, from.column);
   const QTextLine row = layout->lineAt(rowNumber);
-  const auto toRow = [&](int rows) {
-    if (goalX_ < 0) goalX_ = static_cast<int>(row.cursorToX(from.column));
-    const RowPoint target = Rows().Advance({from.line, rowNumber}, rows);
-    return TextPoint{target.line, Rows().LayOut(target.line)->lineAt(target.row).xToCursor(goalX_)};
-  };
+  const auto toRow = [&](int rows) { return AtGoalX(from, Rows().Advance({from.line, rowNumber}, rows)); };
   switch (move) {
     case Move::kCharLeft:
     case Move::kWordLeft:
@@ -234,19 +290,61 @@ TextPoint TMemo::Moved(TextPoint from, Move move) {
                   from.column, move == Move::kWordRight ? QTextLayout::SkipWords : QTextLayout::SkipCharacters)};
     case Move::kRowUp: return toRow(-1);
     case Move::kRowDown: return toRow(1);
-    case Move::kPageUp: return toRow(-VisibleRows());
-    case Move::kPageDown: return toRow(VisibleRows());
     case Move::kRowStart: return {from.line, row.textStart()};
-    case Move::kRowEnd:
-      return rowNumber + 1 < layout->lineCount() ? TextPoint{from.line, row.textStart() + row.textLength() - 1}
-                                                 : EndOf(from.line);
+    case Move::kRowEnd: return RowEnd(*layout, rowNumber, from.line);
     case Move::kTextStart: return {};
     case Move::kTextEnd: return {Count(), 0};
   }
   return from;
 }
 
+// The place in row nearest to the x that moves up and down keep to, which
+// the first such move takes from from.
+TextPoint TMemo::AtGoalX(TextPoint from, RowPoint row) {
+  if (goalX_ < 0) {
+    const RowPoint fromRow = RowOf(from);
+    goalX_ = static_cast<int>(Rows().LayOut(from.line)->lineAt(fromRow.row).cursorToX(from.column));
+  }
+  return {row.line, Rows().LayOut(row.line)->lineAt(row.row).xToCursor(goalX_)};
+}
+
+// Paging scrolls the view by what it shows and moves the caret with it, to
+// the height on screen where the first of a run of page moves found it, as
+// Qt's text views do; a page down that cannot scroll takes the caret to the
+// last row, a page up that reaches the top to the first.
+void TMemo::Page(bool down, bool extend) {
+  EnsureVisible(caret_);
+  RowPoint row = RowOf(caret_);
+  if (pageCaretY_ < 0) pageCaretY_ = ScreenY(row);
+  const int caretY = pageCaretY_;
+  const RowPoint pageUp = Rows().Advance(top_, -(ViewSize().height() / Rows().RowHeight()));
+  if (down ? lastTop_ <= top_ : pageUp == RowPoint{}) {
+    ScrollTo(down ? top_ : RowPoint{});
+    row = down ? LastRow() : RowPoint{};
+  } else {
+    ScrollTo(down ? Rows().Advance(top_, VisibleRows()) : pageUp);
+    do {
+      const RowPoint next = Rows().Advance(row, down ? 1 : -1);
+      if (next == row) break;
+      row = next;
+    } while (down ? row < top_ || ScreenY(row) < caretY : row >= top_ && ScreenY(row) > caretY);
+  }
+  MoveCaret(AtGoalX(caret_, row), extend);
+  pageCaretY_ = caretY;
+}
+
+// A row that wraps ends before the space it broke at, so that the caret
+// stays on it; a row broken inside a word, or after "/", ends after its last
+// character.
+TextPoint TMemo::RowEnd(const QTextLayout& layout, int rowNumber, int line) const {
+  if (rowNumber + 1 == layout.lineCount()) return EndOf(line);
+  const QTextLine row = layout.lineAt(rowNumber);
+  const int end = row.textStart() + row.textLength();
+  return {line, end > row.textStart() && layout.text()[end - 1].isSpace() ? end - 1 : end};
+}
+
 void TMemo::MoveCaret(TextPoint to, bool extend) {
+  pageCaretY_ = -1;
   caret_ = to;
   if (!extend) anchor_ = to;
   EnsureVisible(caret_);
@@ -270,10 +368,11 @@ QRect TMemo::CharacterRect(TextPoint point) const {
   const RowPoint target{point.line, Rows().RowOf(point.line, point.column)};
   for (int down = 0; down <= VisibleRows(); ++down) {
     if (Rows().Advance(top_, down) != target) continue;
-    const QTextLine row = Rows().LayOut(point.line)->lineAt(target.row);
+    const auto layout = Rows().LayOut(point.line);  // the row lives as long as its layout
+    const QTextLine row = layout->lineAt(target.row);
     const int x = static_cast<int>(row.cursorToX(point.column));
     const int width = std::max(1, static_cast<int>(row.cursorToX(point.column + 1)) - x);
-    return {kMargin + x, kMargin + down * Rows().RowHeight(), width, Rows().RowHeight()};
+    return {kMargin + x, TopInset(top_) + down * Rows().RowHeight(), width, Rows().RowHeight()};
   }
   return {};
 }
@@ -292,17 +391,19 @@ bool TMemo::HandleStandardKey(QKeyEvent* event) {
       {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Move::kRowDown},
       {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Move::kRowStart},
       {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Move::kRowEnd},
-      {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Move::kPageUp},
-      {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Move::kPageDown},
       {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Move::kTextStart},
       {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Move::kTextEnd},
   };
+  for (const bool down : {false, true}) {
+    const bool extend = event->matches(down ? QKeySequence::SelectNextPage : QKeySequence::SelectPreviousPage);
+    if (!extend && !event->matches(down ? QKeySequence::MoveToNextPage : QKeySequence::MoveToPreviousPage)) continue;
+    Page(down, extend);
+    return true;
+  }
   for (const auto& entry : kMoves) {
     const bool extend = event->matches(entry.select);
     if (!extend && !event->matches(entry.move)) continue;
-    const bool vertical = entry.by == Move::kRowUp || entry.by == Move::kRowDown || entry.by == Move::kPageUp ||
-                          entry.by == Move::kPageDown;
-    if (!vertical) goalX_ = -1;
+    if (entry.by != Move::kRowUp && entry.by != Move::kRowDown) goalX_ = -1;
     MoveCaret(Moved(caret_, entry.by), extend);
     return true;
   }
@@ -315,6 +416,11 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     CopyToClipboard();
   } else if (event->matches(QKeySequence::SelectAll)) {
     SelectAll();
+    OfferPrimarySelection();
+  } else if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, CaretMenuPoint(),
+                                viewport()->mapToGlobal(CaretMenuPoint()));
+    contextMenuEvent(&menuEvent);
   } else if (!HandleStandardKey(event)) {
     event->ignore();
   }
@@ -322,15 +428,17 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 
 void TMemo::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
+  painter.setClipRect(viewport()->rect().adjusted(0, TopInset(top_), 0, 0));
   const auto [from, to] = std::minmax(anchor_, caret_);
   const bool drawCaret = caretShown_ && hasFocus();
-  int y = kMargin - top_.row * Rows().RowHeight();
+  int y = TopInset(top_) - top_.row * Rows().RowHeight();
   for (int line = top_.line; line <= Count() && y < viewport()->height(); ++line) {
     const auto layout = Rows().LayOut(line);
     QList<QTextLayout::FormatRange> selection;
     if (from.line <= line && line <= to.line) {
       const int begin = line == from.line ? from.column : 0;
-      const int end = line == to.line ? to.column : static_cast<int>(layout->text().size());
+      // A selected line break shows as a selected space behind the line.
+      const int end = line == to.line ? to.column : static_cast<int>(layout->text().size()) + 1;
       QTextCharFormat format;
       format.setBackground(palette().highlight());
       format.setForeground(palette().highlightedText());
@@ -418,14 +526,14 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TMemo::SelectWordAt(TextPoint point) {
-  const auto [begin, end] = WordAround(Rows().Text(point.line), point.column);
+  const auto [begin, end] = WordAround(*Rows().LayOut(point.line), point.column);
   anchor_ = {point.line, begin};
-  MoveCaret({point.line, std::min(end, EndOf(point.line).column)}, true);
+  MoveCaret({point.line, end}, true);
 }
 
 void TMemo::SelectLineAt(TextPoint point) {
   anchor_ = {point.line, 0};
-  MoveCaret(EndOf(point.line), true);
+  MoveCaret(point.line == Count() ? EndOf(point.line) : TextPoint{point.line + 1, 0}, true);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
@@ -434,7 +542,14 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   const int line = byMouse ? PointAt(event->pos()).line : caret_.line;
   const std::unique_ptr<QMenu> menu = CreateContextMenu();
   if (OnContextMenu) OnContextMenu(*menu, line);
-  menu->exec(byMouse ? event->globalPos() : viewport()->mapToGlobal(QPoint(kMargin, kMargin)));
+  menu->exec(byMouse ? event->globalPos() : viewport()->mapToGlobal(CaretMenuPoint()));
+}
+
+// Where a menu asked for by key opens: below the caret when it is in view,
+// at the view's top left otherwise.
+QPoint TMemo::CaretMenuPoint() const {
+  const QRect caret = CharacterRect(caret_);
+  return caret.isNull() ? QPoint(kMargin, kMargin) : caret.bottomLeft();
 }
 
 void TMemo::ShowCaret() {

@@ -102,21 +102,32 @@ class TMemo : public QAbstractScrollArea {
     kRowDown,
     kRowStart,
     kRowEnd,
-    kPageUp,
-    kPageDown,
     kTextStart,
     kTextEnd
   };
 
   QSize ViewSize() const;
   const WrappedLines& Rows() const;
+  int TopInset(RowPoint top) const;
+  int RowsInView(RowPoint top) const;
   int VisibleRows() const;
+  int PageRows() const;
+  RowPoint TopShowingLast(RowPoint row) const;
+  // The y in the viewport of a row at or below the top row.
+  int ScreenY(RowPoint row) const;
+  RowPoint RowOf(TextPoint point) const;
+  RowPoint LastRow() const;
+  void ScrollBarAction(int action);
+  TextPoint AtGoalX(TextPoint from, RowPoint row);
+  void Page(bool down, bool extend);
   void Relayout();
   void UpdateScrollRange();
   void ScrollTo(RowPoint top);
   void EnsureVisible(TextPoint point);
   TextPoint PointAt(QPoint position) const;
   TextPoint Moved(TextPoint from, Move move);
+  TextPoint RowEnd(const QTextLayout& layout, int rowNumber, int line) const;
+  QPoint CaretMenuPoint() const;
   void MoveCaret(TextPoint to, bool extend);
   bool HandleStandardKey(QKeyEvent* event);
   void SelectWordAt(TextPoint point);
@@ -138,12 +149,15 @@ class TMemo : public QAbstractScrollArea {
   // Tells assistive technology, when there is any, where the caret and the
   // selection are now.
   void TellCaretMoved();
+  // Tells assistive technology of the lines added since it was told last.
+  void TellLinesAdded();
 
   LogLines lines_;
   mutable WrappedLines wrapped_{lines_};
   TextPoint anchor_;
   TextPoint caret_;
-  int goalX_ = -1;  // the x that moving up and down keeps to
+  int goalX_ = -1;       // the x that moving up and down keeps to
+  int pageCaretY_ = -1;  // the caret's height on screen that paging keeps to
   RowPoint top_;
   RowPoint lastTop_;  // the top at which the last row is at the bottom
   bool settingScrollBar_ = false;
@@ -156,6 +170,7 @@ class TMemo : public QAbstractScrollArea {
   std::chrono::steady_clock::time_point doubleClickTime_{};
   QPoint doubleClickPoint_;
   bool flushPending_ = false;
+  int announcedLines_ = 0;  // the lines assistive technology was told of
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

@@ -42,15 +42,15 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
   if (boundary == QAccessible::NoBoundary) return {0, count};
   const TextPoint point = Memo()->PointOf(offset);
   const int lineStart = Memo()->PositionOf({point.line, 0});
-  const QString line = Memo()->Rows().Text(point.line);
-  const int lineEnd = lineStart + static_cast<int>(line.size());
+  const auto layout = Memo()->Rows().LayOut(point.line);
+  const int lineEnd = lineStart + static_cast<int>(layout->text().size());
   int begin = point.column;
   int end = point.column;
   switch (boundary) {
     case QAccessible::CharBoundary:
-      end += point.column < line.size() && line[point.column].isHighSurrogate() ? 2 : 1;
+      end = point.column < layout->text().size() ? layout->nextCursorPosition(point.column) : point.column + 1;
       break;
-    case QAccessible::WordBoundary: std::tie(begin, end) = WordAround(line, point.column); break;
+    case QAccessible::WordBoundary: std::tie(begin, end) = WordAround(*layout, point.column); break;
     default: return {lineStart, std::min(lineEnd + 1, count)};
   }
   return {lineStart + begin, std::min(lineStart + end, count)};

@@ -3,21 +3,38 @@
 #include <QFontMetrics>
 #include <QTextOption>
 #include <algorithm>
+#include <string_view>
 
 namespace zwirnel {
 
 namespace {
 
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+// The characters at which Qt's text controls end a word, besides spaces.
+bool IsWordSeparator(QChar c) {
+  return c.unicode() < 0x80 &&
+         std::string_view(".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(char(c.unicode())) != std::string_view::npos;
+}
 
 }  // namespace
 
-std::pair<int, int> WordAround(const QString& line, int column) {
-  if (column >= line.size() || !IsWordCharacter(line[column])) return {column, column + 1};
+// The word starts where a move to the previous word from behind column
+// would stop; it runs on over letters and marks (so over every part of a
+// character) up to a space or a separator, or over a run of separators.
+std::pair<int, int> WordAround(const QTextLayout& layout, int column) {
+  const QString& text = layout.text();
+  const int length = static_cast<int>(text.size());
   int begin = column;
-  int end = column;
-  while (begin > 0 && IsWordCharacter(line[begin - 1])) --begin;
-  while (end < line.size() && IsWordCharacter(line[end])) ++end;
+  const bool behindLastWord =
+      column == length && column > 0 && (text[column - 1].isSpace() || IsWordSeparator(text[column - 1]));
+  if (column > 0 && !behindLastWord) {
+    begin = layout.previousCursorPosition(column < length ? column + 1 : column, QTextLayout::SkipWords);
+  }
+  int end = begin;
+  if (end < length && IsWordSeparator(text[end])) {
+    while (end < length && IsWordSeparator(text[end])) ++end;
+  } else {
+    while (end < length && !text[end].isSpace() && !IsWordSeparator(text[end])) ++end;
+  }
   return {begin, end};
 }
 
@@ -78,6 +95,12 @@ RowPoint WrappedLines::Advance(RowPoint from, int rows) const {
     ++at.line;
   }
   return at;
+}
+
+int WrappedLines::Distance(RowPoint from, RowPoint to) const {
+  int rows = to.row - from.row;
+  for (int line = from.line; line < to.line; ++line) rows += RowsOf(line);
+  return rows;
 }
 
 }  // namespace zwirnel

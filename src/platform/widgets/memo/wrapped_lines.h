@@ -18,9 +18,10 @@ struct RowPoint {
   auto operator<=>(const RowPoint&) const = default;
 };
 
-// The word of line that holds the character at column, as [begin, end): a
-// run of letters, digits and underscores; any other character is one alone.
-std::pair<int, int> WordAround(const QString& line, int column);
+// The word of a laid out line at column, as [begin, end), as Qt's text
+// controls select it on a double click: a run of characters without spaces
+// and separators ("/", ".", "-", ...), or a run of separators.
+std::pair<int, int> WordAround(const QTextLayout& layout, int column);
 
 // Word-wraps the lines of a log at a width, one line at a time when it is
 // asked for, so that only what is shown or asked about is ever laid out. The
@@ -50,6 +51,8 @@ class WrappedLines {
   // The row a number of rows below (or above, when negative) a row, held at
   // the first and the last row there is.
   RowPoint Advance(RowPoint from, int rows) const;
+  // How many rows to go down from from to reach to, a row at or below it.
+  int Distance(RowPoint from, RowPoint to) const;
 
  private:
   static constexpr size_t kKeptLayouts = 256;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,75 @@ TEST(TMemo, WrapsLongLinesAtItsWidthAndCountsDisplayRows) {
   EXPECT_LT(RowStarts(memo).size(), hidden.size()) << "wider, fewer rows";
 }
 
+// The rows wholly in view, by their number in rows (where each row begins).
+std::set<size_t> RowsInView(TMemo& memo, const std::vector<int>& rows) {
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+  const QPoint origin = memo.viewport()->mapToGlobal(QPoint(0, 0));
+  std::set<size_t> inView;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const QRect rect = text->characterRect(rows[row]).translated(-origin);
+    if (!rect.isNull() && rect.top() >= 0 && rect.bottom() < memo.viewport()->height()) inView.insert(row);
+  }
+  return inView;
+}
+
+// Paging through a log of wrapped lines, by the scroll bar or by keys,
+// shows every row on the way from the top to the end.
+TEST(TMemo, PagingShowsEveryRow) {
+  std::vector<std::string> lines;
+  for (int line = 0; line < 120; ++line) {
+    lines.push_back(line % 3 != 0 ? "Zeile " + std::to_string(line)
+                                  : "/srv/freigabe/gemeinsam/sicherung/2026/dezember/woche/tag/ein_langer_name_" +
+                                        std::to_string(line) + ".txt");
+  }
+  const struct {
+    const char* name;
+    std::function<void(TMemo&)> page;
+  } specs[] = {
+      {"scroll bar below its handle",
+       [](TMemo& memo) {
+         QScrollBar* bar = memo.verticalScrollBar();
+         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 20));
+       }},
+      {"PageDown", [](TMemo& memo) { QTest::keyClick(&memo, Qt::Key_PageDown); }},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    TMemo memo(nullptr);
+    memo.setGeometry(0, 0, 300, 200);
+    memo.SetLines(lines);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    const std::vector<int> rows = RowStarts(memo);
+    std::set<size_t> seen;
+    for (int page = 0; page < 100 && !seen.contains(rows.size() - 1); ++page) {
+      seen.merge(RowsInView(memo, rows));
+      spec.page(memo);
+    }
+    for (size_t row = 0; row < rows.size(); ++row) EXPECT_TRUE(seen.contains(row)) << "row " << row << " never shown";
+  }
+}
+
+// End on a row of a wrapped line stops behind the row's last character
+// (only a blank that the row broke at stays out), so that Shift+End on
+// each row, copied row by row, gives the whole line.
+TEST(TMemo, ShiftEndSelectsEachRowOfAWrappedLineWhole) {
+  const std::string path = "/srv/freigabe/gemeinsam/sicherung/2026/dezember/woche_4/tag/bericht_mit_langem_namen.txt";
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 200, 150);
+  memo.SetLines({path, "kurz"});
+  memo.show();
+  const std::vector<int> rows = RowStarts(memo);
+  ASSERT_GE(rows.size(), 5u) << "the path wraps onto three rows or more";
+  std::string joined;
+  for (size_t row = 0; rows[row] < static_cast<int>(path.size()); ++row) {
+    memo.SetSelStart(rows[row]);
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
+    joined += memo.SelectedText();
+  }
+  EXPECT_EQ(joined, path);
+}
+
 // The keys of a read-only text move the caret, with Shift they select, and
 // the selection is copied as text with a line break between lines.
 TEST(TMemo, KeysMoveTheCaretAndSelectWithShift) {
@@ -201,7 +273,7 @@ TEST(TMemo, MouseSelectsByDraggingAWordByDoubleClickAndALineByTripleClick) {
   SendMouse(memo, QEvent::MouseButtonRelease, onBericht, Qt::NoButton);
   EXPECT_EQ(memo.SelectedText(), "bericht");
   Click(memo, onBericht);
-  EXPECT_EQ(memo.SelectedText(), "Datei bericht.doc") << "a third click selects the line";
+  EXPECT_EQ(memo.SelectedText(), "Datei bericht.doc\n") << "a third click selects the line with its break";
   QTest::qWait(QApplication::doubleClickInterval() + 50);
   Click(memo, onBericht);
   EXPECT_EQ(memo.SelectedText(), "") << "a click later is a click";
@@ -256,6 +328,42 @@ TEST(TMemo, ContextMenuNamesTheLineUnderThePointer) {
   EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 2}));
   EXPECT_EQ(commands.mid(0, 2), (QStringList{"&Kopieren-", QString::fromUtf8("Alles ausw\u00E4hlen")}))
       << "nothing selected, nothing to copy";
+}
+
+// Asked for by key (the Menu key, Shift+F10), the context menu opens below
+// the caret, for the caret's line.
+TEST(TMemo, ContextMenuByKeyOpensAtTheCaret) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 300, 200);
+  memo.SetLines({"erste Zeile", "zweite Zeile", "dritte Zeile"});
+  memo.show();
+  memo.activateWindow();
+  memo.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&memo));
+  memo.SetSelStart(QString("erste Zeile\nzwei").size());
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+  const QRect caret = text->characterRect(text->cursorPosition());
+  const std::function<void()> byKey[] = {
+      [&] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), memo.mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(memo.viewport(), &event);
+      },
+      [&] { QTest::keyClick(&memo, Qt::Key_F10, Qt::ShiftModifier); },
+  };
+  for (const auto& press : byKey) {
+    int line = -1;
+    QPoint opened;
+    memo.OnContextMenu = [&](QMenu& menu, int menuLine) {
+      line = menuLine;
+      QTimer::singleShot(0, &menu, [&] {
+        opened = menu.pos();
+        menu.close();
+      });
+    };
+    press();
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(opened, caret.bottomLeft());
+  }
 }
 
 // A log of many lines keeps them in compressed blocks; the caret finds its
