@@ -1,9 +1,16 @@
 // menu_search_bench: runs "Suchen" from the main window's menu over a tree
-// and reports the total time and the time spent in forced repaints.
-//   menu_search_bench TREE_DIR
+// and reports the total time and the time spent in forced repaints; then
+// copies the whole log as Ctrl+A, Ctrl+C do and pastes it as another
+// program would ask for it, and reports the time of each and the peak
+// memory.
+//   menu_search_bench TREE_DIR [SEARCHES]
+// With SEARCHES, the search runs that many times before the log is copied,
+// so that the log holds that many reports; the time given is the first's.
 // Uses the offscreen platform unless QT_QPA_PLATFORM says otherwise. Writes
 // its own source list file beside itself and removes it afterwards.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,28 +24,39 @@
 
 namespace {
 
-// The program's resident memory now, from /proc/self/status.
-long ResidentKiB() {
+// The program's resident memory now (VmRSS) or at its peak (VmHWM), from
+// /proc/self/status.
+long StatusKiB(const std::string& field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
   }
   return 0;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: menu_search_bench TREE_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: menu_search_bench TREE_DIR [SEARCHES]\n");
     return 2;
   }
+  const int searches = argc == 3 ? std::stoi(argv[2]) : 1;
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qtApplication(argc, argv);
   zwirnel::SaveStringListFile(zwirnel::SourceListFileName(), {argv[1]});
   double seconds = 0;
   int logLines = 0;
   long residentKiB = 0;
+  double copySeconds = 0;
+  double pasteSeconds = 0;
+  qsizetype pastedBytes = 0;
+  long peakKiB = 0;
+  long peakBeforeCopyKiB = 0;
   {
     zwirnel::TApplication application;
     zwirnel::StartUp(application);
@@ -47,9 +65,23 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     zwirnel::Form1->Suchen1->trigger();
     QApplication::processEvents();  // until the report shows in the window
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = SecondsSince(start);
+    residentKiB = StatusKiB("VmRSS");
+    for (int search = 1; search < searches; ++search) {
+      zwirnel::Form1->Suchen1->trigger();
+      QApplication::processEvents();
+    }
     logLines = zwirnel::Form1->Memo1->Count();
-    residentKiB = ResidentKiB();
+
+    peakBeforeCopyKiB = StatusKiB("VmHWM");
+    const auto copyStart = std::chrono::steady_clock::now();
+    zwirnel::Form1->Memo1->SelectAll();
+    zwirnel::Form1->Memo1->CopyToClipboard();
+    copySeconds = SecondsSince(copyStart);
+    const auto pasteStart = std::chrono::steady_clock::now();
+    pastedBytes = QApplication::clipboard()->mimeData()->data("text/plain").size();
+    pasteSeconds = SecondsSince(pasteStart);
+    peakKiB = StatusKiB("VmHWM");
   }
   std::filesystem::remove(zwirnel::SourceListFileName());
   std::filesystem::remove(zwirnel::SettingsFileName());
@@ -59,5 +91,8 @@ int main(int argc, char** argv) {
   std::printf("resident memory after the search: %.1f MiB\n", residentKiB / 1024.0);
   std::printf("forced repaints:      %ld, %.3f s (%.1f %% of the search)\n", painting.repaints, paintSeconds,
               seconds > 0 ? 100.0 * paintSeconds / seconds : 0.0);
+  std::printf("copying the whole log: %.3f s; pasting it: %.3f s, %.1f MiB; peak memory %.1f MiB, %.1f MiB before\n",
+              copySeconds, pasteSeconds, static_cast<double>(pastedBytes) / (1 << 20), peakKiB / 1024.0,
+              peakBeforeCopyKiB / 1024.0);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lazy_text.h"
 #include "memo_accessibility.h"
 
 namespace zwirnel {
@@ -37,7 +38,10 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   Relayout();
 }
 
+TMemo::~TMemo() { KeepOfferedTexts(); }
+
 void TMemo::SetLine(int index, std::string_view text) {
+  KeepOfferedTexts();
   lines_.Replace(index, text);
   wrapped_.Forget();
   caret_ = std::min(caret_, EndOf(caret_.line));
@@ -47,6 +51,7 @@ void TMemo::SetLine(int index, std::string_view text) {
 }
 
 void TMemo::SetLines(const std::vector<std::string>& lines) {
+  KeepOfferedTexts();
   lines_.Clear();
   for (const std::string& line : lines) lines_.Append(line);
   announcedLines_ = Count();
@@ -86,18 +91,19 @@ void TMemo::TellLinesAdded() {
   const int firstNew = std::exchange(announcedLines_, Count());
   if (!QAccessible::isActive() || firstNew >= Count()) return;
   const TextPoint from{firstNew, 0};
-  QAccessibleTextInsertEvent inserted(this, PositionOf(from), QString::fromStdString(TextBetween(from, {Count(), 0})));
+  QAccessibleTextInsertEvent inserted(this, ClampedToInt(PositionOf(from)),
+                                      QString::fromStdString(TextBetween(from, {Count(), 0})));
   QAccessible::updateAccessibility(&inserted);
 }
 
 int TMemo::LineIndex(int index) const {
   if (index < 0) return -1;
-  int position = 0;
+  TextPosition position = 0;
   for (int line = 0; line <= Count(); ++line) {
     const auto layout = Rows().LayOut(line);
-    if (index < layout->lineCount()) return position + layout->lineAt(index).textStart();
+    if (index < layout->lineCount()) return ClampedToInt(position + layout->lineAt(index).textStart());
     index -= layout->lineCount();
-    position += static_cast<int>(layout->text().size()) + 1;
+    position += layout->text().size() + 1;
   }
   return -1;
 }
@@ -107,7 +113,7 @@ void TMemo::SetSelStart(int position) {
   MoveCaret(PointOf(position), false);
 }
 
-int TMemo::SelStart() const { return PositionOf(std::min(anchor_, caret_)); }
+int TMemo::SelStart() const { return ClampedToInt(PositionOf(std::min(anchor_, caret_))); }
 
 std::string TMemo::Text() const { return TextBetween({}, {Count(), 0}); }
 
@@ -118,6 +124,7 @@ std::string TMemo::SelectedText() const {
 
 std::string TMemo::TextBetween(TextPoint from, TextPoint to) const {
   std::string text;
+  text.reserve(lines_.BytesBefore(std::min(to.line + 1, Count())) - lines_.BytesBefore(from.line));
   for (int line = from.line; line <= to.line; ++line) {
     const std::string_view bytes = lines_[line];
     const size_t begin = line == from.line ? Utf8OffsetOf(bytes, static_cast<size_t>(from.column)) : 0;
@@ -136,8 +143,24 @@ void TMemo::SelectAll() {
   TellCaretMoved();
 }
 
-void TMemo::CopyToClipboard() const {
-  if (HasSelection()) QApplication::clipboard()->setText(QString::fromStdString(SelectedText()));
+void TMemo::CopyToClipboard() {
+  if (HasSelection()) Offer(QClipboard::Clipboard);
+}
+
+// The selection's text is made only when it is pasted; before the lines it
+// is made from change, it is made at once.
+void TMemo::Offer(QClipboard::Mode mode) {
+  const auto [from, to] = std::minmax(anchor_, caret_);
+  auto* text = new LazyText([this, from, to] { return TextBetween(from, to); });
+  QApplication::clipboard()->setMimeData(text, mode);
+  offered_.emplace_back(text);
+}
+
+void TMemo::KeepOfferedTexts() {
+  for (const QPointer<LazyText>& text : offered_) {
+    if (text) text->Keep();
+  }
+  offered_.clear();
 }
 
 std::unique_ptr<QMenu> TMemo::CreateContextMenu() {
@@ -263,10 +286,12 @@ TextPoint TMemo::PointAt(QPoint position) const {
 
 TextPoint TMemo::EndOf(int line) const { return {line, static_cast<int>(Utf16Length(lines_[line]))}; }
 
-int TMemo::PositionOf(TextPoint point) const { return static_cast<int>(lines_.Utf16Before(point.line)) + point.column; }
+TextPosition TMemo::PositionOf(TextPoint point) const {
+  return static_cast<TextPosition>(lines_.Utf16Before(point.line)) + point.column;
+}
 
-TextPoint TMemo::PointOf(int position) const {
-  const auto [line, column] = lines_.LineAtUtf16(static_cast<size_t>(std::max(position, 0)));
+TextPoint TMemo::PointOf(TextPosition position) const {
+  const auto [line, column] = lines_.LineAtUtf16(static_cast<size_t>(std::max<TextPosition>(position, 0)));
   return {line, static_cast<int>(column)};
 }
 
@@ -354,12 +379,12 @@ void TMemo::MoveCaret(TextPoint to, bool extend) {
 
 void TMemo::TellCaretMoved() {
   if (!QAccessible::isActive()) return;
-  const int caret = PositionOf(caret_);
+  const int caret = ClampedToInt(PositionOf(caret_));
   QAccessibleTextCursorEvent moved(this, caret);
   QAccessible::updateAccessibility(&moved);
   if (!HasSelection()) return;
   const auto [from, to] = std::minmax(anchor_, caret_);
-  QAccessibleTextSelectionEvent selected(this, PositionOf(from), PositionOf(to));
+  QAccessibleTextSelectionEvent selected(this, ClampedToInt(PositionOf(from)), ClampedToInt(PositionOf(to)));
   selected.setCursorPosition(caret);
   QAccessible::updateAccessibility(&selected);
 }
@@ -510,11 +535,8 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
 
 // A selection made with the mouse goes to the X primary selection, where the
 // system has one, as in every text control.
-void TMemo::OfferPrimarySelection() const {
-  QClipboard* clipboard = QApplication::clipboard();
-  if (HasSelection() && clipboard->supportsSelection()) {
-    clipboard->setText(QString::fromStdString(SelectedText()), QClipboard::Selection);
-  }
+void TMemo::OfferPrimarySelection() {
+  if (HasSelection() && QApplication::clipboard()->supportsSelection()) Offer(QClipboard::Selection);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,9 +2,14 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <QMenu>
+#include <QPointer>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +19,19 @@
 #include "wrapped_lines.h"
 
 namespace zwirnel {
+
+class LazyText;
+
+// A character position in the text of a memo, in UTF-16 units. A log that
+// nothing clears can grow past what an int holds.
+using TextPosition = int64_t;
+
+// A position as an int, for the interfaces that count in ints: positions
+// beyond their reach stand at the last one they can name, as in the edit
+// control.
+inline int ClampedToInt(TextPosition position) {
+  return static_cast<int>(std::clamp<TextPosition>(position, -1, std::numeric_limits<int>::max()));
+}
 
 // A character position in a memo: column (in UTF-16 units) of a line.
 struct TextPoint {
@@ -38,6 +56,7 @@ class TMemo : public QAbstractScrollArea {
   static constexpr int kMargin = 4;  // between the frame and the text
 
   explicit TMemo(QWidget* parent);
+  ~TMemo() override;
 
   int Count() const { return lines_.Count(); }
   // The shown text of line index; empty for the line after the last.
@@ -59,14 +78,15 @@ class TMemo : public QAbstractScrollArea {
   int LineIndex(int index) const;
   // An empty selection at position, clamped to the text.
   void SetSelStart(int position);
-  // Where the selection begins: the caret when nothing is selected.
+  // Where the selection begins: the caret when nothing is selected. The
+  // last position an int holds for a place beyond it.
   int SelStart() const;
 
   // The whole text, every line followed by a line break.
   std::string Text() const;
   std::string SelectedText() const;
   void SelectAll();
-  void CopyToClipboard() const;
+  void CopyToClipboard();
   // The log's own commands, "Kopieren" and "Alles auswählen".
   std::unique_ptr<QMenu> CreateContextMenu();
 
@@ -135,9 +155,15 @@ class TMemo : public QAbstractScrollArea {
   // Extends the selection to where the mouse was dragged, scrolling a row
   // towards it while it is above or below the text.
   void DragTo(QPoint position);
-  void OfferPrimarySelection() const;
-  int PositionOf(TextPoint point) const;
-  TextPoint PointOf(int position) const;
+  void OfferPrimarySelection();
+  // Offers the selection's text on the clipboard or as the primary
+  // selection.
+  void Offer(QClipboard::Mode mode);
+  // Makes the texts offered so far, which still read the lines they come
+  // from, before those lines change or go.
+  void KeepOfferedTexts();
+  TextPosition PositionOf(TextPoint point) const;
+  TextPoint PointOf(TextPosition position) const;
   TextPoint EndOf(int line) const;
   bool HasSelection() const { return anchor_ != caret_; }
   // The text from one point to a later one, a line break between lines.
@@ -169,6 +195,7 @@ class TMemo : public QAbstractScrollArea {
   QPoint dragPoint_;
   std::chrono::steady_clock::time_point doubleClickTime_{};
   QPoint doubleClickPoint_;
+  std::vector<QPointer<LazyText>> offered_;
   bool flushPending_ = false;
   int announcedLines_ = 0;  // the lines assistive technology was told of
   std::chrono::steady_clock::time_point lastFlush_{};

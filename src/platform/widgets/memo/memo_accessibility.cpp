@@ -29,7 +29,9 @@ QAccessible::State MemoAccessible::state() const {
   return state;
 }
 
-int MemoAccessible::characterCount() const { return Memo()->PositionOf({Memo()->Count(), 0}); }
+int MemoAccessible::characterCount() const { return Offset({Memo()->Count(), 0}); }
+
+int MemoAccessible::Offset(TextPoint point) const { return ClampedToInt(Memo()->PositionOf(point)); }
 
 QString MemoAccessible::text(int startOffset, int endOffset) const {
   if (endOffset <= startOffset) return {};
@@ -41,9 +43,9 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
   const int count = characterCount();
   if (boundary == QAccessible::NoBoundary) return {0, count};
   const TextPoint point = Memo()->PointOf(offset);
-  const int lineStart = Memo()->PositionOf({point.line, 0});
+  const TextPosition lineStart = Memo()->PositionOf({point.line, 0});
   const auto layout = Memo()->Rows().LayOut(point.line);
-  const int lineEnd = lineStart + static_cast<int>(layout->text().size());
+  const TextPosition lineEnd = lineStart + layout->text().size();
   int begin = point.column;
   int end = point.column;
   switch (boundary) {
@@ -51,9 +53,9 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
       end = point.column < layout->text().size() ? layout->nextCursorPosition(point.column) : point.column + 1;
       break;
     case QAccessible::WordBoundary: std::tie(begin, end) = WordAround(*layout, point.column); break;
-    default: return {lineStart, std::min(lineEnd + 1, count)};
+    default: return {ClampedToInt(lineStart), ClampedToInt(std::min<TextPosition>(lineEnd + 1, count))};
   }
-  return {lineStart + begin, std::min(lineStart + end, count)};
+  return {ClampedToInt(lineStart + begin), ClampedToInt(std::min<TextPosition>(lineStart + end, count))};
 }
 
 QString MemoAccessible::Unit(std::pair<int, int> unit, int* startOffset, int* endOffset) const {
@@ -80,7 +82,7 @@ QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
   return textAtOffset(UnitAt(offset, boundary).second, boundary, startOffset, endOffset);
 }
 
-int MemoAccessible::cursorPosition() const { return Memo()->PositionOf(Memo()->caret_); }
+int MemoAccessible::cursorPosition() const { return Offset(Memo()->caret_); }
 
 void MemoAccessible::setCursorPosition(int position) { Memo()->MoveCaret(Memo()->PointOf(position), false); }
 
@@ -90,8 +92,8 @@ void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOff
   *startOffset = *endOffset = 0;
   if (selectionIndex != 0 || !Memo()->HasSelection()) return;
   const auto [from, to] = std::minmax(Memo()->anchor_, Memo()->caret_);
-  *startOffset = Memo()->PositionOf(from);
-  *endOffset = Memo()->PositionOf(to);
+  *startOffset = Offset(from);
+  *endOffset = Offset(to);
 }
 
 void MemoAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
@@ -114,7 +116,7 @@ QRect MemoAccessible::characterRect(int offset) const {
 int MemoAccessible::offsetAtPoint(const QPoint& point) const {
   const QPoint inView = Memo()->viewport()->mapFromGlobal(point);
   if (!Memo()->viewport()->rect().contains(inView)) return -1;
-  return Memo()->PositionOf(Memo()->PointAt(inView));
+  return Offset(Memo()->PointAt(inView));
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int) { Memo()->EnsureVisible(Memo()->PointOf(startIndex)); }

@@ -39,6 +39,8 @@ class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 
  private:
   TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
+  // A point's position as an offset, which counts in ints.
+  int Offset(TextPoint point) const;
   // The character, word or line around offset, as [start, end).
   std::pair<int, int> UnitAt(int offset, QAccessible::TextBoundaryType boundary) const;
   QString Unit(std::pair<int, int> unit, int* startOffset, int* endOffset) const;

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -364,6 +365,22 @@ TEST(TMemo, ContextMenuByKeyOpensAtTheCaret) {
     EXPECT_EQ(line, 1);
     EXPECT_EQ(opened, caret.bottomLeft());
   }
+}
+
+// A log that nothing clears can outgrow what an int counts: the caret's
+// place there reads as the last place an int holds, never as a negative
+// one, for the program and for a screen reader alike.
+TEST(TMemo, PlacesBeyondWhatAnIntHoldsReadAsItsLast) {
+  const std::string line(1 << 20, 'x');
+  TMemo memo(nullptr);
+  memo.Add("Lade Quellenliste.");
+  for (int lines = 0; lines < 2049; ++lines) memo.Add(line);
+  memo.Add("Fertig.");
+  constexpr int kLast = std::numeric_limits<int>::max();
+  EXPECT_EQ(memo.SelStart(), kLast);
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+  EXPECT_EQ(text->characterCount(), kLast);
+  EXPECT_EQ(text->cursorPosition(), kLast);
 }
 
 // A log of many lines keeps them in compressed blocks; the caret finds its

@@ -63,6 +63,17 @@ size_t LogLines::Utf16Before(int index) const {
   return units + Utf16Length(std::string_view(text.text).substr(0, end));
 }
 
+size_t LogLines::BytesBefore(int index) const {
+  const int blocks = index >= openFirstLine_ ? static_cast<int>(packed_.size()) : BlockOf(index);
+  size_t bytes = 0;
+  for (int block = 0; block < blocks; ++block) bytes += packed_[static_cast<size_t>(block)].size;
+  const bool open = blocks == static_cast<int>(packed_.size());
+  const TextBlock& text = open ? open_ : Unpacked(blocks);
+  const size_t line =
+      static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
+  return bytes + (line < text.starts.size() ? text.starts[line] : text.text.size());
+}
+
 std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
   int block = 0;
   for (; block < static_cast<int>(packed_.size()) && position >= BlockUnits(block); ++block) {

@@ -29,6 +29,9 @@ class LogLines {
   // The UTF-16 units of the lines before line index, each with its line
   // break; of all lines for Count.
   size_t Utf16Before(int index) const;
+  // The bytes of the lines before line index, each with its line break; of
+  // all lines for Count.
+  size_t BytesBefore(int index) const;
   // The line that holds a UTF-16 position of the text (line breaks counted
   // as one unit), and the position within that line; the line after the last
   // for a position at or beyond the end.

@@ -37,7 +37,7 @@ TEST(LogLines, KeepsEachLineAsShownAndReplacesOneInPlace) {
 
 // A long log is kept in compressed blocks; every line reads back exactly,
 // in order and out of it, a line replaced in a compressed block changes that
-// line alone, and character positions count across blocks, the longer
+// line alone, and character positions and bytes count across blocks, the longer
 // replaced line with its umlaut (two bytes, one unit) included.
 TEST(LogLines, ReadsBackEveryLineOfALongLog) {
   std::vector<std::string> expected;
@@ -54,16 +54,20 @@ TEST(LogLines, ReadsBackEveryLineOfALongLog) {
 
   EXPECT_EQ(AllLines(lines), expected);
   size_t units = 0;
+  size_t bytes = 0;
   for (int index = 0; index <= lines.Count(); ++index) {
     if (index % 397 == 0 || index == lines.Count()) {
       SCOPED_TRACE(index);
       EXPECT_EQ(lines.Utf16Before(index), units);
+      EXPECT_EQ(lines.BytesBefore(index), bytes);
       EXPECT_EQ(lines.LineAtUtf16(units), std::pair(index, size_t{0}));
       if (index > 0) {
         EXPECT_EQ(lines.LineAtUtf16(units - 1), std::pair(index - 1, units - 1 - lines.Utf16Before(index - 1)));
       }
     }
-    if (index < lines.Count()) units += Utf16Length(expected[static_cast<size_t>(index)]) + 1;
+    if (index == lines.Count()) break;
+    units += Utf16Length(expected[static_cast<size_t>(index)]) + 1;
+    bytes += expected[static_cast<size_t>(index)].size() + 1;
   }
   EXPECT_EQ(lines.LineAtUtf16(units + 5), std::pair(lines.Count(), size_t{0})) << "beyond the end";
   for (int index = lines.Count() - 1; index >= 0; index -= 797) {
