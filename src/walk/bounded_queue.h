@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -16,10 +17,16 @@ namespace zwirnel {
 // items, or with the failure that ended them; either side may cancel it,
 // which drops what it holds and lets every wait on both sides end at once. A
 // closed queue is opened again, empty, for the next run.
+//
+// A side that has to wait sleeps until the other has made a batch's worth:
+// the popping side until wakeBatch items are there (or the queue is closed),
+// the pushing side until there is room for wakeBatch items. So two sides of
+// about the same speed wake each other once a batch, not once an item.
 template <class T>
 class BoundedQueue {
  public:
-  explicit BoundedQueue(size_t capacity) : capacity_(capacity) {}
+  explicit BoundedQueue(size_t capacity, size_t wakeBatch = 1)
+      : capacity_(capacity), wakeBatch_(std::clamp<size_t>(wakeBatch, 1, capacity / 2 > 0 ? capacity / 2 : 1)) {}
   BoundedQueue(const BoundedQueue&) = delete;
   BoundedQueue& operator=(const BoundedQueue&) = delete;
 
@@ -27,29 +34,32 @@ class BoundedQueue {
   // dropped, when the queue was closed or cancelled.
   bool Push(T item) {
     std::unique_lock lock(mutex_);
-    roomMade_.wait(lock, [this] { return closed_ || cancelled_ || items_.size() < capacity_; });
+    roomMade_.wait(lock, [this] { return closed_ || cancelled_ || items_.size() + wakeBatch_ <= capacity_; });
     if (closed_ || cancelled_) return false;
     items_.push_back(std::move(item));
+    const bool batchMade = items_.size() == wakeBatch_;
     lock.unlock();
-    itemAdded_.notify_one();
+    if (batchMade) itemAdded_.notify_one();
     return true;
   }
 
-  // Takes the oldest item, waiting while there is none; nothing when the
-  // queue was cancelled, or closed and every item taken. A queue closed with
-  // a failure raises it once every item is taken.
+  // Takes the oldest item, waiting while there is none (for a batch, when
+  // it has to wait); nothing when the queue was cancelled, or closed and
+  // every item taken. A queue closed with a failure raises it once every
+  // item is taken.
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
-    itemAdded_.wait(lock, [this] { return Poppable(); });
+    if (items_.empty()) itemAdded_.wait(lock, [this] { return BatchPoppable(); });
     return PopLocked(lock);
   }
 
-  // As Pop, but calls whileWaiting, with nothing locked, each time it has
-  // waited for patience without an item, and then waits on.
+  // As Pop, but waits for a batch no longer than patience; then it takes
+  // what there is, or calls whileWaiting, with nothing locked, and waits on.
   template <class Rep, class Period, class WhileWaiting>
   std::optional<T> Pop(std::chrono::duration<Rep, Period> patience, WhileWaiting&& whileWaiting) {
     std::unique_lock lock(mutex_);
-    while (!itemAdded_.wait_for(lock, patience, [this] { return Poppable(); })) {
+    while (items_.empty() && !itemAdded_.wait_for(lock, patience, [this] { return BatchPoppable(); })) {
+      if (!items_.empty()) break;
       lock.unlock();
       whileWaiting();
       lock.lock();
@@ -96,7 +106,7 @@ class BoundedQueue {
   }
 
  private:
-  bool Poppable() const { return closed_ || cancelled_ || !items_.empty(); }
+  bool BatchPoppable() const { return closed_ || cancelled_ || items_.size() >= wakeBatch_; }
 
   std::optional<T> PopLocked(std::unique_lock<std::mutex>& lock) {
     if (cancelled_) return std::nullopt;
@@ -106,8 +116,9 @@ class BoundedQueue {
     }
     T item = std::move(items_.front());
     items_.pop_front();
+    const bool roomMade = items_.size() + wakeBatch_ == capacity_;
     lock.unlock();
-    roomMade_.notify_one();
+    if (roomMade) roomMade_.notify_one();
     return item;
   }
 
@@ -118,6 +129,7 @@ class BoundedQueue {
   }
 
   const size_t capacity_;
+  const size_t wakeBatch_;
   std::mutex mutex_;
   std::condition_variable itemAdded_;
   std::condition_variable roomMade_;

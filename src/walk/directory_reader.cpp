@@ -197,7 +197,7 @@ class TreeReading {
 }  // namespace
 
 DirectoryReader::DirectoryReader(WalkOptions options)
-    : options_(std::move(options)), chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX) {
+    : options_(std::move(options)), chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
   chunks_.Close();
 }
 

@@ -53,6 +53,8 @@ class DirectoryReader {
 
  private:
   static constexpr size_t kMaxChunksAhead = 1024;
+  // How many chunks one side makes before it wakes the other.
+  static constexpr size_t kChunksAWake = 8;
 
   void ReadTrees();
   // Reads one tree into chunks_, lets go of its descriptors and closes

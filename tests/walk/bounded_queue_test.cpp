@@ -71,6 +71,38 @@ TEST(BoundedQueue, PopWithPatienceWaitsForNothingWhenTheQueueHoldsAnItem) {
   EXPECT_EQ(calls, 0);
 }
 
+// Two sides of about the same speed wake each other once a batch: a pop
+// that has to wait sleeps until a batch is there (or the queue closes),
+// while one that finds items takes them at once.
+TEST(BoundedQueue, WaitingPopSleepsUntilABatchIsMade) {
+  BoundedQueue<int> queue(8, 3);
+  std::atomic<int> taken = 0;
+  std::thread consumer([&] {
+    while (queue.Pop()) ++taken;
+  });
+  for (int item = 0; item < 3; ++item) queue.Push(item);
+  WaitFor(taken, 3);
+  std::this_thread::sleep_for(20ms);  // the consumer waits on the empty queue
+  queue.Push(3);
+  queue.Push(4);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(taken.load(), 3) << "two items are not a batch";
+  queue.Push(5);
+  WaitFor(taken, 6);
+  queue.Push(6);
+  queue.Close();
+  consumer.join();
+  EXPECT_EQ(taken.load(), 7) << "closing wakes it for what is left";
+}
+
+TEST(BoundedQueue, PopWithPatienceTakesLessThanABatchOnceItsPatienceIsOut) {
+  BoundedQueue<int> queue(8, 3);
+  std::thread producer([&] { queue.Push(5); });
+  int calls = 0;
+  EXPECT_EQ(queue.Pop(20ms, [&] { ++calls; }), 5);
+  producer.join();
+}
+
 TEST(BoundedQueue, ClosedQueueGivesWhatItHoldsThenNothing) {
   BoundedQueue<int> queue(4);
   queue.Push(1);
