@@ -1,6 +1,7 @@
 #include "json_text.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/text/text_decoding.h"
 
@@ -34,6 +35,15 @@ void AppendJsonString(std::string_view bytes, std::string& out) {
     pos += c.length;
   }
   out += '"';
+}
+
+void AppendJsonTime(timespec moment, std::string& out) {
+  tm utc{};
+  gmtime_r(&moment.tv_sec, &utc);
+  char text[48];
+  size_t length = std::strftime(text, sizeof text, "\"%Y-%m-%dT%H:%M:%S", &utc);
+  if (moment.tv_nsec != 0) length += std::snprintf(text + length, sizeof text - length, ".%09ld", moment.tv_nsec);
+  out.append(text, length).append("Z\"");
 }
 
 }  // namespace zwirnel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,9 @@ namespace zwirnel {
 // the byte, the way Python's surrogateescape keeps such bytes, so that
 // json.loads and os.fsencode give the exact bytes back.
 void AppendJsonString(std::string_view bytes, std::string& out);
+
+// Appends a moment as an RFC 3339 JSON string in UTC, with its nanoseconds
+// when it has any: "2026-12-01T14:03:05Z", "2026-12-01T14:03:05.120000000Z".
+void AppendJsonTime(timespec moment, std::string& out);
 
 }  // namespace zwirnel

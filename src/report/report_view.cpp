@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "json_text.h"
+#include "platform/files/file_facts.h"
 #include "platform/text/display_text.h"
 #include "platform/text/text_decoding.h"
 
@@ -59,12 +60,35 @@ void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_vi
     out_.Append('\0');
     out_.EndRecord();
   } else if (format_ == ReportFormat::kJsonLines) {
-    record_.assign(number == 0 ? "{\"paths\": [" : ", ");
-    AppendJsonString(path, record_);
-    if (last) record_.append("]}\n");
-    out_.Append(record_);
-    if (last) out_.EndRecord();
+    AppendJsonMember(number, path);
+    if (!last) return;
+    out_.Append(
+        record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]}\n"));
+    out_.EndRecord();
   }
+}
+
+// A group's paths, sizes and times are gathered apart and written together
+// after its last member.
+void ReportView::AppendJsonMember(uint32_t number, std::string_view path) {
+  if (number == 0) {
+    record_.assign("{\"paths\": [");
+    sizes_.clear();
+    mtimes_.clear();
+  } else {
+    record_.append(", ");
+    sizes_.append(", ");
+    mtimes_.append(", ");
+  }
+  AppendJsonString(path, record_);
+  const std::optional<FileFacts> facts = FactsOf(std::string(path));
+  if (!facts) {
+    sizes_.append("null");
+    mtimes_.append("null");
+    return;
+  }
+  sizes_.append(std::to_string(facts->size));
+  AppendJsonTime(facts->modified, mtimes_);
 }
 
 void ReportView::SetStatus(int field, std::string_view text) {

@@ -16,7 +16,7 @@ namespace zwirnel {
 enum class ReportFormat {
   kLog,            // the log lines, as the desktop program's log shows them
   kNullSeparated,  // each group's paths, each followed by a NUL, and a NUL after the group
-  kJsonLines,      // one {"paths": [...]} object a line for each group
+  kJsonLines,      // one {"paths": [...], "sizes": [...], "mtimes": [...]} object a line for each group
 };
 
 // Where the status line goes.
@@ -49,6 +49,7 @@ class ReportView : public SearchView {
     if (interrupted_ != 0) throw Interrupted();
   }
   void DrawStatusLine();
+  void AppendJsonMember(uint32_t number, std::string_view path);
 
   OutputSink& out_;
   const ReportFormat format_;
@@ -59,6 +60,8 @@ class ReportView : public SearchView {
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;
+  std::string sizes_;   // a JSON group's sizes so far
+  std::string mtimes_;  // and its modification times
 };
 
 // text cut to at most columns display columns, never inside a character;

@@ -1,9 +1,13 @@
 // Runs the real zwirnel-report with every option and exit status.
 #include "report/report_options.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -195,15 +199,15 @@ std::string ReadJsonString(const std::string& line, size_t& pos) {
   return bytes;
 }
 
-// Groups of --json output: one {"paths": [...]} object a line.
+// The paths of --json output: one {"paths": [...], ...} object a line.
 Groups ReadJsonLines(const std::string& out) {
   Groups groups;
   for (size_t start = 0; start < out.size();) {
     const size_t end = out.find('\n', start);
     const std::string line = out.substr(start, end - start);
-    EXPECT_TRUE(line.starts_with("{\"paths\": [\"") && line.ends_with("\"]}")) << line;
+    EXPECT_TRUE(line.starts_with("{\"paths\": [\"")) << line;
     groups.emplace_back();
-    for (size_t pos = line.find('"', 10); pos < line.size() - 2; pos = line.find('"', pos)) {
+    for (size_t pos = 11; pos < line.size() && line[pos] == '"'; pos += 2) {
       groups.back().push_back(ReadJsonString(line, pos));
     }
     start = end + 1;
@@ -227,6 +231,34 @@ TEST(ReportCommandLine, NullAndJsonGiveBackTheExactBytes) {
   EXPECT_EQ(fromNull, fromJson);
   EXPECT_EQ(Sorted(fromNull), Sorted(expected));
   EXPECT_EQ(json.out.find("\xE4"), std::string::npos) << "a stray byte is escaped";
+}
+
+// Beside its paths, each JSON group gives every member's size and time of
+// last change as the file system tells them, and null for a member that
+// is not there (a broken link); read back by Python's json module.
+TEST(ReportCommandLine, JsonGivesEachMembersSizeAndTimeOfChange) {
+  if (RunCommand({"python3", "--version"}).exitCode != 0) GTEST_SKIP() << "needs python3";
+  TempDir tree;
+  const std::string first = tree.WriteFile("a/x.txt", "eins");
+  const std::string second = tree.WriteFile("b/x.txt", "zweizwei");
+  const timespec firstTime[2] = {{0, UTIME_OMIT}, {1796133785, 120000000}};
+  const timespec secondTime[2] = {{0, UTIME_OMIT}, {981173106, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, first.c_str(), firstTime, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, second.c_str(), secondTime, 0), 0);
+  std::filesystem::create_directory(tree / "c");
+  std::filesystem::create_symlink(tree / "nirgends", tree / "c/x.txt");
+  const auto json = Report({"--json", tree / "a", tree / "b", tree / "c"});
+  EXPECT_EQ(json.exitCode, 0);
+  std::ofstream(tree / "out.json", std::ios::binary) << json.out;
+  const auto read = RunCommand({"python3", "-c",
+                                "import json, sys\n"
+                                "for line in open(sys.argv[1], encoding='utf-8', errors='surrogateescape'):\n"
+                                "    group = json.loads(line)\n"
+                                "    print(group['paths'], group['sizes'], group['mtimes'])\n",
+                                tree / "out.json"});
+  EXPECT_EQ(read.err, "");
+  EXPECT_EQ(read.out, "['" + first + "', '" + second + "', '" + tree / "c/x.txt" +
+                          "'] [4, 8, None] ['2026-12-01T14:03:05.120000000Z', '2001-02-03T04:05:06Z', None]\n");
 }
 
 }  // namespace

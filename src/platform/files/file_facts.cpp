@@ -1,0 +1,13 @@
+#include "file_facts.h"
+
+#include <sys/stat.h>
+
+namespace zwirnel {
+
+std::optional<FileFacts> FactsOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileFacts{static_cast<int64_t>(info.st_size), info.st_mtim};
+}
+
+}  // namespace zwirnel

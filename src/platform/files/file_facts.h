@@ -1,0 +1,23 @@
+#pragma once
+
+#include <time.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zwirnel {
+
+// What the file system tells of a file: its size in bytes and when its
+// content was last modified.
+struct FileFacts {
+  int64_t size = 0;
+  timespec modified{};
+};
+
+// The facts of the file that path names, following a symbolic link to what
+// it points to; nothing when there is no such file (any more), or it cannot
+// be reached.
+std::optional<FileFacts> FactsOf(const std::string& path);
+
+}  // namespace zwirnel
