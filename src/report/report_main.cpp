@@ -106,7 +106,8 @@ bool MatchesAny(const std::vector<std::string>& patterns, std::string_view name)
 class Report {
  public:
   explicit Report(const ReportOptions& options)
-      : options_(options), view_(out_, options.format, stderr, StatusLineOnStandardError(), interrupted) {
+      : options_(options),
+        view_(out_, options.format, options.content, stderr, StatusLineOnStandardError(), interrupted) {
     rules_.oneFileSystem = options.oneFileSystem;
     if (!options.excludes.empty()) {
       rules_.isExcluded = [this](std::string_view name) { return MatchesAny(options_.excludes, name); };

@@ -18,6 +18,8 @@ const char kReportHelp[] =
     "                           NUL-Byte, und ein weiteres NUL-Byte nach der Gruppe\n"
     "      --json               jede Gruppe als eine JSON-Zeile: ihre Pfade, die\n"
     "                           Größen und die Änderungszeiten der Dateien\n"
+    "  -c, --content            mit --json: dazu, welche Dateien einer Gruppe den\n"
+    "                           gleichen Inhalt haben\n"
     "  -x, --one-file-system    keine Verzeichnisse auf anderen Dateisystemen betreten\n"
     "  -E, --exclude=MUSTER     Dateien und Verzeichnisse übergehen, deren Name auf das\n"
     "                           Shell-Muster passt (mehrfach möglich)\n"
@@ -35,11 +37,12 @@ const char kReportHelp[] =
 namespace {
 
 constexpr int kJsonOption = 256;
-constexpr char kShortOptions[] = ":0xE:vhV";
+constexpr char kShortOptions[] = ":0cxE:vhV";
 
 constexpr option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"json", no_argument, nullptr, kJsonOption},
+    {"content", no_argument, nullptr, 'c'},
     {"one-file-system", no_argument, nullptr, 'x'},
     {"exclude", required_argument, nullptr, 'E'},
     {"verbose", no_argument, nullptr, 'v'},
@@ -89,6 +92,9 @@ void SetFormat(ReportOptions& options, ReportFormat format) {
 // accident; a pattern with "/" matches no name, since names hold none.
 void CheckArguments(ReportOptions& options) {
   if (!options.usageError.empty()) return;
+  if (options.content && options.format != ReportFormat::kJsonLines) {
+    options.usageError = "--content gibt es nur zusammen mit --json";
+  }
   if (std::find(options.directories.begin(), options.directories.end(), "") != options.directories.end()) {
     options.usageError = "ein leeres Argument ist kein Verzeichnis (für das ganze Dateisystem: „/“)";
   }
@@ -110,6 +116,7 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
     switch (option) {
       case '0': SetFormat(options, ReportFormat::kNullSeparated); break;
       case kJsonOption: SetFormat(options, ReportFormat::kJsonLines); break;
+      case 'c': options.content = true; break;
       case 'x': options.oneFileSystem = true; break;
       case 'E': options.excludes.emplace_back(optarg); break;
       case 'v': options.verbose = true; break;

@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "compare/content_classes.h"
 #include "json_text.h"
 #include "platform/files/file_facts.h"
 #include "platform/text/display_text.h"
@@ -37,9 +38,14 @@ std::string CutToColumns(const std::string& text, size_t columns) {
   return text;
 }
 
-ReportView::ReportView(OutputSink& out, ReportFormat format, std::FILE* status, StatusLine statusLine,
+ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
                        const volatile std::sig_atomic_t& interrupted)
-    : out_(out), format_(format), status_(status), statusLine_(statusLine), interrupted_(interrupted) {
+    : out_(out),
+      format_(format),
+      content_(content),
+      status_(status),
+      statusLine_(statusLine),
+      interrupted_(interrupted) {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
 }
 
@@ -62,8 +68,9 @@ void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_vi
   } else if (format_ == ReportFormat::kJsonLines) {
     AppendJsonMember(number, path);
     if (!last) return;
-    out_.Append(
-        record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]}\n"));
+    record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
+    if (content_) AppendJsonContent();
+    out_.Append(record_.append("}\n"));
     out_.EndRecord();
   }
 }
@@ -75,12 +82,14 @@ void ReportView::AppendJsonMember(uint32_t number, std::string_view path) {
     record_.assign("{\"paths\": [");
     sizes_.clear();
     mtimes_.clear();
+    paths_.clear();
   } else {
     record_.append(", ");
     sizes_.append(", ");
     mtimes_.append(", ");
   }
   AppendJsonString(path, record_);
+  if (content_) paths_.emplace_back(path);
   const std::optional<FileFacts> facts = FactsOf(std::string(path));
   if (!facts) {
     sizes_.append("null");
@@ -121,6 +130,18 @@ void ReportView::ClearStatusLine() {
   std::fputs(kClearLine, status_);
   std::fflush(status_);
   statusShown_ = false;
+}
+
+// Members with the same number have the same bytes; null for one that
+// cannot be read.
+void ReportView::AppendJsonContent() {
+  record_.append(", \"content\": [");
+  const std::vector<std::optional<uint32_t>> classes = ContentClasses(paths_);
+  for (size_t member = 0; member < classes.size(); ++member) {
+    if (member > 0) record_.append(", ");
+    record_.append(classes[member] ? std::to_string(*classes[member]) : "null");
+  }
+  record_.append("]");
 }
 
 }  // namespace zwirnel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "output_sink.h"
 #include "search/search_view.h"
@@ -32,7 +33,9 @@ enum class StatusLine {
 // Interrupted from the run once *interrupted is set.
 class ReportView : public SearchView {
  public:
-  ReportView(OutputSink& out, ReportFormat format, std::FILE* status, StatusLine statusLine,
+  // With content, each JSON group also tells which members have the same
+  // bytes.
+  ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
              const volatile std::sig_atomic_t& interrupted);
   ~ReportView() override { ClearStatusLine(); }
 
@@ -50,9 +53,11 @@ class ReportView : public SearchView {
   }
   void DrawStatusLine();
   void AppendJsonMember(uint32_t number, std::string_view path);
+  void AppendJsonContent();
 
   OutputSink& out_;
   const ReportFormat format_;
+  const bool content_;
   std::FILE* status_;
   const StatusLine statusLine_;
   const volatile std::sig_atomic_t& interrupted_;
@@ -60,8 +65,9 @@ class ReportView : public SearchView {
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;
-  std::string sizes_;   // a JSON group's sizes so far
-  std::string mtimes_;  // and its modification times
+  std::string sizes_;               // a JSON group's sizes so far
+  std::string mtimes_;              // and its modification times
+  std::vector<std::string> paths_;  // and its paths, when their content is compared
 };
 
 // text cut to at most columns display columns, never inside a character;

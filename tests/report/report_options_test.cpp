@@ -64,6 +64,7 @@ TEST(ReportCommandLine, OptionsAndExitStatus) {
       {"missing option argument", {tree / "a", "--exclude"}, "", true, 2},
       {"missing short option argument", {tree / "a", "-E"}, "", true, 2},
       {"null and json at once", {"-0", "--json", tree / "a"}, "", true, 2},
+      {"content without json", {"--content", tree / "a", tree / "b"}, "", true, 2},
       {"an empty directory", {tree / "a", ""}, "", true, 2},
       {"a pattern with a slash", {"-E", "b/X", tree / "a", tree / "b"}, "", true, 2},
       {"missing source", {tree / "a", tree / "fehlt", tree / "b"}, LogOf({{a, b}}), true, 1},
@@ -259,6 +260,31 @@ TEST(ReportCommandLine, JsonGivesEachMembersSizeAndTimeOfChange) {
   EXPECT_EQ(read.err, "");
   EXPECT_EQ(read.out, "['" + first + "', '" + second + "', '" + tree / "c/x.txt" +
                           "'] [4, 8, None] ['2026-12-01T14:03:05.120000000Z', '2001-02-03T04:05:06Z', None]\n");
+}
+
+// With --content, each JSON group also says which members hold the same
+// bytes: the same number for the same content, null for what cannot be
+// read (a FIFO, never opened, and a broken link).
+TEST(ReportCommandLine, ContentTellsWhichMembersHoldTheSameBytes) {
+  if (RunCommand({"python3", "--version"}).exitCode != 0) GTEST_SKIP() << "needs python3";
+  TempDir tree;
+  tree.WriteFile("a/x.txt", "eins");
+  tree.WriteFile("b/x.txt", "zwei");
+  tree.WriteFile("c/x.txt", "eins");
+  std::filesystem::create_directory(tree / "d");
+  ASSERT_EQ(mkfifo((tree / "d/x.txt").c_str(), 0600), 0);
+  std::filesystem::create_directory(tree / "e");
+  std::filesystem::create_symlink(tree / "nirgends", tree / "e/x.txt");
+  const auto json = Report({"--json", "-c", tree / "a", tree / "b", tree / "c", tree / "d", tree / "e"});
+  EXPECT_EQ(json.exitCode, 0);
+  std::ofstream(tree / "out.json", std::ios::binary) << json.out;
+  const auto read = RunCommand({"python3", "-c",
+                                "import json, sys\n"
+                                "for line in open(sys.argv[1]):\n"
+                                "    print(json.loads(line)['content'])\n",
+                                tree / "out.json"});
+  EXPECT_EQ(read.err, "");
+  EXPECT_EQ(read.out, "[0, 1, 0, None, None]\n");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class ReportViewTest : public ::testing::Test {
 
 TEST_F(ReportViewTest, RewritesOneStatusLineAndClearsItAtTheEnd) {
   {
-    ReportView view(out_, ReportFormat::kLog, status_, StatusLine::kOwnTerminal, interrupted_);
+    ReportView view(out_, ReportFormat::kLog, false, status_, StatusLine::kOwnTerminal, interrupted_);
     view.SetStatus(0, " Hinzu: a\nb.txt");
     view.SetStatus(1, "3");
     view.SetStatus(2, "12");
@@ -51,7 +51,7 @@ TEST_F(ReportViewTest, RewritesOneStatusLineAndClearsItAtTheEnd) {
 
 TEST_F(ReportViewTest, ShowsNoStatusWhenTold) {
   {
-    ReportView view(out_, ReportFormat::kLog, status_, StatusLine::kNone, interrupted_);
+    ReportView view(out_, ReportFormat::kLog, false, status_, StatusLine::kNone, interrupted_);
     view.SetStatus(3, "-");
     view.Refresh();
   }
@@ -59,7 +59,7 @@ TEST_F(ReportViewTest, ShowsNoStatusWhenTold) {
 }
 
 TEST_F(ReportViewTest, StopsOnceInterrupted) {
-  ReportView view(out_, ReportFormat::kLog, status_, StatusLine::kNone, interrupted_);
+  ReportView view(out_, ReportFormat::kLog, false, status_, StatusLine::kNone, interrupted_);
   view.SetStatus(0, "a");
   interrupted_ = 1;
   EXPECT_THROW(view.SetStatus(0, "b"), Interrupted);
