@@ -3,9 +3,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <algorithm>
 
 #include "about/ueber_fm.h"
+#include "platform/files/file_facts.h"
 #include "platform/files/file_system.h"
 #include "platform/text/display_text.h"
 #include "platform/widgets/busy_windows.h"
@@ -16,6 +19,7 @@
 #include "search/search_run.h"
 #include "sources/unit2.h"
 #include "stage/file_locations.h"
+#include "stage/german_format.h"
 #include "stage/source_list.h"
 #include "stage/window_placement.h"
 
@@ -52,6 +56,7 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1->SetLines(kBanner);
   Memo1->setAccessibleName("Protokoll");
   Memo1->OnContextMenu = [this](QMenu& menu, int line) { Memo1ContextMenu(menu, line); };
+  Memo1->OnToolTip = [this](int line) { return Memo1ToolTip(line); };
 
   StatusBar1 = new TStatusBar(Client(), {230, 80, 80, 40});
   StatusBar1->setGeometry(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight);
@@ -96,8 +101,16 @@ void TForm1::FormHide() { SaveWindowPos(*this); }
 
 void TForm1::AppendLog(std::string_view line) { Memo1->Add(line); }
 
-void TForm1::GroupMember(uint32_t, uint32_t, std::string_view path) {
+void TForm1::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
+  if (number == 0) groups_.push_back({Memo1->Count(), static_cast<int>(groupSize)});
   if (!IsShownAsItIs(path)) exactPaths_.emplace(Memo1->Count(), path);
+}
+
+std::optional<TForm1::ReportGroup> TForm1::GroupOfLine(int line) const {
+  const auto after = std::upper_bound(groups_.begin(), groups_.end(), line,
+                                      [](int wanted, const ReportGroup& group) { return wanted < group.firstLine; });
+  if (after == groups_.begin() || line >= std::prev(after)->firstLine + std::prev(after)->size) return std::nullopt;
+  return *std::prev(after);
 }
 
 std::optional<std::string> TForm1::PathOfLine(int line) const {
@@ -119,6 +132,41 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
     mime->setData("text/plain", QByteArray::fromStdString(*path));
     QGuiApplication::clipboard()->setMimeData(mime);
   });
+  const std::optional<ReportGroup> group = GroupOfLine(line);
+  if (!group) return;
+  QAction* compare = menu.addAction("Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
+  compare->setEnabled(!contentChecks_.Running(group->firstLine));
+}
+
+QString TForm1::Memo1ToolTip(int line) const {
+  const std::optional<std::string> path = PathOfLine(line);
+  if (!path || !path->starts_with('/')) return {};
+  const std::optional<FileFacts> facts = FactsOf(*path);
+  if (!facts) return QString::fromUtf8("Nicht mehr vorhanden");
+  return QString::fromStdString("Gr\u00F6\u00DFe: " + GermanSize(facts->size) +
+                                "\nGe\u00E4ndert: " + GermanDateTime(facts->modified));
+}
+
+// The check runs in the background; the window says what it found when it
+// is done, in a message that waits for no answer, so that nothing waits on
+// it (a search running then goes on).
+void TForm1::CompareContent(const ReportGroup& group) {
+  std::vector<std::string> paths;
+  for (int line = group.firstLine; line < group.firstLine + group.size; ++line) {
+    paths.push_back(PathOfLine(line).value_or(""));
+  }
+  contentChecks_.Start(group.firstLine, std::move(paths));
+}
+
+void TForm1::ShowContentClasses(int firstLine, const ContentClassList& classes) {
+  auto* box =
+      new QMessageBox(QMessageBox::Information, "Inhalt vergleichen",
+                      QString::fromStdString(PathOfLine(firstLine).value_or("") + "\n\n" + ContentClassesText(classes)),
+                      QMessageBox::Ok, this);
+  box->setObjectName("ContentClasses");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }
 
 void TForm1::StayResponsive() { BusyWindows::AnswerWindowSystem(); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "content_checks.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
@@ -46,17 +47,34 @@ class TForm1 : public TForm, public SearchView {
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
 
   // Adds to the log's context menu, on a report line that names a file,
-  // commands that open the folder holding it and copy its exact path.
+  // commands that open the folder holding it, copy its exact path and
+  // compare the content of its group's files.
   void Memo1ContextMenu(QMenu& menu, int line);
+  // On a report line that names a file: its size and time of last change.
+  QString Memo1ToolTip(int line) const;
 
  private:
+  // A group of the report: the log line of its first member and how many
+  // members follow.
+  struct ReportGroup {
+    int firstLine;
+    int size;
+  };
+
   void BuildMenu();
+  std::optional<ReportGroup> GroupOfLine(int line) const;
+  void CompareContent(const ReportGroup& group);
+  void ShowContentClasses(int firstLine, const ContentClassList& classes);
   // The exact path a report line names, or nothing for other lines.
   std::optional<std::string> PathOfLine(int line) const;
 
   // The exact paths of the report lines whose shown text is not the path's
   // bytes (a name that is not UTF-8 or holds a control character), by line.
   std::unordered_map<int, std::string> exactPaths_;
+  // Every group of every report in the log, in the order of their lines.
+  std::vector<ReportGroup> groups_;
+  ContentChecks contentChecks_{
+      this, [this](int firstLine, const ContentClassList& classes) { ShowContentClasses(firstLine, classes); }};
 };
 
 extern TForm1* Form1;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -5,8 +6,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "address_catcher.h"
 #include "platform/widgets/error_display.h"
@@ -93,9 +97,10 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
     QMenu menu;
     Form1->Memo1ContextMenu(menu, line);
     const QList<QAction*> actions = menu.actions();
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"));
     EXPECT_EQ(actions[2]->text(), "Pfad kopieren");
+    EXPECT_EQ(actions[3]->text(), "Inhalt vergleichen");
     actions[1]->trigger();
     actions[2]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), path);
@@ -105,6 +110,58 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
   QMenu other;
   Form1->Memo1ContextMenu(other, Form1->Memo1->Count() - 1);
   EXPECT_TRUE(other.actions().isEmpty()) << "\"Fertig.\" names no file";
+}
+
+// "Inhalt vergleichen" on a report line checks its group's files in the
+// background, not twice at once, and then says which hold the same bytes.
+TEST_F(MainWindow, ContentOfAGroupIsComparedInTheBackground) {
+  TempDir tree;
+  const std::string first = tree.WriteFile("a/x.txt", "eins");
+  tree.WriteFile("b/x.txt", "zwei");
+  tree.WriteFile("c/x.txt", "eins");
+  WriteSourceList({tree / "a", tree / "b", tree / "c"});
+  Form1->Suchen1->trigger();
+  const int firstLine = Form1->Memo1->Count() - 5;
+  ASSERT_EQ(Form1->Memo1->Line(firstLine), "0: " + first);
+  const auto compareCommand = [](QMenu& menu) { return menu.actions().back(); };
+  QMenu menu;
+  Form1->Memo1ContextMenu(menu, firstLine + 2);
+  ASSERT_EQ(compareCommand(menu)->text(), "Inhalt vergleichen");
+  compareCommand(menu)->trigger();
+  QMenu whileRunning;
+  Form1->Memo1ContextMenu(whileRunning, firstLine + 1);
+  EXPECT_FALSE(compareCommand(whileRunning)->isEnabled()) << "the group is being checked";
+
+  QMessageBox* shown = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = Form1->findChild<QMessageBox*>("ContentClasses")) != nullptr; }));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->isModal());
+  EXPECT_EQ(shown->text().toStdString(), first + "\n\nGleicher Inhalt: 0, 2\nEigener Inhalt: 1");
+  shown->close();
+  QMenu after;
+  Form1->Memo1ContextMenu(after, firstLine);
+  EXPECT_TRUE(compareCommand(after)->isEnabled());
+}
+
+// Over a report line, the log's tooltip gives the file's size and the time
+// of its last change.
+TEST_F(MainWindow, ToolTipOfAReportLineGivesSizeAndTimeOfChange) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  TempDir tree;
+  const std::string first = tree.WriteFile("a/x.txt", std::string(1200000, 'x'));
+  const std::string second = tree.WriteFile("b/x.txt", "eins");
+  const timespec times[2] = {{0, UTIME_OMIT}, {1796133785, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
+  WriteSourceList({tree / "a", tree / "b"});
+  Form1->Suchen1->trigger();
+  const int firstLine = Form1->Memo1->Count() - 4;
+  EXPECT_EQ(Form1->Memo1ToolTip(firstLine).toStdString(), "Gr\u00F6\u00DFe: 1,2 MB\nGe\u00E4ndert: 01.12.2026 14:03");
+  std::filesystem::remove(second);
+  EXPECT_EQ(Form1->Memo1ToolTip(firstLine + 1).toStdString(), "Nicht mehr vorhanden");
+  EXPECT_EQ(Form1->Memo1ToolTip(firstLine + 3), "") << "\"Fertig.\" names no file";
+  unsetenv("TZ");
+  tzset();
 }
 
 TEST_F(MainWindow, SecondSearchFollowsTheFirst) {

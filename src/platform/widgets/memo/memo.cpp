@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <utility>
 
@@ -449,6 +450,18 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   } else if (!HandleStandardKey(event)) {
     event->ignore();
   }
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString text = OnToolTip ? OnToolTip(PointAt(help->pos()).line) : QString();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), text, viewport());
+  }
+  return true;
 }
 
 void TMemo::paintEvent(QPaintEvent*) {

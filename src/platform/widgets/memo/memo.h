@@ -94,7 +94,12 @@ class TMemo : public QAbstractScrollArea {
   // pointer stands on, so that the owner can add commands to it.
   std::function<void(QMenu& menu, int line)> OnContextMenu;
 
+  // The tooltip of the line that the pointer rests on; none when it gives
+  // an empty text.
+  std::function<QString(int line)> OnToolTip;
+
  protected:
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -381,6 +382,27 @@ TEST(TMemo, PlacesBeyondWhatAnIntHoldsReadAsItsLast) {
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
   EXPECT_EQ(text->characterCount(), kLast);
   EXPECT_EQ(text->cursorPosition(), kLast);
+}
+
+// Resting on a line, the pointer shows the tooltip the owner gives for it;
+// a line without one shows none.
+TEST(TMemo, ToolTipIsTheOwnersForTheLineUnderThePointer) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 300, 120);
+  memo.SetLines({"erste", "zweite"});
+  memo.OnToolTip = [](int line) { return line == 1 ? QString("Zeile 1") : QString(); };
+  memo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+  const auto restOn = [&](int row) {
+    const QPoint at(20, RowY(memo, row));
+    QHelpEvent event(QEvent::ToolTip, at, memo.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo.viewport(), &event);
+  };
+  restOn(1);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+  EXPECT_EQ(QToolTip::text(), "Zeile 1");
+  restOn(0);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 // A log of many lines keeps them in compressed blocks; the caret finds its

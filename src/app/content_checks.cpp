@@ -1,0 +1,57 @@
+#include "content_checks.h"
+
+#include "compare/content_classes.h"
+
+namespace zwirnel {
+
+bool ContentChecks::Start(int firstLine, std::vector<std::string> paths) {
+  if (Running(firstLine)) return false;
+  running_.emplace(firstLine, std::jthread([this, firstLine, paths = std::move(paths)] {
+                     ContentClassList classes = ContentClasses(paths);
+                     QMetaObject::invokeMethod(
+                         receiver_,
+                         [this, firstLine, classes = std::move(classes)] {
+                           running_.erase(firstLine);
+                           done_(firstLine, classes);
+                         },
+                         Qt::QueuedConnection);
+                   }));
+  return true;
+}
+
+namespace {
+
+std::string Numbers(const std::vector<size_t>& members) {
+  std::string text;
+  for (const size_t member : members) text += (text.empty() ? "" : ", ") + std::to_string(member);
+  return text;
+}
+
+}  // namespace
+
+std::string ContentClassesText(const ContentClassList& classes) {
+  std::map<uint32_t, std::vector<size_t>> byClass;
+  std::vector<size_t> unreadable;
+  for (size_t member = 0; member < classes.size(); ++member) {
+    if (classes[member]) {
+      byClass[*classes[member]].push_back(member);
+    } else {
+      unreadable.push_back(member);
+    }
+  }
+  std::string text;
+  std::vector<size_t> alone;
+  for (const auto& [number, members] : byClass) {
+    if (members.size() == 1) {
+      alone.push_back(members.front());
+    } else {
+      text += "Gleicher Inhalt: " + Numbers(members) + "\n";
+    }
+  }
+  if (!alone.empty()) text += "Eigener Inhalt: " + Numbers(alone) + "\n";
+  if (!unreadable.empty()) text += "Nicht lesbar: " + Numbers(unreadable) + "\n";
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,49 @@
+#include "app/content_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "support/temp_dir.h"
+
+namespace zwirnel {
+namespace {
+
+TEST(ContentClassesText, SetsOfEqualFilesThenFilesAloneThenUnreadableOnes) {
+  const std::optional<uint32_t> none;
+  const struct {
+    const char* name;
+    ContentClassList classes;
+    const char* text;
+  } specs[] = {
+      {"all equal", {0, 0, 0}, "Gleicher Inhalt: 0, 1, 2"},
+      {"all different", {0, 1, 2}, "Eigener Inhalt: 0, 1, 2"},
+      {"two sets and one alone", {0, 1, 0, 2, 1}, "Gleicher Inhalt: 0, 2\nGleicher Inhalt: 1, 4\nEigener Inhalt: 3"},
+      {"unreadable", {none, 0, 0, none}, "Gleicher Inhalt: 1, 2\nNicht lesbar: 0, 3"},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_EQ(ContentClassesText(spec.classes), spec.text);
+  }
+}
+
+TEST(ContentChecks, AGroupIsNotCheckedTwiceAtOnce) {
+  testing::TempDir dir;
+  const std::vector<std::string> paths{dir.WriteFile("a/x", "1"), dir.WriteFile("b/x", "1")};
+  QObject receiver;
+  std::vector<std::pair<int, ContentClassList>> done;
+  ContentChecks checks(&receiver,
+                       [&](int firstLine, const ContentClassList& classes) { done.emplace_back(firstLine, classes); });
+  EXPECT_TRUE(checks.Start(7, paths));
+  EXPECT_FALSE(checks.Start(7, paths));
+  EXPECT_TRUE(checks.Running(7));
+  EXPECT_TRUE(checks.Start(9, {paths.front()}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }));
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, (std::vector<std::pair<int, ContentClassList>>{{7, {0, 0}}, {9, {0}}}));
+  EXPECT_FALSE(checks.Running(7));
+}
+
+}  // namespace
+}  // namespace zwirnel
