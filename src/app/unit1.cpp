@@ -159,10 +159,9 @@ void TForm1::CompareContent(const ReportGroup& group) {
 }
 
 void TForm1::ShowContentClasses(int firstLine, const ContentClassList& classes) {
-  auto* box =
-      new QMessageBox(QMessageBox::Information, "Inhalt vergleichen",
-                      QString::fromStdString(PathOfLine(firstLine).value_or("") + "\n\n" + ContentClassesText(classes)),
-                      QMessageBox::Ok, this);
+  auto* box = new QMessageBox(QMessageBox::Information, "Inhalt vergleichen",
+                              QString::fromStdString(Memo1->Line(firstLine) + "\n\n" + ContentClassesText(classes)),
+                              QMessageBox::Ok, this);
   box->setObjectName("ContentClasses");
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);

@@ -136,7 +136,7 @@ TEST_F(MainWindow, ContentOfAGroupIsComparedInTheBackground) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = Form1->findChild<QMessageBox*>("ContentClasses")) != nullptr; }));
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(shown->isModal());
-  EXPECT_EQ(shown->text().toStdString(), first + "\n\nGleicher Inhalt: 0, 2\nEigener Inhalt: 1");
+  EXPECT_EQ(shown->text().toStdString(), "0: " + first + "\n\nGleicher Inhalt: 0, 2\nEigener Inhalt: 1");
   shown->close();
   QMenu after;
   Form1->Memo1ContextMenu(after, firstLine);
