@@ -73,6 +73,7 @@ class DesktopProgram {
   std::string Opened() const { return std::filesystem::exists(opened_) ? ReadFileBytes(opened_) : ""; }
   void ForgetOpened() const { std::filesystem::remove(opened_); }
   std::string BrowserPlatform() const { return ReadFileBytes(browserPlatform_); }
+  std::string MainWindow() const { return main_; }
 
   // Starts the program, with the environment changed as given (a null
   // value unsets), and waits for its main window to be shown.
@@ -255,7 +256,7 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
   EXPECT_EQ(Selection("primary"), banner + report) << "what Ctrl+A selects is offered for the middle button";
 
   program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
-  program.Keys({"Up", "Return"});  // the last command: "Pfad kopieren"
+  program.Keys({"Up", "Up", "Return"});  // "Pfad kopieren", above "Inhalt vergleichen"
   EXPECT_EQ(Selection("clipboard"), second);
 
   program.Keys({"ctrl+Home"});
@@ -309,6 +310,37 @@ TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
   EXPECT_NE(log.find(": " + first + "\n"), std::string::npos) << log;
   EXPECT_NE(log.find(": " + second + "\n"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("\n \nFertig.\n")) << log;
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// "Inhalt vergleichen" from the context menu, by keys: the message with
+// what the comparison found comes up over the main window, tied to it, and
+// goes with Return. (What it says is checked offscreen.)
+TEST(OnARealDesktop, ContentOfAGroupIsComparedFromTheContextMenu) {
+  TempDir tree;
+  const std::string first = tree.WriteFile("a/x.txt", "eins");
+  tree.WriteFile("b/x.txt", "zwei");
+  tree.WriteFile("c/x.txt", "eins");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
+                                                        << "\r\n"
+                                                        << tree / "b"
+                                                        << "\r\n"
+                                                        << tree / "c"
+                                                        << "\r\n";
+  program.Start();
+  program.Search();
+  program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
+  program.Keys({"Up", "Return"});  // the last command: "Inhalt vergleichen"
+  const std::string message = Xdotool({"search", "--sync", "--onlyvisible", "--name", "Inhalt vergleichen"});
+  ASSERT_FALSE(message.empty()) << "the message with what the comparison found";
+  const std::string transientFor =
+      RunCommand({"xprop", "-id", message.substr(0, message.find('\n')), "WM_TRANSIENT_FOR"}).out;
+  std::ostringstream mainId;
+  mainId << "0x" << std::hex << std::stoul(program.MainWindow());
+  EXPECT_NE(transientFor.find(mainId.str()), std::string::npos) << transientFor;
+  Xdotool({"windowactivate", "--sync", message.substr(0, message.find('\n')), "key", "Return"});
+  EXPECT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "Inhalt vergleichen"}).empty()) << "closed by Return";
   EXPECT_EQ(program.Quit(), 0);
 }
 
