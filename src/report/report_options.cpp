@@ -18,8 +18,8 @@ const char kReportHelp[] =
     "                           NUL-Byte, und ein weiteres NUL-Byte nach der Gruppe\n"
     "      --json               jede Gruppe als eine JSON-Zeile: ihre Pfade, die\n"
     "                           Größen und die Änderungszeiten der Dateien\n"
-    "  -c, --content            mit --json: dazu, welche Dateien einer Gruppe den\n"
-    "                           gleichen Inhalt haben\n"
+    "  -c, --content            dazu, welche Dateien einer Gruppe den gleichen Inhalt\n"
+    "                           haben\n"
     "  -x, --one-file-system    keine Verzeichnisse auf anderen Dateisystemen betreten\n"
     "  -E, --exclude=MUSTER     Dateien und Verzeichnisse übergehen, deren Name auf das\n"
     "                           Shell-Muster passt (mehrfach möglich)\n"
@@ -92,9 +92,6 @@ void SetFormat(ReportOptions& options, ReportFormat format) {
 // accident; a pattern with "/" matches no name, since names hold none.
 void CheckArguments(ReportOptions& options) {
   if (!options.usageError.empty()) return;
-  if (options.content && options.format != ReportFormat::kJsonLines) {
-    options.usageError = "--content gibt es nur zusammen mit --json";
-  }
   if (std::find(options.directories.begin(), options.directories.end(), "") != options.directories.end()) {
     options.usageError = "ein leeres Argument ist kein Verzeichnis (für das ganze Dateisystem: „/“)";
   }

@@ -13,7 +13,7 @@ struct ReportOptions {
   bool showVersion = false;
   bool verbose = false;
   bool oneFileSystem = false;
-  bool content = false;  // with JSON: which members have the same bytes
+  bool content = false;  // which members of a group have the same bytes
   ReportFormat format = ReportFormat::kLog;
   std::vector<std::string> excludes;
   std::vector<std::string> directories;

@@ -52,14 +52,50 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::
 void ReportView::AppendLog(std::string_view line) {
   StopWhenInterrupted();
   if (format_ != ReportFormat::kLog) return;
+  if (content_ && memberLines_.size() < paths_.size()) return AppendMemberLine(line);
   AppendDisplayText(line, out_.Pending());
   out_.Append('\n');
   out_.EndRecord();
 }
 
+// With content compared, a group's lines wait for its last one; then each
+// gets its content's number, " (=0)", or " (?)" when it cannot be read.
+void ReportView::AppendMemberLine(std::string_view line) {
+  memberLines_.emplace_back(line);
+  if (memberLines_.size() < groupSize_) return;
+  const std::vector<std::optional<uint32_t>> classes = ContentClasses(paths_);
+  for (size_t member = 0; member < classes.size(); ++member) {
+    AppendDisplayText(memberLines_[member], out_.Pending());
+    out_.Append(classes[member] ? " (=" + std::to_string(*classes[member]) + ")\n" : std::string(" (?)\n"));
+  }
+  out_.EndRecord();
+  paths_.clear();
+  memberLines_.clear();
+}
+
+// With content compared, each path is followed by its content's number
+// (nothing when it cannot be read), each ended by a NUL.
+void ReportView::AppendNullSeparatedContent() {
+  const std::vector<std::optional<uint32_t>> classes = ContentClasses(paths_);
+  for (size_t member = 0; member < classes.size(); ++member) {
+    out_.Append(paths_[member]);
+    out_.Append('\0');
+    if (classes[member]) out_.Append(std::to_string(*classes[member]));
+    out_.Append('\0');
+  }
+  out_.Append('\0');
+  out_.EndRecord();
+  paths_.clear();
+}
+
 void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
   const bool last = number + 1 == groupSize;
-  if (format_ == ReportFormat::kNullSeparated) {
+  if (content_ && format_ != ReportFormat::kJsonLines) {
+    if (number == 0) paths_.clear();
+    groupSize_ = groupSize;
+    paths_.emplace_back(path);
+    if (format_ == ReportFormat::kNullSeparated && last) AppendNullSeparatedContent();
+  } else if (format_ == ReportFormat::kNullSeparated) {
     out_.Append(path);
     out_.Append('\0');
     if (!last) return;

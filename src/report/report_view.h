@@ -33,8 +33,9 @@ enum class StatusLine {
 // Interrupted from the run once *interrupted is set.
 class ReportView : public SearchView {
  public:
-  // With content, each JSON group also tells which members have the same
-  // bytes.
+  // With content, each group also tells which members have the same bytes:
+  // in JSON as "content", in the log after each member's line, with -0 after
+  // each path.
   ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
              const volatile std::sig_atomic_t& interrupted);
   ~ReportView() override { ClearStatusLine(); }
@@ -54,6 +55,8 @@ class ReportView : public SearchView {
   void DrawStatusLine();
   void AppendJsonMember(uint32_t number, std::string_view path);
   void AppendJsonContent();
+  void AppendMemberLine(std::string_view line);
+  void AppendNullSeparatedContent();
 
   OutputSink& out_;
   const ReportFormat format_;
@@ -65,9 +68,11 @@ class ReportView : public SearchView {
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;
-  std::string sizes_;               // a JSON group's sizes so far
-  std::string mtimes_;              // and its modification times
-  std::vector<std::string> paths_;  // and its paths, when their content is compared
+  std::string sizes_;                     // a JSON group's sizes so far
+  std::string mtimes_;                    // and its modification times
+  std::vector<std::string> paths_;        // and its paths, when their content is compared
+  std::vector<std::string> memberLines_;  // the report lines of a group whose content is compared
+  size_t groupSize_ = 0;
 };
 
 // text cut to at most columns display columns, never inside a character;

@@ -64,7 +64,6 @@ TEST(ReportCommandLine, OptionsAndExitStatus) {
       {"missing option argument", {tree / "a", "--exclude"}, "", true, 2},
       {"missing short option argument", {tree / "a", "-E"}, "", true, 2},
       {"null and json at once", {"-0", "--json", tree / "a"}, "", true, 2},
-      {"content without json", {"--content", tree / "a", tree / "b"}, "", true, 2},
       {"an empty directory", {tree / "a", ""}, "", true, 2},
       {"a pattern with a slash", {"-E", "b/X", tree / "a", tree / "b"}, "", true, 2},
       {"missing source", {tree / "a", tree / "fehlt", tree / "b"}, LogOf({{a, b}}), true, 1},
@@ -262,9 +261,10 @@ TEST(ReportCommandLine, JsonGivesEachMembersSizeAndTimeOfChange) {
                           "'] [4, 8, None] ['2026-12-01T14:03:05.120000000Z', '2001-02-03T04:05:06Z', None]\n");
 }
 
-// With --content, each JSON group also says which members hold the same
-// bytes: the same number for the same content, null for what cannot be
-// read (a FIFO, never opened, and a broken link).
+// With --content, each group also says which members hold the same bytes:
+// the same number for the same content, nothing for what cannot be read (a
+// FIFO, never opened, and a broken link); in JSON as "content", in the
+// report after each member's line, with -0 after each path.
 TEST(ReportCommandLine, ContentTellsWhichMembersHoldTheSameBytes) {
   if (RunCommand({"python3", "--version"}).exitCode != 0) GTEST_SKIP() << "needs python3";
   TempDir tree;
@@ -285,6 +285,20 @@ TEST(ReportCommandLine, ContentTellsWhichMembersHoldTheSameBytes) {
                                 tree / "out.json"});
   EXPECT_EQ(read.err, "");
   EXPECT_EQ(read.out, "[0, 1, 0, None, None]\n");
+
+  const std::vector<std::string> sources{tree / "a", tree / "b", tree / "c", tree / "d", tree / "e"};
+  Arguments plain{"-c"};
+  plain.insert(plain.end(), sources.begin(), sources.end());
+  const std::string report = Report(plain).out;
+  EXPECT_NE(report.find("0: " + tree / "a/x.txt" + " (=0)\n1: " + tree / "b/x.txt" + " (=1)\n2: " + tree / "c/x.txt" +
+                        " (=0)\n3: " + tree / "d/x.txt" + " (?)\n4: " + tree / "e/x.txt" + " (?)\n \nFertig.\n"),
+            std::string::npos)
+      << report;
+  Arguments null{"-0", "--content"};
+  null.insert(null.end(), sources.begin(), sources.end());
+  using namespace std::string_literals;
+  EXPECT_EQ(Report(null).out, tree / "a/x.txt" + "\0"s + "0\0"s + tree / "b/x.txt" + "\0"s + "1\0"s + tree / "c/x.txt" +
+                                  "\0"s + "0\0"s + tree / "d/x.txt" + "\0\0"s + tree / "e/x.txt" + "\0\0\0"s);
 }
 
 }  // namespace
