@@ -1,17 +1,25 @@
 #include "compare/content_classes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace zwirnel {
 namespace {
 
+using testing::RunCommand;
 using testing::TempDir;
 using Classes = std::vector<std::optional<uint32_t>>;
 
@@ -74,6 +82,68 @@ TEST(ContentClasses, WhatCannotBeReadHasNone) {
   std::filesystem::create_symlink(dir / "nirgends", dir / "broken");
   EXPECT_EQ(ContentClasses({file, fifo, dir / "a", dir / "broken", dir / "weg", dir / "link", same}),
             (Classes{0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0, 0}));
+}
+
+// A FIFO is never opened, not even without blocking: opening it would
+// tell a writer waiting on it that a reader came.
+TEST(ContentClasses, AFifoIsNeverOpened) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+  EXPECT_EQ(ContentClasses({fifo, dir.WriteFile("x", "")}), (Classes{std::nullopt, 0}));
+  char events[256];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+  close(watch);
+}
+
+// A file written to while it is read is not taken for equal to anything.
+TEST(ContentClasses, AFileChangedWhileReadCannotBeRead) {
+  TempDir dir;
+  const std::string content = Content(1 << 24);
+  const std::string steady = dir.WriteFile("a/x", content);
+  const std::string changing = dir.WriteFile("b/x", content);
+  std::atomic<bool> stop = false;
+  std::thread writer([&] {
+    const int fd = open(changing.c_str(), O_WRONLY | O_CLOEXEC);
+    while (!stop) {
+      if (pwrite(fd, content.data(), 1, 0) != 1) break;  // the same byte: only the time of change moves
+    }
+    close(fd);
+  });
+  const Classes classes = ContentClasses({steady, changing, dir.WriteFile("c/x", content)});
+  stop = true;
+  writer.join();
+  EXPECT_EQ(classes, (Classes{0, std::nullopt, 0}));
+}
+
+// The classes agree with cmp(1) on a tree of groups made at random: files
+// equal, differing in one byte anywhere, or of another size.
+TEST(ContentClasses, AgreesWithCmp) {
+  if (RunCommand({"cmp", "--version"}).exitCode != 0) GTEST_SKIP() << "needs cmp";
+  std::mt19937 random(20261217);
+  for (int group = 0; group < 12; ++group) {
+    SCOPED_TRACE(group);
+    TempDir dir;
+    const std::string base = Content(std::uniform_int_distribution<size_t>(0, 20000)(random), 'a' + group % 5);
+    std::vector<std::string> paths;
+    for (int member = 0; member < 5; ++member) {
+      std::string bytes = base;
+      const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+      if (kind == 1 && !bytes.empty()) bytes = WithByteChanged(bytes, random() % bytes.size());
+      if (kind == 2) bytes += 'z';
+      paths.push_back(dir.WriteFile(std::to_string(member) + "/x", bytes));
+    }
+    const Classes classes = ContentClasses(paths);
+    for (size_t one = 0; one < paths.size(); ++one) {
+      for (size_t other = one + 1; other < paths.size(); ++other) {
+        const bool same = RunCommand({"cmp", "-s", paths[one], paths[other]}).exitCode == 0;
+        EXPECT_EQ(classes[one] == classes[other], same) << one << " and " << other;
+      }
+    }
+  }
 }
 
 }  // namespace
