@@ -5,8 +5,11 @@
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "platform/files/unique_fd.h"
@@ -17,6 +20,9 @@ namespace {
 
 constexpr size_t kEdgeBlock = 4096;
 constexpr size_t kBufferSize = 1 << 16;
+// Files of this size and more are read by up to kReaders threads at once.
+constexpr off_t kThreadedSize = 1 << 20;
+constexpr size_t kReaders = 4;
 
 using Hash = std::pair<uint64_t, uint64_t>;
 
@@ -80,18 +86,39 @@ std::optional<Hash> HashOf(const std::string& path, const struct stat& examined,
   return Hash{hash.high64, hash.low64};
 }
 
+// The hashes of the members, read by several threads at once when they
+// are large enough to be worth one: while one waits for the disk, another
+// hashes. Each thread reads through its own buffer.
+std::vector<std::optional<Hash>> HashesOf(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+                                          const std::vector<Member>& examined, bool whole) {
+  std::vector<std::optional<Hash>> hashes(members.size());
+  std::atomic<size_t> next = 0;
+  const auto hashOnward = [&] {
+    for (size_t at = next++; at < members.size(); at = next++) {
+      hashes[at] = HashOf(paths[members[at]], examined[members[at]].info, whole);
+    }
+  };
+  const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
+  std::vector<std::jthread> readers;
+  for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
+    readers.emplace_back(hashOnward);
+  }
+  hashOnward();
+  return hashes;
+}
+
 // Splits the members of one candidate set by a hash of their content; a
 // member that cannot be hashed falls out as unreadable.
 std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& members,
                                                 const std::vector<std::string>& paths, std::vector<Member>& examined,
                                                 bool whole) {
+  const std::vector<std::optional<Hash>> hashes = HashesOf(members, paths, examined, whole);
   std::map<Hash, std::vector<size_t>> parts;
-  for (const size_t member : members) {
-    const std::optional<Hash> hash = HashOf(paths[member], examined[member].info, whole);
-    if (hash) {
-      parts[*hash].push_back(member);
+  for (size_t at = 0; at < members.size(); ++at) {
+    if (hashes[at]) {
+      parts[*hashes[at]].push_back(members[at]);
     } else {
-      examined[member].readable = false;
+      examined[members[at]].readable = false;
     }
   }
   return parts;

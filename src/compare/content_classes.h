@@ -15,8 +15,8 @@ namespace zwirnel {
 //
 // Only what can be equal is read: files of another size than every other
 // member's not at all, files that differ in their first or last block only
-// there, and the rest whole, each hashed (XXH3, 128 bits) through one
-// buffer of fixed size.
+// there, and the rest whole, each hashed (XXH3, 128 bits) through a buffer
+// of fixed size; large files by up to four threads at once.
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths);
 
 }  // namespace zwirnel

@@ -52,26 +52,29 @@ std::string_view LogLines::operator[](int index) const {
 }
 
 size_t LogLines::Utf16Before(int index) const {
-  const int blocks = index >= openFirstLine_ ? static_cast<int>(packed_.size()) : BlockOf(index);
+  const int blocks = BlocksBefore(index);
   size_t units = 0;
   for (int block = 0; block < blocks; ++block) units += BlockUnits(block);
-  const bool open = blocks == static_cast<int>(packed_.size());
-  const TextBlock& text = open ? open_ : Unpacked(blocks);
-  const size_t line =
-      static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
-  const size_t end = line < text.starts.size() ? text.starts[line] : text.text.size();
-  return units + Utf16Length(std::string_view(text.text).substr(0, end));
+  return units + Utf16Length(TextBefore(index, blocks));
 }
 
 size_t LogLines::BytesBefore(int index) const {
-  const int blocks = index >= openFirstLine_ ? static_cast<int>(packed_.size()) : BlockOf(index);
+  const int blocks = BlocksBefore(index);
   size_t bytes = 0;
   for (int block = 0; block < blocks; ++block) bytes += packed_[static_cast<size_t>(block)].size;
-  const bool open = blocks == static_cast<int>(packed_.size());
-  const TextBlock& text = open ? open_ : Unpacked(blocks);
+  return bytes + TextBefore(index, blocks).size();
+}
+
+int LogLines::BlocksBefore(int index) const {
+  return index >= openFirstLine_ ? static_cast<int>(packed_.size()) : BlockOf(index);
+}
+
+std::string_view LogLines::TextBefore(int index, int block) const {
+  const bool open = block == static_cast<int>(packed_.size());
+  const TextBlock& text = open ? open_ : Unpacked(block);
   const size_t line =
-      static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(blocks)].firstLine));
-  return bytes + (line < text.starts.size() ? text.starts[line] : text.text.size());
+      static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine));
+  return std::string_view(text.text).substr(0, line < text.starts.size() ? text.starts[line] : text.text.size());
 }
 
 std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {

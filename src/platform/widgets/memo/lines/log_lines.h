@@ -63,6 +63,12 @@ class LogLines {
   void Seal();
   PackedBlock Pack(const std::string& text, int firstLine);
   int BlockOf(int line) const;
+  // The blocks wholly before line index: the compressed blocks before its
+  // own, or all of them when it is in the open block.
+  int BlocksBefore(int index) const;
+  // The text of the block that holds line index (block, as BlocksBefore
+  // gives it) up to the line; it stays valid until the next call.
+  std::string_view TextBefore(int index, int block) const;
   // The UTF-16 units of a compressed block's text, worked out once.
   size_t BlockUnits(int block) const;
   // The block's lines, unpacked into the one block kept unpacked.
