@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times zwirnel-report against `find DIR -type f` and `fdfind -u -t f` on
-# generated trees of two shapes, and the search from the menu against the
-# command line.
+# Times zwirnel-report against `find DIR -type f`, `fdfind -u -t f` and
+# `bfs DIR -type f` on generated trees of two shapes, and the search from
+# the menu against the command line.
 #
 #   bench/run_bench.sh [FILES...]       FILES defaults to 200000 1000000
 #
@@ -18,7 +18,7 @@ sizes=("$@")
 runs=${RUNS:-5}
 
 scripts/setup.sh
-for package in time fd-find; do
+for package in time fd-find bfs; do
   dpkg-query -W "$package" >/dev/null 2>&1 || apt-get install -y -qq "$package" >/dev/null
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZWIRNEL_TESTS=OFF -DZWIRNEL_BENCH=ON >/dev/null
@@ -33,18 +33,19 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf "%-6s %9s %8s | %8s %8s %8s | %6s %6s | %9s %6s | %8s %6s %9s %6s\n" shape files lines \
-  find fdfind report /find /fd peak-MiB B/file menu /report menu-MiB /peak
+printf "%-6s %9s %8s | %8s %8s %8s %8s | %6s %6s %6s | %9s %6s | %8s %6s %9s %6s\n" shape files lines \
+  find fdfind bfs report /find /fd /bfs peak-MiB B/file menu /report menu-MiB /peak
 for files in "${sizes[@]}"; do
   for shape in many few; do
     tree=/tmp/zwirnel-bench-$shape-$files
     [ -d "$tree" ] || build-bench/bench/make_tree "$tree" "$files" "$shape"
     find "$tree" -type f >/dev/null  # warm the cache
-    : >/tmp/zwirnel-bench-find; : >/tmp/zwirnel-bench-fd; : >/tmp/zwirnel-bench-report; : >/tmp/zwirnel-bench-kb
+    : >/tmp/zwirnel-bench-find; : >/tmp/zwirnel-bench-fd; : >/tmp/zwirnel-bench-bfs; : >/tmp/zwirnel-bench-report; : >/tmp/zwirnel-bench-kb
     : >/tmp/zwirnel-bench-menu; : >/tmp/zwirnel-bench-menu-mib
     for _ in $(seq "$runs"); do
       timed find "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-find
       timed fdfind -u -t f . "$tree" | cut -d' ' -f1 >>/tmp/zwirnel-bench-fd
+      timed bfs "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-bfs
       read -r s kb < <(timed "$report" "$tree")
       echo "$s" >>/tmp/zwirnel-bench-report
       echo "$kb" >>/tmp/zwirnel-bench-kb
@@ -56,14 +57,15 @@ for files in "${sizes[@]}"; do
     lines=$("$report" "$tree" | wc -l)
     f=$(median </tmp/zwirnel-bench-find)
     d=$(median </tmp/zwirnel-bench-fd)
+    b=$(median </tmp/zwirnel-bench-bfs)
     r=$(median </tmp/zwirnel-bench-report)
     kb=$(median </tmp/zwirnel-bench-kb)
     menu=$(median </tmp/zwirnel-bench-menu)
     menu_mib=$(median </tmp/zwirnel-bench-menu-mib)
-    awk -v shape="$shape" -v n="$count" -v lines="$lines" -v f="$f" -v d="$d" -v r="$r" -v kb="$kb" -v m="$menu" \
-        -v mm="$menu_mib" 'BEGIN {
-      printf "%-6s %9d %8d | %7.2fs %7.2fs %7.2fs | %6.2f %6.2f | %9.1f %6.0f | %7.2fs %6.2f %9.1f %6.2f\n",
-        shape, n, lines, f, d, r, r / f, r / d, kb / 1024, kb * 1024 / n, m, m / r, mm, mm * 1024 / kb
+    awk -v shape="$shape" -v n="$count" -v lines="$lines" -v f="$f" -v d="$d" -v b="$b" -v r="$r" -v kb="$kb" \
+        -v m="$menu" -v mm="$menu_mib" 'BEGIN {
+      printf "%-6s %9d %8d | %7.2fs %7.2fs %7.2fs %7.2fs | %6.2f %6.2f %6.2f | %9.1f %6.0f | %7.2fs %6.2f %9.1f %6.2f\n",
+        shape, n, lines, f, d, b, r, r / f, r / d, r / b, kb / 1024, kb * 1024 / n, m, m / r, mm, mm * 1024 / kb
     }'
   done
 done
