@@ -154,6 +154,7 @@ void TMemo::Offer(QClipboard::Mode mode) {
   const auto [from, to] = std::minmax(anchor_, caret_);
   auto* text = new LazyText([this, from, to] { return TextBetween(from, to); });
   QApplication::clipboard()->setMimeData(text, mode);
+  std::erase_if(offered_, [](const QPointer<LazyText>& offered) { return offered.isNull(); });
   offered_.emplace_back(text);
 }
 
