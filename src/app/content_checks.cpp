@@ -6,8 +6,9 @@ namespace zwirnel {
 
 bool ContentChecks::Start(int firstLine, std::vector<std::string> paths) {
   if (Running(firstLine)) return false;
-  running_.emplace(firstLine, std::jthread([this, firstLine, paths = std::move(paths)] {
-                     ContentClassList classes = ContentClasses(paths);
+  running_.emplace(firstLine, std::jthread([this, firstLine, paths = std::move(paths)](std::stop_token stop) {
+                     ContentClassList classes = ContentClasses(paths, stop);
+                     if (stop.stop_requested()) return;
                      QMetaObject::invokeMethod(
                          receiver_,
                          [this, firstLine, classes = std::move(classes)] {

@@ -25,7 +25,7 @@ class ContentChecks {
   ContentChecks(QObject* receiver, Done done) : receiver_(receiver), done_(std::move(done)) {}
   ContentChecks(const ContentChecks&) = delete;
   ContentChecks& operator=(const ContentChecks&) = delete;
-  // Waits for the checks still running.
+  // Stops the checks still running and waits for them to end.
   ~ContentChecks() = default;
 
   bool Running(int firstLine) const { return running_.contains(firstLine); }

@@ -57,7 +57,8 @@ bool ReadAt(int fd, char* buffer, size_t size, off_t offset) {
 // when it cannot be opened or read, is no longer the file examined, or
 // changed meanwhile. Opened without blocking, so that a FIFO put in its
 // place since it was examined cannot hold the program up.
-std::optional<Hash> HashOf(const std::string& path, const struct stat& examined, bool whole) {
+std::optional<Hash> HashOf(const std::string& path, const struct stat& examined, bool whole, std::stop_token stop) {
+  if (stop.stop_requested()) return std::nullopt;
   const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
   if (fd.get() < 0 || fstat(fd.get(), &opened) != 0 || !Unchanged(examined, opened)) return std::nullopt;
@@ -70,7 +71,7 @@ std::optional<Hash> HashOf(const std::string& path, const struct stat& examined,
   if (whole) {
     for (size_t offset = 0; read && offset < size; offset += kBufferSize) {
       const size_t length = std::min(kBufferSize, size - offset);
-      read = ReadAt(fd.get(), buffer.data(), length, static_cast<off_t>(offset));
+      read = !stop.stop_requested() && ReadAt(fd.get(), buffer.data(), length, static_cast<off_t>(offset));
       if (read) XXH3_128bits_update(state, buffer.data(), length);
     }
   } else {
@@ -90,12 +91,12 @@ std::optional<Hash> HashOf(const std::string& path, const struct stat& examined,
 // are large enough to be worth one: while one waits for the disk, another
 // hashes. Each thread reads through its own buffer.
 std::vector<std::optional<Hash>> HashesOf(const std::vector<size_t>& members, const std::vector<std::string>& paths,
-                                          const std::vector<Member>& examined, bool whole) {
+                                          const std::vector<Member>& examined, bool whole, std::stop_token stop) {
   std::vector<std::optional<Hash>> hashes(members.size());
   std::atomic<size_t> next = 0;
   const auto hashOnward = [&] {
     for (size_t at = next++; at < members.size(); at = next++) {
-      hashes[at] = HashOf(paths[members[at]], examined[members[at]].info, whole);
+      hashes[at] = HashOf(paths[members[at]], examined[members[at]].info, whole, stop);
     }
   };
   const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
@@ -111,8 +112,8 @@ std::vector<std::optional<Hash>> HashesOf(const std::vector<size_t>& members, co
 // member that cannot be hashed falls out as unreadable.
 std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& members,
                                                 const std::vector<std::string>& paths, std::vector<Member>& examined,
-                                                bool whole) {
-  const std::vector<std::optional<Hash>> hashes = HashesOf(members, paths, examined, whole);
+                                                bool whole, std::stop_token stop) {
+  const std::vector<std::optional<Hash>> hashes = HashesOf(members, paths, examined, whole, stop);
   std::map<Hash, std::vector<size_t>> parts;
   for (size_t at = 0; at < members.size(); ++at) {
     if (hashes[at]) {
@@ -126,7 +127,7 @@ std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& membe
 
 }  // namespace
 
-std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths) {
+std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, std::stop_token stop) {
   std::vector<Member> examined;
   for (const std::string& path : paths) examined.push_back(Examine(path));
   // The members known equal, each set under its first member.
@@ -143,10 +144,10 @@ std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::strin
       continue;
     }
     const bool edgesAreAll = static_cast<size_t>(size) <= 2 * kEdgeBlock;
-    for (const auto& [edges, alike] : SplitByHash(members, paths, examined, false)) {
+    for (const auto& [edges, alike] : SplitByHash(members, paths, examined, false, stop)) {
       if (alike.size() < 2) continue;
-      const auto whole =
-          edgesAreAll ? std::map<Hash, std::vector<size_t>>{{edges, alike}} : SplitByHash(alike, paths, examined, true);
+      const auto whole = edgesAreAll ? std::map<Hash, std::vector<size_t>>{{edges, alike}}
+                                     : SplitByHash(alike, paths, examined, true, stop);
       for (const auto& [hash, same] : whole) {
         for (const size_t member : same) sameAs[member] = same.front();
       }

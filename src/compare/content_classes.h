@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace zwirnel {
 // member's not at all, files that differ in their first or last block only
 // there, and the rest whole, each hashed (XXH3, 128 bits) through a buffer
 // of fixed size; large files by up to four threads at once.
-std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths);
+//
+// Once stop is requested, no more is read, and what has not been compared
+// by then counts as unreadable.
+std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, std::stop_token stop = {});
 
 }  // namespace zwirnel

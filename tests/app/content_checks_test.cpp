@@ -1,6 +1,7 @@
 #include "app/content_checks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -43,6 +44,24 @@ TEST(ContentChecks, AGroupIsNotCheckedTwiceAtOnce) {
   std::sort(done.begin(), done.end());
   EXPECT_EQ(done, (std::vector<std::pair<int, ContentClassList>>{{7, {0, 0}}, {9, {0}}}));
   EXPECT_FALSE(checks.Running(7));
+}
+
+// Checks still running when the window goes are stopped and say nothing.
+TEST(ContentChecks, ChecksStillRunningAreStoppedAndSayNothing) {
+  testing::TempDir dir;
+  std::vector<std::string> paths;
+  for (const char* member : {"a/x", "b/x"}) {
+    paths.push_back(dir.WriteFile(member));
+    ASSERT_EQ(truncate(paths.back().c_str(), off_t{1} << 33), 0);  // 8 GiB, sparse: long to read
+  }
+  QObject receiver;
+  int done = 0;
+  {
+    ContentChecks checks(&receiver, [&](int, const ContentClassList&) { ++done; });
+    checks.Start(0, paths);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(done, 0);
 }
 
 }  // namespace

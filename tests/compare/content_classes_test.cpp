@@ -122,6 +122,17 @@ TEST(ContentClasses, AFileChangedWhileReadCannotBeRead) {
   EXPECT_EQ(classes, (Classes{0, std::nullopt, 0}));
 }
 
+// A comparison asked to stop reads no more: what it has not compared by
+// then has no class.
+TEST(ContentClasses, AStoppedComparisonReadsNoMore) {
+  TempDir dir;
+  const std::vector<std::string> paths{dir.WriteFile("a/x", "gleich"), dir.WriteFile("b/x", "gleich"),
+                                       dir.WriteFile("c/x", "")};
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_EQ(ContentClasses(paths, stop.get_token()), (Classes{std::nullopt, std::nullopt, 0}));
+}
+
 // The classes agree with cmp(1) on a tree of groups made at random: files
 // equal, differing in one byte anywhere, or of another size.
 TEST(ContentClasses, AgreesWithCmp) {
