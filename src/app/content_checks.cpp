@@ -7,7 +7,7 @@ namespace zwirnel {
 bool ContentChecks::Start(int firstLine, std::vector<std::string> paths) {
   if (Running(firstLine)) return false;
   running_.emplace(firstLine, std::jthread([this, firstLine, paths = std::move(paths)](std::stop_token stop) {
-                     ContentClassList classes = ContentClasses(paths, stop);
+                     ContentClassList classes = ContentClasses(paths, [&stop] { return stop.stop_requested(); });
                      if (stop.stop_requested()) return;
                      QMetaObject::invokeMethod(
                          receiver_,

@@ -25,6 +25,9 @@ constexpr off_t kThreadedSize = 1 << 20;
 constexpr size_t kReaders = 4;
 
 using Hash = std::pair<uint64_t, uint64_t>;
+using StopRequested = std::function<bool()>;
+
+bool Stopped(const StopRequested& stop) { return stop && stop(); }
 
 // A member as the file system told of it before it was read.
 struct Member {
@@ -57,8 +60,9 @@ bool ReadAt(int fd, char* buffer, size_t size, off_t offset) {
 // when it cannot be opened or read, is no longer the file examined, or
 // changed meanwhile. Opened without blocking, so that a FIFO put in its
 // place since it was examined cannot hold the program up.
-std::optional<Hash> HashOf(const std::string& path, const struct stat& examined, bool whole, std::stop_token stop) {
-  if (stop.stop_requested()) return std::nullopt;
+std::optional<Hash> HashOf(const std::string& path, const struct stat& examined, bool whole,
+                           const StopRequested& stop) {
+  if (Stopped(stop)) return std::nullopt;
   const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
   if (fd.get() < 0 || fstat(fd.get(), &opened) != 0 || !Unchanged(examined, opened)) return std::nullopt;
@@ -71,7 +75,7 @@ std::optional<Hash> HashOf(const std::string& path, const struct stat& examined,
   if (whole) {
     for (size_t offset = 0; read && offset < size; offset += kBufferSize) {
       const size_t length = std::min(kBufferSize, size - offset);
-      read = !stop.stop_requested() && ReadAt(fd.get(), buffer.data(), length, static_cast<off_t>(offset));
+      read = !Stopped(stop) && ReadAt(fd.get(), buffer.data(), length, static_cast<off_t>(offset));
       if (read) XXH3_128bits_update(state, buffer.data(), length);
     }
   } else {
@@ -91,7 +95,7 @@ std::optional<Hash> HashOf(const std::string& path, const struct stat& examined,
 // are large enough to be worth one: while one waits for the disk, another
 // hashes. Each thread reads through its own buffer.
 std::vector<std::optional<Hash>> HashesOf(const std::vector<size_t>& members, const std::vector<std::string>& paths,
-                                          const std::vector<Member>& examined, bool whole, std::stop_token stop) {
+                                          const std::vector<Member>& examined, bool whole, const StopRequested& stop) {
   std::vector<std::optional<Hash>> hashes(members.size());
   std::atomic<size_t> next = 0;
   const auto hashOnward = [&] {
@@ -112,7 +116,7 @@ std::vector<std::optional<Hash>> HashesOf(const std::vector<size_t>& members, co
 // member that cannot be hashed falls out as unreadable.
 std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& members,
                                                 const std::vector<std::string>& paths, std::vector<Member>& examined,
-                                                bool whole, std::stop_token stop) {
+                                                bool whole, const StopRequested& stop) {
   const std::vector<std::optional<Hash>> hashes = HashesOf(members, paths, examined, whole, stop);
   std::map<Hash, std::vector<size_t>> parts;
   for (size_t at = 0; at < members.size(); ++at) {
@@ -127,7 +131,7 @@ std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& membe
 
 }  // namespace
 
-std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, std::stop_token stop) {
+std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop) {
   std::vector<Member> examined;
   for (const std::string& path : paths) examined.push_back(Examine(path));
   // The members known equal, each set under its first member.

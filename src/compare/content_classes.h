@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -19,8 +19,10 @@ namespace zwirnel {
 // there, and the rest whole, each hashed (XXH3, 128 bits) through a buffer
 // of fixed size; large files by up to four threads at once.
 //
-// Once stop is requested, no more is read, and what has not been compared
-// by then counts as unreadable.
-std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, std::stop_token stop = {});
+// Once stopRequested answers true (it is asked before each file and each
+// read, from the reading threads too), no more is read, and what has not
+// been compared by then counts as unreadable.
+std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths,
+                                                    const std::function<bool()>& stopRequested = {});
 
 }  // namespace zwirnel

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -45,13 +46,16 @@ constexpr int kInterrupted = 130;
 constexpr suseconds_t kLastWriteMicroseconds = 400000;
 constexpr suseconds_t kLastWriteRepeatMicroseconds = 100000;
 
-volatile std::sig_atomic_t interrupted = 0;
+// An atomic, not a sig_atomic_t, since the threads that compare content
+// look at it too; lock-free, so the signal handler may set it.
+std::atomic<int> interrupted = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 volatile std::sig_atomic_t lastWriteTimedOut = 0;
 
 // Ctrl+C: the run ends at the next line, and the time for writing what is
 // left starts.
 void OnInterrupt(int) {
-  interrupted = 1;
+  interrupted.store(1, std::memory_order_relaxed);
   const itimerval lastWrite{{0, kLastWriteRepeatMicroseconds}, {0, kLastWriteMicroseconds}};
   setitimer(ITIMER_REAL, &lastWrite, nullptr);
 }

@@ -39,7 +39,7 @@ std::string CutToColumns(const std::string& text, size_t columns) {
 }
 
 ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
-                       const volatile std::sig_atomic_t& interrupted)
+                       const std::atomic<int>& interrupted)
     : out_(out),
       format_(format),
       content_(content),
@@ -63,7 +63,7 @@ void ReportView::AppendLog(std::string_view line) {
 void ReportView::AppendMemberLine(std::string_view line) {
   memberLines_.emplace_back(line);
   if (memberLines_.size() < groupSize_) return;
-  const std::vector<std::optional<uint32_t>> classes = ContentClasses(paths_);
+  const std::vector<std::optional<uint32_t>> classes = ContentClassesOfGroup();
   for (size_t member = 0; member < classes.size(); ++member) {
     AppendDisplayText(memberLines_[member], out_.Pending());
     out_.Append(classes[member] ? " (=" + std::to_string(*classes[member]) + ")\n" : std::string(" (?)\n"));
@@ -76,7 +76,7 @@ void ReportView::AppendMemberLine(std::string_view line) {
 // With content compared, each path is followed by its content's number
 // (nothing when it cannot be read), each ended by a NUL.
 void ReportView::AppendNullSeparatedContent() {
-  const std::vector<std::optional<uint32_t>> classes = ContentClasses(paths_);
+  const std::vector<std::optional<uint32_t>> classes = ContentClassesOfGroup();
   for (size_t member = 0; member < classes.size(); ++member) {
     out_.Append(paths_[member]);
     out_.Append('\0');
@@ -172,12 +172,20 @@ void ReportView::ClearStatusLine() {
 // cannot be read.
 void ReportView::AppendJsonContent() {
   record_.append(", \"content\": [");
-  const std::vector<std::optional<uint32_t>> classes = ContentClasses(paths_);
+  const std::vector<std::optional<uint32_t>> classes = ContentClassesOfGroup();
   for (size_t member = 0; member < classes.size(); ++member) {
     if (member > 0) record_.append(", ");
     record_.append(classes[member] ? std::to_string(*classes[member]) : "null");
   }
   record_.append("]");
+}
+
+// Ctrl+C stops the comparison at the next read and ends the run.
+std::vector<std::optional<uint32_t>> ReportView::ContentClassesOfGroup() const {
+  std::vector<std::optional<uint32_t>> classes =
+      ContentClasses(paths_, [this] { return interrupted_.load(std::memory_order_relaxed) != 0; });
+  StopWhenInterrupted();
+  return classes;
 }
 
 }  // namespace zwirnel

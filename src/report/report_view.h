@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ class ReportView : public SearchView {
   // in JSON as "content", in the log after each member's line, with -0 after
   // each path.
   ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
-             const volatile std::sig_atomic_t& interrupted);
+             const std::atomic<int>& interrupted);
   ~ReportView() override { ClearStatusLine(); }
 
   void AppendLog(std::string_view line) override;
@@ -50,11 +52,12 @@ class ReportView : public SearchView {
 
  private:
   void StopWhenInterrupted() const {
-    if (interrupted_ != 0) throw Interrupted();
+    if (interrupted_.load(std::memory_order_relaxed) != 0) throw Interrupted();
   }
   void DrawStatusLine();
   void AppendJsonMember(uint32_t number, std::string_view path);
   void AppendJsonContent();
+  std::vector<std::optional<uint32_t>> ContentClassesOfGroup() const;
   void AppendMemberLine(std::string_view line);
   void AppendNullSeparatedContent();
 
@@ -63,7 +66,7 @@ class ReportView : public SearchView {
   const bool content_;
   std::FILE* status_;
   const StatusLine statusLine_;
-  const volatile std::sig_atomic_t& interrupted_;
+  const std::atomic<int>& interrupted_;
   bool statusShown_ = false;
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};

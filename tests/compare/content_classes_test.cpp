@@ -128,9 +128,7 @@ TEST(ContentClasses, AStoppedComparisonReadsNoMore) {
   TempDir dir;
   const std::vector<std::string> paths{dir.WriteFile("a/x", "gleich"), dir.WriteFile("b/x", "gleich"),
                                        dir.WriteFile("c/x", "")};
-  std::stop_source stop;
-  stop.request_stop();
-  EXPECT_EQ(ContentClasses(paths, stop.get_token()), (Classes{std::nullopt, std::nullopt, 0}));
+  EXPECT_EQ(ContentClasses(paths, [] { return true; }), (Classes{std::nullopt, std::nullopt, 0}));
 }
 
 // The classes agree with cmp(1) on a tree of groups made at random: files

@@ -191,6 +191,35 @@ TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
   EXPECT_EQ(WEXITSTATUS(status), 130);
 }
 
+// Interrupted while it compares the content of huge files, the program
+// reads no more and ends with 130, instead of reading them to their end.
+TEST(ReportInterrupted, EndsWhileComparingContent) {
+  TempDir tree;
+  for (const char* member : {"a/riesig.bin", "b/riesig.bin"}) {
+    const std::string path = tree.WriteFile(member);
+    ASSERT_EQ(truncate(path.c_str(), off_t{1} << 38), 0);  // 256 GiB, sparse: minutes to read
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+    execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, "-c", (tree / "a").c_str(), (tree / "b").c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  usleep(500000);  // the comparison runs
+  kill(child, SIGINT);
+  int status = 0;
+  pid_t ended = 0;
+  for (int tenths = 0; tenths < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tenths) usleep(100000);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_EQ(ended, child) << "still reading ten seconds after Ctrl+C";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
 TEST(ReportManual, RendersWithoutWarnings) {
   for (const char* manual : {ZWIRNEL_REPORT_MANUAL, ZWIRNEL_PROGRAM_MANUAL}) {
     SCOPED_TRACE(manual);

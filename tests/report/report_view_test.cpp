@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -29,7 +30,7 @@ class ReportViewTest : public ::testing::Test {
 
   std::FILE* log_ = std::tmpfile();
   std::FILE* status_ = std::tmpfile();
-  volatile std::sig_atomic_t interrupted_ = 0;
+  std::atomic<int> interrupted_ = 0;
   OutputSink out_{fileno(log_)};
 };
 
