@@ -147,6 +147,18 @@ pid_t InterruptedWhileThePipeIsFull(const std::vector<std::string>& sources, int
   return child;
 }
 
+// Waits up to ten seconds for child to end, with its status; a child that
+// is still running then is killed, and false returned.
+bool EndsWithinTenSeconds(pid_t child, int& status) {
+  for (int tenths = 0; tenths < 100; ++tenths) {
+    if (waitpid(child, &status, WNOHANG) == child) return true;
+    usleep(100000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return false;
+}
+
 // Interrupted while its output waits in a full pipe, the program ends with
 // 130 after writing the complete lines it had, and nothing after them.
 TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
@@ -179,14 +191,9 @@ TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
   const pid_t child = InterruptedWhileThePipeIsFull(LongReportSources(tree, {"a", "b"}), readEnd);
   ASSERT_GT(child, 0);
   int status = 0;
-  pid_t ended = 0;
-  for (int tenths = 0; tenths < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tenths) usleep(100000);
-  if (ended == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
+  const bool ended = EndsWithinTenSeconds(child, status);
   close(readEnd);
-  ASSERT_EQ(ended, child) << "still waiting for the reader ten seconds after Ctrl+C";
+  ASSERT_TRUE(ended) << "still waiting for the reader ten seconds after Ctrl+C";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
 }
@@ -209,13 +216,8 @@ TEST(ReportInterrupted, EndsWhileComparingContent) {
   usleep(500000);  // the comparison runs
   kill(child, SIGINT);
   int status = 0;
-  pid_t ended = 0;
-  for (int tenths = 0; tenths < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++tenths) usleep(100000);
-  if (ended == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  ASSERT_EQ(ended, child) << "still reading ten seconds after Ctrl+C";
+  const bool ended = EndsWithinTenSeconds(child, status);
+  ASSERT_TRUE(ended) << "still reading ten seconds after Ctrl+C";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
 }
