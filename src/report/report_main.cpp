@@ -113,6 +113,7 @@ class Report {
       : options_(options),
         view_(out_, options.format, options.content, stderr, StatusLineOnStandardError(), interrupted) {
     rules_.oneFileSystem = options.oneFileSystem;
+    rules_.readersAhead = options.readersAhead;
     if (!options.excludes.empty()) {
       rules_.isExcluded = [this](std::string_view name) { return MatchesAny(options_.excludes, name); };
     }

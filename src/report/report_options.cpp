@@ -23,6 +23,9 @@ const char kReportHelp[] =
     "  -x, --one-file-system    keine Verzeichnisse auf anderen Dateisystemen betreten\n"
     "  -E, --exclude=MUSTER     Dateien und Verzeichnisse übergehen, deren Name auf das\n"
     "                           Shell-Muster passt (mehrfach möglich)\n"
+    "  -j, --readers=ANZAHL     so viele Verzeichnisse zugleich vorauslesen, von 0\n"
+    "                           bis 16 (vorgegeben: 4); mehr hilft auf Netz- und\n"
+    "                           langsamen Dateisystemen\n"
     "  -v, --verbose            Unterverzeichnisse, die nicht lesbar sind, auf der\n"
     "                           Standardfehlerausgabe nennen\n"
     "  -h, --help               diese Hilfe zeigen und beenden\n"
@@ -37,18 +40,15 @@ const char kReportHelp[] =
 namespace {
 
 constexpr int kJsonOption = 256;
-constexpr char kShortOptions[] = ":0cxE:vhV";
+constexpr char kShortOptions[] = ":0cxE:j:vhV";
+constexpr size_t kMostReadersAhead = 16;
 
 constexpr option kLongOptions[] = {
-    {"null", no_argument, nullptr, '0'},
-    {"json", no_argument, nullptr, kJsonOption},
-    {"content", no_argument, nullptr, 'c'},
-    {"one-file-system", no_argument, nullptr, 'x'},
-    {"exclude", required_argument, nullptr, 'E'},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"null", no_argument, nullptr, '0'},          {"json", no_argument, nullptr, kJsonOption},
+    {"content", no_argument, nullptr, 'c'},       {"one-file-system", no_argument, nullptr, 'x'},
+    {"exclude", required_argument, nullptr, 'E'}, {"readers", required_argument, nullptr, 'j'},
+    {"verbose", no_argument, nullptr, 'v'},       {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
 };
 
 // The option that getopt_long just refused, as the user wrote it, and
@@ -87,6 +87,17 @@ void SetFormat(ReportOptions& options, ReportFormat format) {
   options.format = format;
 }
 
+// A count of threads: digits alone, no more than the most there may be.
+void SetReadersAhead(ReportOptions& options, const std::string& count) {
+  const bool digits = !count.empty() && count.size() <= 2 &&
+                      std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || std::stoul(count) > kMostReadersAhead) {
+    options.usageError = "„" + count + "“ ist keine Anzahl von 0 bis 16 für --readers";
+    return;
+  }
+  options.readersAhead = std::stoul(count);
+}
+
 // An empty directory argument would search the whole file system (an empty
 // source stands for "/"), which an unset variable in a script gives by
 // accident; a pattern with "/" matches no name, since names hold none.
@@ -116,6 +127,7 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
       case 'c': options.content = true; break;
       case 'x': options.oneFileSystem = true; break;
       case 'E': options.excludes.emplace_back(optarg); break;
+      case 'j': SetReadersAhead(options, optarg); break;
       case 'v': options.verbose = true; break;
       case 'h': options.showHelp = true; break;
       case 'V': options.showVersion = true; break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ struct ReportOptions {
   bool showVersion = false;
   bool verbose = false;
   bool oneFileSystem = false;
-  bool content = false;  // which members of a group have the same bytes
+  bool content = false;     // which members of a group have the same bytes
+  size_t readersAhead = 4;  // threads listing directories ahead of the walk
   ReportFormat format = ReportFormat::kLog;
   std::vector<std::string> excludes;
   std::vector<std::string> directories;

@@ -31,6 +31,7 @@ class DirectoryScan : private TreeVisitor {
         rules_(rules),
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
+                            .readersAhead = rules.readersAhead,
                             .whileWaiting = [&view] { view.StayResponsive(); }}) {}
 
   // Adds every file below directory (with or without a trailing "/"; an

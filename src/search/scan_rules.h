@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -13,9 +14,14 @@ struct ScanRules {
 
   // Names of files and directories that the scan passes over as if they
   // were not there: neither counted, shown nor entered. It is asked on the
-  // thread that reads the directories, so it must not touch what the run
-  // uses elsewhere.
+  // threads that read the directories, several at once, so it must not
+  // touch what the run uses elsewhere.
   std::function<bool(std::string_view name)> isExcluded;
+
+  // How many threads list directories ahead of the scan, so that a slow
+  // disk or network file system is asked for several at once. The scan
+  // finds the same in the same order whatever their number.
+  size_t readersAhead = 4;
 
   // Told of every directory that could not be listed: its path, the errno
   // value that said why, and whether it was a source.

@@ -80,4 +80,12 @@ DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::st
   }
 }
 
+std::vector<std::string> SubdirectoryNames(const DirectoryContents& contents) {
+  std::vector<std::string> names;
+  for (const DirectoryContents::Entry& entry : contents.entries) {
+    if (entry.isDirectory) names.emplace_back(contents.NameOf(entry), entry.nameLength);
+  }
+  return names;
+}
+
 }  // namespace zwirnel

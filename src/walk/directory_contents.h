@@ -30,4 +30,7 @@ struct DirectoryContents {
 // passOver (when set) answers true for are left out.
 DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::string_view)>& passOver);
 
+// The names of the entries that are directories, in listing order.
+std::vector<std::string> SubdirectoryNames(const DirectoryContents& contents);
+
 }  // namespace zwirnel

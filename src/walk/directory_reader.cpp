@@ -17,30 +17,21 @@ namespace zwirnel {
 
 namespace {
 
-bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
-
 int OpenRoot(const std::string& root) { return open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-int OpenSubdirectory(int parentFd, const char* name) {
-  return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-TreeChunk ChunkOf(TreeChunk::Kind kind, int error = 0) {
-  TreeChunk chunk;
-  chunk.kind = kind;
-  chunk.error = error;
-  return chunk;
-}
-
 // Reads one tree into chunks, on whichever thread runs it: the walk's own
-// bookkeeping of descriptors, with nothing of the visitor.
+// bookkeeping of descriptors, with nothing of the visitor. A directory
+// listed ahead by the prefetch is entered without being opened; it is
+// opened only when a subdirectory of it has to be read here after all.
 class TreeReading {
  public:
-  TreeReading(const WalkOptions& options, std::function<bool(TreeChunk)> emit)
-      : options_(options), maxOpen_(std::max<size_t>(options.maxOpenDirectories, 2)), emit_(std::move(emit)) {}
+  TreeReading(const WalkOptions& options, size_t maxOpen, ListingPrefetch* prefetch,
+              std::function<bool(TreeChunk)> emit)
+      : options_(options), maxOpen_(maxOpen), prefetch_(prefetch), emit_(std::move(emit)) {}
   TreeReading(const TreeReading&) = delete;
   TreeReading& operator=(const TreeReading&) = delete;
   ~TreeReading() {
+    if (prefetch_) prefetch_->EndTree();
     for (Frame& frame : frames_) Close(frame);
   }
 
@@ -51,6 +42,7 @@ class TreeReading {
     TreeChunk chunk = fd < 0 ? ChunkOf(TreeChunk::Kind::kNotListed, errno) : Read(fd);
     if (chunk.kind == TreeChunk::Kind::kEntered) Push(fd, chunk, root);
     if (!emit_(std::move(chunk))) return;
+    if (!frames_.empty()) ReadAhead();
     while (!frames_.empty()) {
       Frame& top = frames_.back();
       if (top.nextSubdirectory == top.subdirectories.size()) {
@@ -58,8 +50,7 @@ class TreeReading {
         if (!emit_(ChunkOf(TreeChunk::Kind::kLeft))) return;
         continue;
       }
-      const std::string name = top.subdirectories[top.nextSubdirectory++];
-      if (!emit_(Enter(name))) return;
+      if (!emit_(Enter(top.nextSubdirectory++))) return;
     }
   }
 
@@ -67,26 +58,49 @@ class TreeReading {
   struct Frame {
     int fd = -1;  // the directory's descriptor; -1 while closed
     DirectoryIdentity identity;
-    std::vector<std::string> subdirectories;  // the names of those that are directories, in listing order
+    std::vector<std::string> subdirectories;       // the names of those that are directories, in listing order
+    std::vector<ListingPrefetch::Ticket> tickets;  // for each subdirectory when they are listed ahead
     size_t nextSubdirectory = 0;
     size_t nameStart = 0;  // the directory's name in names_
     size_t nameLength = 0;
   };
 
   TreeChunk Read(int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-      const int error = errno;
-      close(fd);
-      return ChunkOf(TreeChunk::Kind::kNotListed, error);
-    }
-    TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
-    chunk.identity = {info.st_dev, info.st_ino};
-    chunk.contents = ReadDirectoryContents(fd, options_.passOver);
+    TreeChunk chunk = ListDirectory(fd, options_.passOver);
+    if (chunk.kind != TreeChunk::Kind::kEntered) close(fd);
     return chunk;
   }
 
-  TreeChunk Enter(const std::string& name) {
+  // Enters the current directory's subdirectory at index, as the prefetch
+  // listed it, or else by reading it here.
+  TreeChunk Enter(size_t index) {
+    Frame& top = frames_.back();
+    const std::string name = top.subdirectories[index];
+    if (index < top.tickets.size()) {
+      if (std::optional<ListingPrefetch::Listing> listing = prefetch_->Take(top.tickets[index])) {
+        top.tickets[index].reset();
+        if (listing->chunk.kind == TreeChunk::Kind::kEntered) {
+          Push(-1, listing->chunk, name);
+          frames_.back().tickets = std::move(listing->subdirectories);
+        }
+        return std::move(listing->chunk);
+      }
+    }
+    TreeChunk chunk = ReadSubdirectory(name);
+    if (chunk.kind == TreeChunk::Kind::kEntered) ReadAhead();
+    return chunk;
+  }
+
+  // Has the prefetch list the subdirectories of the directory just entered
+  // and read here.
+  void ReadAhead() {
+    Frame& top = frames_.back();
+    if (prefetch_ && top.fd >= 0) {
+      top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device);
+    }
+  }
+
+  TreeChunk ReadSubdirectory(const std::string& name) {
     const int parentFd = DescriptorOfTop();
     const int fd =
         parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenSubdirectory(parentFd, name.c_str()); });
@@ -105,14 +119,12 @@ class TreeReading {
     Frame frame;
     frame.fd = fd;
     frame.identity = entered.identity;
-    for (const DirectoryContents::Entry& entry : entered.contents.entries) {
-      if (entry.isDirectory) frame.subdirectories.emplace_back(entered.contents.NameOf(entry), entry.nameLength);
-    }
+    frame.subdirectories = SubdirectoryNames(entered.contents);
     frame.nameStart = names_.size();
     frame.nameLength = name.size();
     names_.append(name);
     frames_.push_back(std::move(frame));
-    ++openCount_;
+    if (fd >= 0) ++openCount_;
   }
 
   void Pop() {
@@ -145,7 +157,8 @@ class TreeReading {
 
   // Opens a directory with openDirectory, first closing directories below
   // frame keep while the budget is spent, and again whenever the system
-  // runs out of descriptors.
+  // runs out of descriptors; then the prefetch lets go of its own before
+  // the walk gives up.
   template <typename OpenDirectory>
   int OpenWithRoom(size_t keep, OpenDirectory openDirectory) {
     while (openCount_ >= maxOpen_ && CloseShallowestBelow(keep)) {
@@ -153,7 +166,8 @@ class TreeReading {
     for (;;) {
       const int fd = openDirectory();
       if (fd >= 0 || !IsOutOfDescriptors(errno)) return fd;
-      if (!CloseShallowestBelow(keep)) throw EInOutError::FromErrno(errno);
+      const int error = errno;
+      if (!CloseShallowestBelow(keep) && !(prefetch_ && prefetch_->LetGo())) throw EInOutError::FromErrno(error);
     }
   }
 
@@ -187,6 +201,7 @@ class TreeReading {
 
   const WalkOptions& options_;
   const size_t maxOpen_;
+  ListingPrefetch* const prefetch_;
   std::function<bool(TreeChunk)> emit_;
   std::vector<Frame> frames_;
   std::string names_;  // the names of the directories on the current path, back to back
@@ -197,7 +212,15 @@ class TreeReading {
 }  // namespace
 
 DirectoryReader::DirectoryReader(WalkOptions options)
-    : options_(std::move(options)), chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
+    : options_(std::move(options)),
+      maxOpenOnPath_(std::max<size_t>(options_.maxOpenDirectories, 2)),
+      chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
+  const size_t readers = std::min(options_.readersAhead, kMaxReadersAhead);
+  const size_t prefetchShare = std::min(maxOpenOnPath_ / 2, kDescriptorsAReader * readers);
+  if (prefetchShare >= 2) {
+    prefetch_ = std::make_unique<ListingPrefetch>(options_, readers, prefetchShare);
+    maxOpenOnPath_ -= prefetchShare;
+  }
   chunks_.Close();
 }
 
@@ -242,7 +265,9 @@ void DirectoryReader::ReadTrees() {
 
 void DirectoryReader::ReadTree(const std::string& root) {
   try {
-    TreeReading(options_, [this](TreeChunk chunk) { return chunks_.Push(std::move(chunk)); }).Run(root);
+    TreeReading(options_, maxOpenOnPath_, prefetch_.get(), [this](TreeChunk chunk) {
+      return chunks_.Push(std::move(chunk));
+    }).Run(root);
   } catch (...) {
     chunks_.Close(std::current_exception());
     return;

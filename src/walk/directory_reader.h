@@ -1,38 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "bounded_queue.h"
-#include "directory_contents.h"
-#include "directory_identity.h"
+#include "listing_prefetch.h"
+#include "tree_chunk.h"
 #include "walk_options.h"
 
 namespace zwirnel {
-
-// One step of a tree as the reading side hands it to the visiting side. The
-// visiting side knows which directory a chunk speaks of: the root, or the
-// subdirectory it met last in the listing it works through.
-struct TreeChunk {
-  enum class Kind {
-    kEntered,     // the directory was opened; its listing follows in contents
-    kLeft,        // every subdirectory of the current directory is done
-    kNotListed,   // the directory could not be opened or read; error says why
-    kPassedOver,  // a directory on another file system, not entered
-  };
-
-  Kind kind = Kind::kLeft;
-  DirectoryIdentity identity;
-  DirectoryContents contents;
-  int error = 0;
-};
 
 // Reads trees depth first, each directory's listing whole, as a stream of
 // chunks: for the root and for every subdirectory in a listing, in listing
 // order, one kEntered (followed by its own subdirectories' chunks and a
 // kLeft), kNotListed or kPassedOver. With options.readAhead a thread of its
 // own reads, up to a bounded number of chunks ahead of the caller; without,
-// the whole tree is read when it is begun.
+// the whole tree is read when it is begun. With options.readersAhead, that
+// many more threads list directories ahead of it, within the same
+// descriptor budget.
 class DirectoryReader {
  public:
   explicit DirectoryReader(WalkOptions options);
@@ -55,6 +41,10 @@ class DirectoryReader {
   static constexpr size_t kMaxChunksAhead = 1024;
   // How many chunks one side makes before it wakes the other.
   static constexpr size_t kChunksAWake = 8;
+  static constexpr size_t kMaxReadersAhead = 16;
+  // Descriptors of the budget the prefetch gets for each of its threads, at
+  // most half the budget.
+  static constexpr size_t kDescriptorsAReader = 4;
 
   void ReadTrees();
   // Reads one tree into chunks_, lets go of its descriptors and closes
@@ -62,6 +52,10 @@ class DirectoryReader {
   void ReadTree(const std::string& root);
 
   const WalkOptions options_;
+  // The descriptors the reading side keeps for the directories on its path;
+  // the rest of the budget is the prefetch's.
+  size_t maxOpenOnPath_;
+  std::unique_ptr<ListingPrefetch> prefetch_;
   // The chunks of the tree being read. Closed while no tree is read.
   BoundedQueue<TreeChunk> chunks_;
   // The root that the reading thread is to read next.

@@ -20,6 +20,12 @@ struct WalkOptions {
   // without, each tree is read whole before the visitor hears of it. The
   // walk hands over the same things in the same order either way.
   bool readAhead = true;
+  // How many more threads list directories ahead of the walk, so that a
+  // slow disk or network file system has several directories asked for at
+  // once (at most 16). They share the descriptor budget, and passOver is
+  // then asked on several threads at once. The walk hands over the same
+  // things in the same order whatever their number.
+  size_t readersAhead = 0;
   // With readAhead, called on the visitor's thread each time it has waited
   // waitingInterval for a directory that is not read yet, and then it waits
   // on: a thread that must stay responsive (a window's) can answer while a

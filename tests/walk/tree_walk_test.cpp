@@ -52,11 +52,20 @@ Events Walked(const std::string& root, WalkOptions options = {}) {
   return visitor.events;
 }
 
-WalkOptions WithBudget(size_t maxOpen, bool readAhead = true) {
+WalkOptions WithBudget(size_t maxOpen, bool readAhead = true, size_t readersAhead = 0) {
   WalkOptions options;
   options.maxOpenDirectories = maxOpen;
   options.readAhead = readAhead;
+  options.readersAhead = readersAhead;
   return options;
+}
+
+// Walks with no threads listing ahead, with one, and with several.
+constexpr size_t kReadersAhead[] = {0, 1, 3};
+
+std::string Described(size_t budget, bool readAhead, size_t readersAhead) {
+  return std::to_string(budget) + " descriptors" + (readAhead ? ", a reading thread" : ", one thread") + ", " +
+         std::to_string(readersAhead) + " listing ahead";
 }
 
 size_t CountOf(const Events& events, const std::string& event) {
@@ -169,10 +178,13 @@ TEST(WalkTree, VisitorsThreadIsCalledWhileASlowDirectoryIsRead) {
 // the walk names it as not listed and goes on.
 void WalkAsUnprivilegedUser(const std::string& root) {
   if (setgid(testing::kNobody) != 0 || setuid(testing::kNobody) != 0) _exit(2);
-  const Events events = Walked(root);
-  const bool right = CountOf(events, "met zu") == 1 && CountOf(events, "not listed zu: Permission denied") == 1 &&
-                     CountOf(events, "enter zu") == 0 && CountOf(events, "file offen.txt") == 1;
-  _exit(right ? 0 : 1);
+  for (const size_t readers : kReadersAhead) {
+    const Events events = Walked(root, WithBudget(64, true, readers));
+    const bool right = CountOf(events, "met zu") == 1 && CountOf(events, "not listed zu: Permission denied") == 1 &&
+                       CountOf(events, "enter zu") == 0 && CountOf(events, "file offen.txt") == 1;
+    if (!right) _exit(1);
+  }
+  _exit(0);
 }
 
 TEST(WalkTree, SubdirectoryThatCannotBeListedIsNamed) {
@@ -193,14 +205,17 @@ void WalkAcrossAMount(const std::string& root) {
     _exit(77);
   }
   std::fclose(std::fopen((root + "/anderes/dort.txt").c_str(), "w"));
-  RecordingVisitor across, within;
-  WalkOptions oneFileSystem;
-  oneFileSystem.oneFileSystem = true;
-  WalkTree(root, across, {});
-  WalkTree(root, within, oneFileSystem);
-  const bool right = CountOf(across.events, "file dort.txt") == 1 && CountOf(within.events, "file dort.txt") == 0 &&
-                     CountOf(within.events, "met anderes") == 1 && CountOf(within.events, "file hier.txt") == 1;
-  _exit(right ? 0 : 1);
+  for (const size_t readers : kReadersAhead) {
+    RecordingVisitor across, within;
+    WalkOptions oneFileSystem = WithBudget(64, true, readers);
+    oneFileSystem.oneFileSystem = true;
+    WalkTree(root, across, WithBudget(64, true, readers));
+    WalkTree(root, within, oneFileSystem);
+    const bool right = CountOf(across.events, "file dort.txt") == 1 && CountOf(within.events, "file dort.txt") == 0 &&
+                       CountOf(within.events, "met anderes") == 1 && CountOf(within.events, "file hier.txt") == 1;
+    if (!right) _exit(1);
+  }
+  _exit(0);
 }
 
 TEST(WalkTree, OneFileSystemEntersNoDirectoryOnAnother) {
@@ -218,9 +233,11 @@ TEST(WalkTree, OneFileSystemEntersNoDirectoryOnAnother) {
 // A comb: a chain whose every level holds files, a leaf directory and the
 // next level, so directories that gave up their descriptor must be opened
 // again to enter what follows in them.
-TEST(WalkTree, SameWalkWhateverTheDescriptorBudget) {
+// A chain 40 levels deep, each level with files and a leaf directory, and
+// a wide tree of 600 directories three levels deep.
+TEST(WalkTree, SameWalkWhateverTheDescriptorBudgetAndReaders) {
   TempDir dir;
-  std::string level;
+  std::string level = "kette/";
   for (int i = 0; i < 40; ++i) {
     dir.WriteFile(level + "erste.txt");
     dir.WriteFile(level + "blatt" + std::to_string(i) + "/innen.txt");
@@ -228,14 +245,42 @@ TEST(WalkTree, SameWalkWhateverTheDescriptorBudget) {
     dir.WriteFile(level + "letzte.txt");
     level += "tiefer/";
   }
+  for (int i = 0; i < 30; ++i) {
+    for (int k = 0; k < 20; ++k) {
+      const std::string sub = "breit/d" + std::to_string(i) + "/e" + std::to_string(k);
+      dir.WriteFile(sub + "/datei.txt");
+      if (k % 3 == 0) dir.MakeDir(sub + "/leer");
+    }
+  }
   const Events reference = Walked(dir.Path(), WithBudget(1000, false));
   EXPECT_EQ(CountOf(reference, "file innen.txt"), 40u);
   EXPECT_EQ(CountOf(reference, "file letzte.txt"), 40u);
-  for (const size_t budget : {2, 3, 7, 64}) {
+  EXPECT_EQ(CountOf(reference, "file datei.txt"), 600u);
+  for (const size_t budget : {2, 3, 7, 12, 64}) {
     for (const bool readAhead : {false, true}) {
-      SCOPED_TRACE(std::to_string(budget) + (readAhead ? " with a reading thread" : " on one thread"));
-      EXPECT_EQ(Walked(dir.Path(), WithBudget(budget, readAhead)), reference);
+      for (const size_t readers : kReadersAhead) {
+        SCOPED_TRACE(Described(budget, readAhead, readers));
+        EXPECT_EQ(Walked(dir.Path(), WithBudget(budget, readAhead, readers)), reference);
+      }
     }
+  }
+}
+
+// passOver raising on a thread that lists ahead raises from the walk, as it
+// does when the walk lists the directory itself.
+TEST(WalkTree, PassOverThatRaisesEndsTheWalkWithItsError) {
+  TempDir dir;
+  for (int i = 0; i < 10; ++i) dir.WriteFile("d" + std::to_string(i) + "/harmlos.txt");
+  dir.WriteFile("d7/gift.txt");
+  for (const size_t readers : kReadersAhead) {
+    SCOPED_TRACE(readers);
+    WalkOptions options = WithBudget(64, true, readers);
+    options.passOver = [](std::string_view name) {
+      if (name == "gift.txt") throw std::runtime_error("gift");
+      return false;
+    };
+    RecordingVisitor visitor;
+    EXPECT_THROW(WalkTree(dir.Path(), visitor, options), std::runtime_error);
   }
 }
 
@@ -273,10 +318,10 @@ TEST(WalkTree, DirectoryOpenedAgainIsNeverAnotherOne) {
 
 // Walks root with at most `descriptors` descriptors for the whole process
 // and exits with 0 when `files` files named "datei" were handed over.
-void WalkWithFewDescriptors(const std::string& root, rlim_t descriptors, size_t files) {
+void WalkWithFewDescriptors(const std::string& root, rlim_t descriptors, size_t files, size_t readersAhead) {
   const rlimit few{descriptors, descriptors};
   setrlimit(RLIMIT_NOFILE, &few);
-  const Events events = Walked(root);
+  const Events events = Walked(root, WithBudget(64, true, readersAhead));
   std::fprintf(stderr, "%zu files\n", CountOf(events, "file datei"));
   _exit(CountOf(events, "file datei") == files ? 0 : 1);
 }
@@ -284,7 +329,10 @@ void WalkWithFewDescriptors(const std::string& root, rlim_t descriptors, size_t 
 TEST(WalkTree, ShortageOfDescriptorsLosesNothing) {
   TempDir dir;
   testing::MakeDirectoryChain(dir.Path(), 300, "d", "datei", FilesAt::kEveryLevel);
-  EXPECT_EXIT(WalkWithFewDescriptors(dir.Path(), 24, 301), ::testing::ExitedWithCode(0), "301 files");
+  for (const size_t readers : kReadersAhead) {
+    SCOPED_TRACE(readers);
+    EXPECT_EXIT(WalkWithFewDescriptors(dir.Path(), 24, 301, readers), ::testing::ExitedWithCode(0), "301 files");
+  }
 }
 
 // Throws from the visitor at the given file handed over.
@@ -315,11 +363,11 @@ TEST(TreeWalker, VisitorThatThrowsEndsTheWalkAndTheWalkerWalksAgain) {
   for (int i = 0; i < 40; ++i) {
     for (int k = 0; k < 40; ++k) dir.WriteFile("d" + std::to_string(i) + "/e" + std::to_string(k) + "/datei.txt");
   }
-  for (const bool readAhead : {false, true}) {
-    SCOPED_TRACE(readAhead ? "with a reading thread" : "on one thread");
-    const Events reference = Walked(dir.Path(), WithBudget(8, readAhead));
+  for (const auto& [readAhead, readers] : {std::pair{false, 0}, {true, 0}, {true, 3}, {false, 3}}) {
+    SCOPED_TRACE(Described(8, readAhead, readers));
+    const Events reference = Walked(dir.Path(), WithBudget(8, readAhead, readers));
     const size_t descriptorsBefore = OpenDescriptors();
-    TreeWalker walker(WithBudget(8, readAhead));
+    TreeWalker walker(WithBudget(8, readAhead, readers));
     for (const size_t throwAt : {1, 2, 700, 1600}) {
       SCOPED_TRACE("thrown at file " + std::to_string(throwAt));
       ThrowingVisitor thrower(throwAt);
@@ -335,14 +383,14 @@ TEST(TreeWalker, VisitorThatThrowsEndsTheWalkAndTheWalkerWalksAgain) {
 // Walks root with no descriptor to spare beyond root's own, and exits with
 // 0 when the walk raised "Too many open files" and handed over no more than
 // root and its first subdirectory's name.
-void WalkWithOneDescriptor(const std::string& root, bool readAhead) {
+void WalkWithOneDescriptor(const std::string& root, bool readAhead, size_t readersAhead) {
   const int lowestFree = dup(0);
   close(lowestFree);
   const rlimit one{static_cast<rlim_t>(lowestFree) + 1, static_cast<rlim_t>(lowestFree) + 1};
   setrlimit(RLIMIT_NOFILE, &one);
   RecordingVisitor visitor;
   try {
-    WalkTree(root, visitor, WithBudget(64, readAhead));
+    WalkTree(root, visitor, WithBudget(64, readAhead, readersAhead));
   } catch (const EInOutError& error) {
     std::fprintf(stderr, "%d %s, after %zu events\n", error.ErrorCode(), error.what(), visitor.events.size());
     _exit(0);
@@ -353,9 +401,9 @@ void WalkWithOneDescriptor(const std::string& root, bool readAhead) {
 TEST(TreeWalker, NoDescriptorForASubdirectoryIsAnErrorNotAnEmptyTree) {
   TempDir dir;
   dir.WriteFile("sub/datei.txt");
-  for (const bool readAhead : {false, true}) {
-    SCOPED_TRACE(readAhead ? "with a reading thread" : "on one thread");
-    EXPECT_EXIT(WalkWithOneDescriptor(dir.Path(), readAhead), ::testing::ExitedWithCode(0),
+  for (const auto& [readAhead, readers] : {std::pair{false, 0}, {true, 0}, {true, 3}}) {
+    SCOPED_TRACE(Described(64, readAhead, readers));
+    EXPECT_EXIT(WalkWithOneDescriptor(dir.Path(), readAhead, readers), ::testing::ExitedWithCode(0),
                 "4 Too many open files, after 2 events");
   }
 }

@@ -1,0 +1,256 @@
+#include "listing_prefetch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <system_error>
+#include <utility>
+
+namespace zwirnel {
+
+namespace {
+
+// How many listings the threads read before the walk takes them.
+constexpr size_t kListingsAhead = 256;
+
+}  // namespace
+
+struct ListingPrefetch::Pending {
+  enum class State { kWaiting, kReading, kRead, kDropped, kTaken };
+
+  std::shared_ptr<const SharedDirectory> parent;  // until the directory is opened
+  std::string name;
+  dev_t rootDevice = 0;
+  State state = State::kWaiting;
+  Listing listing;
+};
+
+// The descriptors the threads may hold between them.
+class ListingPrefetch::DescriptorShare {
+ public:
+  explicit DescriptorShare(size_t most) : most_(most) {}
+
+  bool TryTake() {
+    size_t held = held_.load();
+    do {
+      if (held >= most_) return false;
+    } while (!held_.compare_exchange_weak(held, held + 1));
+    return true;
+  }
+  void Give() { held_.fetch_sub(1); }
+  size_t Held() const { return held_.load(); }
+
+ private:
+  const size_t most_;
+  std::atomic<size_t> held_{0};
+};
+
+// A directory kept open, within the share, while its subdirectories wait to
+// be opened through it.
+struct ListingPrefetch::SharedDirectory {
+  SharedDirectory(int descriptor, DescriptorShare& descriptorShare) : fd(descriptor), share(descriptorShare) {}
+  SharedDirectory(const SharedDirectory&) = delete;
+  SharedDirectory& operator=(const SharedDirectory&) = delete;
+  ~SharedDirectory() {
+    close(fd);
+    share.Give();
+  }
+
+  const int fd;
+  DescriptorShare& share;
+};
+
+ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, size_t maxOpen)
+    : options_(options),
+      window_(kListingsAhead),
+      threadsWanted_(threads),
+      descriptors_(std::make_unique<DescriptorShare>(maxOpen)) {}
+
+ListingPrefetch::~ListingPrefetch() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    DropWaiting();
+  }
+  workReady_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
+                                                            dev_t rootDevice) {
+  StartThreads();
+  if (names.empty() || threads_.empty() || !descriptors_->TryTake()) return {};
+  const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    descriptors_->Give();
+    return {};
+  }
+  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice);
+  Queue(tickets);
+  return tickets;
+}
+
+// Threads are only a help here: the walk goes on with as many as the system
+// gives, or none.
+void ListingPrefetch::StartThreads() {
+  if (threadsStarted_) return;
+  threadsStarted_ = true;
+  try {
+    while (threads_.size() < threadsWanted_) threads_.emplace_back([this] { Serve(); });
+  } catch (const std::system_error&) {
+  }
+}
+
+// A directory that no thread has begun yet is read here at once, through
+// the descriptor its ticket holds, rather than waiting for a thread.
+std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& ticket) {
+  std::unique_lock lock(mutex_);
+  if (ticket->state == Pending::State::kWaiting) {
+    ticket->state = Pending::State::kTaken;
+    lock.unlock();
+    if (!Read(*ticket)) return std::nullopt;
+    Queue(ticket->listing.subdirectories);
+    return std::move(ticket->listing);
+  }
+  readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
+  if (ticket->state != Pending::State::kRead) return std::nullopt;
+  ticket->state = Pending::State::kTaken;
+  --unclaimed_;
+  const bool resume = paused_ && unclaimed_ <= window_ / 2;
+  if (resume) paused_ = false;
+  lock.unlock();
+  if (resume) workReady_.notify_all();
+  return std::move(ticket->listing);
+}
+
+bool ListingPrefetch::LetGo() {
+  const bool held = descriptors_->Held() > 0;
+  std::unique_lock lock(mutex_);
+  holding_ = true;
+  DropWaiting();
+  readDone_.wait(lock, [this] { return reading_ == 0; });
+  DropWaiting();  // what the last reads named
+  holding_ = false;
+  return held;
+}
+
+void ListingPrefetch::EndTree() {
+  LetGo();
+  const std::lock_guard lock(mutex_);
+  unclaimed_ = 0;
+  paused_ = false;
+}
+
+std::shared_ptr<const ListingPrefetch::SharedDirectory> ListingPrefetch::Share(int fd) {
+  try {
+    return std::make_shared<const SharedDirectory>(fd, *descriptors_);
+  } catch (...) {
+    close(fd);
+    descriptors_->Give();
+    throw;
+  }
+}
+
+std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
+                                                                 const std::vector<std::string>& names,
+                                                                 dev_t rootDevice) const {
+  std::vector<Ticket> tickets;
+  tickets.reserve(names.size());
+  for (const std::string& name : names) {
+    auto pending = std::make_shared<Pending>();
+    pending->parent = parent;
+    pending->name = name;
+    pending->rootDevice = rootDevice;
+    tickets.push_back(std::move(pending));
+  }
+  return tickets;
+}
+
+// The first subdirectory goes to the back, so it is read first.
+void ListingPrefetch::Queue(const std::vector<Ticket>& tickets) {
+  if (tickets.empty()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    waiting_.insert(waiting_.end(), tickets.rbegin(), tickets.rend());
+  }
+  WakeFor(tickets.size());
+}
+
+void ListingPrefetch::WakeFor(size_t count) {
+  if (count == 0) return;
+  if (count == 1) {
+    workReady_.notify_one();
+  } else {
+    workReady_.notify_all();
+  }
+}
+
+void ListingPrefetch::Serve() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    workReady_.wait(lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.empty()); });
+    if (stopping_) return;
+    const Ticket pending = std::move(waiting_.back());
+    waiting_.pop_back();
+    if (pending->state != Pending::State::kWaiting) continue;
+    pending->state = Pending::State::kReading;
+    ++reading_;
+    paused_ = ++unclaimed_ >= window_;
+    lock.unlock();
+    const bool read = Read(*pending);
+    lock.lock();
+    --reading_;
+    if (read) {
+      pending->state = Pending::State::kRead;
+      const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
+      waiting_.insert(waiting_.end(), subdirectories.rbegin(), subdirectories.rend());
+      if (!subdirectories.empty()) WakeFor(subdirectories.size() - 1);  // this thread takes one of them next
+    } else {
+      pending->state = Pending::State::kDropped;
+      --unclaimed_;
+    }
+    readDone_.notify_all();
+  }
+}
+
+bool ListingPrefetch::Read(Pending& pending) {
+  std::shared_ptr<const SharedDirectory> parent = std::move(pending.parent);
+  if (!descriptors_->TryTake()) return false;
+  const int fd = OpenSubdirectory(parent->fd, pending.name.c_str());
+  parent.reset();
+  if (fd < 0) {
+    const int error = errno;
+    descriptors_->Give();
+    if (IsOutOfDescriptors(error)) return false;
+    pending.listing.chunk = ChunkOf(TreeChunk::Kind::kNotListed, error);
+    return true;
+  }
+  try {
+    const std::shared_ptr<const SharedDirectory> directory = Share(fd);
+    TreeChunk chunk = ListDirectory(fd, options_.passOver);
+    if (chunk.kind == TreeChunk::Kind::kEntered && options_.oneFileSystem &&
+        chunk.identity.device != pending.rootDevice) {
+      chunk = ChunkOf(TreeChunk::Kind::kPassedOver);
+    }
+    if (chunk.kind == TreeChunk::Kind::kEntered) {
+      pending.listing.subdirectories = TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice);
+    }
+    pending.listing.chunk = std::move(chunk);
+  } catch (...) {  // out of memory, or passOver raised: the walk reads it again itself
+    pending.listing = {};
+    return false;
+  }
+  return true;
+}
+
+void ListingPrefetch::DropWaiting() {
+  for (const Ticket& pending : waiting_) {
+    if (pending->state != Pending::State::kWaiting) continue;
+    pending->state = Pending::State::kDropped;
+    pending->parent.reset();
+  }
+  waiting_.clear();
+}
+
+}  // namespace zwirnel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cerrno>
+#include <functional>
+#include <string_view>
+
+#include "directory_contents.h"
+#include "directory_identity.h"
+
+namespace zwirnel {
+
+// One step of a tree as the reading side hands it to the visiting side. The
+// visiting side knows which directory a chunk speaks of: the root, or the
+// subdirectory it met last in the listing it works through.
+struct TreeChunk {
+  enum class Kind {
+    kEntered,     // the directory was opened; its listing follows in contents
+    kLeft,        // every subdirectory of the current directory is done
+    kNotListed,   // the directory could not be opened or read; error says why
+    kPassedOver,  // a directory on another file system, not entered
+  };
+
+  Kind kind = Kind::kLeft;
+  DirectoryIdentity identity;
+  DirectoryContents contents;
+  int error = 0;
+};
+
+TreeChunk ChunkOf(TreeChunk::Kind kind, int error = 0);
+
+// Opens the subdirectory name of the directory open at parentFd, never
+// through a link; -1 with errno set when it cannot.
+int OpenSubdirectory(int parentFd, const char* name);
+
+inline bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// The kEntered chunk of the directory open at fd, with its identity and
+// listing, or kNotListed when even its identity cannot be had. Leaves fd
+// open either way.
+TreeChunk ListDirectory(int fd, const std::function<bool(std::string_view)>& passOver);
+
+}  // namespace zwirnel
