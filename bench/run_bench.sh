@@ -11,6 +11,11 @@
 # each command, the menu search among them, runs RUNS times (default 5) in
 # turns with the others; the median counts. Peak memory is GNU time's
 # maximum resident set size, and the report goes to a pipe.
+#
+# Then the many-names tree of the largest size once more with the page cache
+# dropped before each run (as root only), and a tree of 20,000 files behind
+# bench/latency_fs, a FUSE mirror that waits 2 ms on every directory
+# request as a far-away file server does (where FUSE can be mounted).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -18,7 +23,7 @@ sizes=("$@")
 runs=${RUNS:-5}
 
 scripts/setup.sh
-for package in time fd-find bfs; do
+for package in time fd-find bfs fuse3; do
   dpkg-query -W "$package" >/dev/null 2>&1 || apt-get install -y -qq "$package" >/dev/null
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZWIRNEL_TESTS=OFF -DZWIRNEL_BENCH=ON >/dev/null
@@ -69,3 +74,43 @@ for files in "${sizes[@]}"; do
     }'
   done
 done
+
+# Runs find, fdfind, bfs and zwirnel-report on a tree RUNS times in turns,
+# calling the command in $before ahead of each run, and prints the medians
+# and zwirnel-report's time against each of the others.
+race() {
+  local label=$1 tree=$2 before=$3
+  : >/tmp/zwirnel-bench-find; : >/tmp/zwirnel-bench-fd; : >/tmp/zwirnel-bench-bfs; : >/tmp/zwirnel-bench-report
+  for _ in $(seq "$runs"); do
+    $before; timed find "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-find
+    $before; timed fdfind -u -t f . "$tree" | cut -d' ' -f1 >>/tmp/zwirnel-bench-fd
+    $before; timed bfs "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-bfs
+    $before; timed "$report" "$tree" | cut -d' ' -f1 >>/tmp/zwirnel-bench-report
+  done
+  awk -v label="$label" -v f="$(median </tmp/zwirnel-bench-find)" -v d="$(median </tmp/zwirnel-bench-fd)" \
+      -v b="$(median </tmp/zwirnel-bench-bfs)" -v r="$(median </tmp/zwirnel-bench-report)" 'BEGIN {
+    printf "%-28s | %7.2fs %7.2fs %7.2fs %7.2fs | %6.2f %6.2f %6.2f\n", label, f, d, b, r, r / f, r / d, r / b
+  }'
+}
+
+drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches; }
+nothing() { :; }
+
+printf "\n%-28s | %8s %8s %8s %8s | %6s %6s %6s\n" "" find fdfind bfs report /find /fd /bfs
+largest=${sizes[${#sizes[@]}-1]}
+if [ -w /proc/sys/vm/drop_caches ]; then
+  race "many $largest, cold cache" "/tmp/zwirnel-bench-many-$largest" drop_caches
+else
+  echo "cold cache: skipped, dropping the page cache needs root"
+fi
+
+source=/tmp/zwirnel-bench-latency-source
+mountpoint=/tmp/zwirnel-bench-latency
+[ -d "$source" ] || build-bench/bench/make_tree "$source" 20000 mixed
+mkdir -p "$mountpoint"
+if build-bench/bench/latency_fs/latency_fs "$source" 2 "$mountpoint" 2>/dev/null; then
+  trap 'fusermount3 -u "$mountpoint"' EXIT
+  race "20000 files, 2 ms away" "$mountpoint" nothing
+else
+  echo "2 ms away: skipped, no FUSE file system can be mounted here"
+fi

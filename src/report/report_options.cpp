@@ -24,7 +24,7 @@ const char kReportHelp[] =
     "  -E, --exclude=MUSTER     Dateien und Verzeichnisse übergehen, deren Name auf das\n"
     "                           Shell-Muster passt (mehrfach möglich)\n"
     "  -j, --readers=ANZAHL     so viele Verzeichnisse zugleich vorauslesen, von 0\n"
-    "                           bis 16 (vorgegeben: 4); mehr hilft auf Netz- und\n"
+    "                           bis 16 (vorgegeben: 8); mehr hilft auf Netz- und\n"
     "                           langsamen Dateisystemen\n"
     "  -v, --verbose            Unterverzeichnisse, die nicht lesbar sind, auf der\n"
     "                           Standardfehlerausgabe nennen\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report_view.h"
+#include "search/scan_rules.h"
 
 namespace zwirnel {
 
@@ -14,8 +15,8 @@ struct ReportOptions {
   bool showVersion = false;
   bool verbose = false;
   bool oneFileSystem = false;
-  bool content = false;     // which members of a group have the same bytes
-  size_t readersAhead = 4;  // threads listing directories ahead of the walk
+  bool content = false;                          // which members of a group have the same bytes
+  size_t readersAhead = kReadersAheadByDefault;  // threads listing directories ahead of the walk
   ReportFormat format = ReportFormat::kLog;
   std::vector<std::string> excludes;
   std::vector<std::string> directories;

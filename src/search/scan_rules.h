@@ -6,6 +6,11 @@
 
 namespace zwirnel {
 
+// Eight threads listing ahead gave the fastest walks measured on a disk
+// whose cache was dropped and on a file system 2 ms away; sixteen were
+// slower on the disk.
+inline constexpr size_t kReadersAheadByDefault = 8;
+
 // What a caller may ask of a scan beyond the search command's own rules.
 // The search command itself leaves every rule unset.
 struct ScanRules {
@@ -21,7 +26,7 @@ struct ScanRules {
   // How many threads list directories ahead of the scan, so that a slow
   // disk or network file system is asked for several at once. The scan
   // finds the same in the same order whatever their number.
-  size_t readersAhead = 4;
+  size_t readersAhead = kReadersAheadByDefault;
 
   // Told of every directory that could not be listed: its path, the errno
   // value that said why, and whether it was a source.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -77,8 +78,8 @@ class TreeReading {
     Frame& top = frames_.back();
     const std::string name = top.subdirectories[index];
     if (index < top.tickets.size()) {
-      if (std::optional<ListingPrefetch::Listing> listing = prefetch_->Take(top.tickets[index])) {
-        top.tickets[index].reset();
+      const ListingPrefetch::Ticket ticket = std::move(top.tickets[index]);
+      if (std::optional<ListingPrefetch::Listing> listing = prefetch_->Take(ticket)) {
         if (listing->chunk.kind == TreeChunk::Kind::kEntered) {
           Push(-1, listing->chunk, name);
           frames_.back().tickets = std::move(listing->subdirectories);
@@ -89,6 +90,17 @@ class TreeReading {
     TreeChunk chunk = ReadSubdirectory(name);
     if (chunk.kind == TreeChunk::Kind::kEntered) ReadAhead();
     return chunk;
+  }
+
+  // Opens a subdirectory, telling the prefetch how long that took.
+  int OpenObserved(int parentFd, const std::string& name) {
+    if (!prefetch_) return OpenSubdirectory(parentFd, name.c_str());
+    const auto started = std::chrono::steady_clock::now();
+    const int fd = OpenSubdirectory(parentFd, name.c_str());
+    const int error = errno;
+    prefetch_->Observe(std::chrono::steady_clock::now() - started);
+    errno = error;
+    return fd;
   }
 
   // Has the prefetch list the subdirectories of the directory just entered
@@ -102,8 +114,7 @@ class TreeReading {
 
   TreeChunk ReadSubdirectory(const std::string& name) {
     const int parentFd = DescriptorOfTop();
-    const int fd =
-        parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenSubdirectory(parentFd, name.c_str()); });
+    const int fd = parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenObserved(parentFd, name); });
     if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
     TreeChunk chunk = Read(fd);
     if (chunk.kind != TreeChunk::Kind::kEntered) return chunk;

@@ -80,7 +80,10 @@ ListingPrefetch::~ListingPrefetch() {
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
                                                             dev_t rootDevice) {
   StartThreads();
-  if (names.empty() || threads_.empty() || !descriptors_->TryTake()) return {};
+  if (names.empty() || threads_.empty() || averageOpenNanoseconds_.load() < options_.listAheadFrom.count() ||
+      !descriptors_->TryTake()) {
+    return {};
+  }
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     descriptors_->Give();
@@ -89,6 +92,13 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice);
   Queue(tickets);
   return tickets;
+}
+
+// An average over about the last 16 directories opened. Two threads may
+// update it at once and one update be lost, which does not matter here.
+void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) {
+  const int64_t average = averageOpenNanoseconds_.load(std::memory_order_relaxed);
+  averageOpenNanoseconds_.store(average + (openTime.count() - average) / 16, std::memory_order_relaxed);
 }
 
 // Threads are only a help here: the walk goes on with as many as the system
@@ -109,6 +119,7 @@ std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& tick
   if (ticket->state == Pending::State::kWaiting) {
     ticket->state = Pending::State::kTaken;
     lock.unlock();
+    if (!descriptors_->TryTake()) return std::nullopt;
     if (!Read(*ticket)) return std::nullopt;
     Queue(ticket->listing.subdirectories);
     return std::move(ticket->listing);
@@ -186,14 +197,25 @@ void ListingPrefetch::WakeFor(size_t count) {
   }
 }
 
+// A thread begins a directory only with a descriptor of the share for it.
+// Those come back from whichever thread lets go of a directory, with or
+// without the lock, so a thread that waits for one looks again each
+// millisecond rather than rely on being woken.
 void ListingPrefetch::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
     workReady_.wait(lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.empty()); });
     if (stopping_) return;
+    if (!descriptors_->TryTake()) {
+      workReady_.wait_for(lock, std::chrono::milliseconds(1));
+      continue;
+    }
     const Ticket pending = std::move(waiting_.back());
     waiting_.pop_back();
-    if (pending->state != Pending::State::kWaiting) continue;
+    if (pending->state != Pending::State::kWaiting) {
+      descriptors_->Give();
+      continue;
+    }
     pending->state = Pending::State::kReading;
     ++reading_;
     paused_ = ++unclaimed_ >= window_;
@@ -216,11 +238,12 @@ void ListingPrefetch::Serve() {
 
 bool ListingPrefetch::Read(Pending& pending) {
   std::shared_ptr<const SharedDirectory> parent = std::move(pending.parent);
-  if (!descriptors_->TryTake()) return false;
+  const auto openStarted = std::chrono::steady_clock::now();
   const int fd = OpenSubdirectory(parent->fd, pending.name.c_str());
+  const int error = errno;
+  Observe(std::chrono::steady_clock::now() - openStarted);
   parent.reset();
   if (fd < 0) {
-    const int error = errno;
     descriptors_->Give();
     if (IsOutOfDescriptors(error)) return false;
     pending.listing.chunk = ChunkOf(TreeChunk::Kind::kNotListed, error);

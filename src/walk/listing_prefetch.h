@@ -2,8 +2,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,7 +53,8 @@ class ListingPrefetch {
 
   // Tickets for the subdirectories names of the directory open at
   // directoryFd, in that order, read through a duplicate of it; none when no
-  // descriptor is to spare. A subdirectory on another device than
+  // descriptor is to spare, or while directories open faster than
+  // options.listAheadFrom on average. A subdirectory on another device than
   // rootDevice is passed over when options.oneFileSystem is set.
   std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice);
 
@@ -59,6 +63,9 @@ class ListingPrefetch {
   // has begun it; nothing when it is left for the caller to read. Each
   // ticket is taken once.
   std::optional<Listing> Take(const Ticket& ticket);
+
+  // Tells how long opening a directory took, wherever it was opened.
+  void Observe(std::chrono::nanoseconds openTime);
 
   // Reads nothing more of what was named so far and waits for what is being
   // read; true when that let go of descriptors. Listings read already can
@@ -84,8 +91,8 @@ class ListingPrefetch {
   // Wakes threads for count more directories to read.
   void WakeFor(size_t count);
   void Serve();
-  // Reads pending's directory, with nothing locked; false when it is left
-  // for the walk.
+  // Reads pending's directory with a descriptor taken from the share for
+  // it, with nothing locked; false when it is left for the walk.
   bool Read(Pending& pending);
   // Ends reading ahead of what waits to be read: it is left for the walk.
   void DropWaiting();
@@ -93,6 +100,7 @@ class ListingPrefetch {
   const WalkOptions& options_;
   const size_t window_;
   const size_t threadsWanted_;
+  std::atomic<int64_t> averageOpenNanoseconds_{0};
   bool threadsStarted_ = false;
   std::unique_ptr<DescriptorShare> descriptors_;
   std::mutex mutex_;

@@ -26,6 +26,11 @@ struct WalkOptions {
   // then asked on several threads at once. The walk hands over the same
   // things in the same order whatever their number.
   size_t readersAhead = 0;
+  // They list ahead only while opening a directory takes at least this long
+  // on average, as on a disk or network that has to be asked; a directory
+  // in the page cache opens in a few microseconds, and there the threads
+  // would only cost time.
+  std::chrono::nanoseconds listAheadFrom{std::chrono::microseconds(10)};
   // With readAhead, called on the visitor's thread each time it has waited
   // waitingInterval for a directory that is not read yet, and then it waits
   // on: a thread that must stay responsive (a window's) can answer while a

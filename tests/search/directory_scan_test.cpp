@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "recording_view.h"
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 
 namespace zwirnel {
@@ -16,12 +17,14 @@ using testing::TempDir;
 using Lines = std::vector<std::string>;
 
 struct Scanner {
+  explicit Scanner(const ScanRules& rules = {}) : scan{files, groups, view, counters, progress, rules} {}
+
   RecordingView view;
   SearchCounters counters;
   ProgressDisplay progress{view, counters};
   FileList files;
   NameGroups groups;
-  DirectoryScan scan{files, groups, view, counters, progress};
+  DirectoryScan scan;
 
   Lines Paths() const {
     Lines paths;
@@ -49,6 +52,47 @@ TEST(ScanDirectory, AddsEveryFileBelowWithItsRealPath) {
             (Lines{dir / ".versteckt", dir / "Foto.JPG", dir / "Unter/Tief/Datei.TXT", dir / "nurlesen.txt"}));
   EXPECT_EQ(scanner.counters.FileCount, 4);
   EXPECT_EQ(scanner.counters.DirCount, 4);
+}
+
+ScanRules WithReadersAhead(size_t readers) {
+  ScanRules rules;
+  rules.readersAhead = readers;
+  return rules;
+}
+
+// On a file system that answers each directory request late, where the
+// threads listing ahead are at work, the scan shows, counts and adds what
+// one reading thread alone gives, in the same order.
+TEST(ScanDirectory, SameScanWhateverTheReadersAheadOnASlowFileSystem) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  for (int i = 0; i < 6; ++i) {
+    for (int k = 0; k < 6; ++k) {
+      dir.WriteFile("quelle/Ordner" + std::to_string(i) + "/unter" + std::to_string(k) + "/Bild" +
+                    std::to_string((i + k) % 4) + ".JPG");
+      dir.WriteFile("quelle/Ordner" + std::to_string(i) + "/bild" + std::to_string(k) + ".jpg");
+    }
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  Scanner alone(WithReadersAhead(0));
+  alone.scan.ScanDirectory(dir / "fern");
+  ASSERT_EQ(alone.files.Count(), 72u);
+  for (const size_t readers : {2, 8}) {
+    SCOPED_TRACE(readers);
+    Scanner ahead(WithReadersAhead(readers));
+    ahead.scan.ScanDirectory(dir / "fern");
+    EXPECT_EQ(ahead.Paths(), alone.Paths());
+    EXPECT_EQ(ahead.view.log, alone.view.log);
+    EXPECT_EQ(ahead.view.field0History, alone.view.field0History);
+    EXPECT_EQ(ahead.view.fields, alone.view.fields);
+    EXPECT_EQ(ahead.counters.FileCount, alone.counters.FileCount);
+    EXPECT_EQ(ahead.counters.DirCount, alone.counters.DirCount);
+  }
+  EXPECT_GE(mount.MostAtOnce(), 3);
+#endif
 }
 
 TEST(ScanDirectory, TrailingSlashGivesTheSamePaths) {

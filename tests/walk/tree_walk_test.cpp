@@ -20,6 +20,7 @@
 
 #include "platform/files/io_error.h"
 #include "support/deep_tree.h"
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -57,6 +58,7 @@ WalkOptions WithBudget(size_t maxOpen, bool readAhead = true, size_t readersAhea
   options.maxOpenDirectories = maxOpen;
   options.readAhead = readAhead;
   options.readersAhead = readersAhead;
+  options.listAheadFrom = std::chrono::nanoseconds(0);
   return options;
 }
 
@@ -282,6 +284,36 @@ TEST(WalkTree, PassOverThatRaisesEndsTheWalkWithItsError) {
     RecordingVisitor visitor;
     EXPECT_THROW(WalkTree(dir.Path(), visitor, options), std::runtime_error);
   }
+}
+
+// Through a file system that answers each directory request late and
+// serves many at once, threads listing ahead have several directories asked
+// for at once, and the walk still hands over what a single reader does, in
+// its order.
+TEST(WalkTree, ListingAheadOnASlowFileSystemKeepsTheWalksOrder) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  for (int i = 0; i < 8; ++i) {
+    for (int k = 0; k < 5; ++k) {
+      const std::string sub = "quelle/d" + std::to_string(i) + "/e" + std::to_string(k);
+      dir.WriteFile(sub + "/datei.txt");
+      dir.WriteFile(sub + "/f" + std::to_string(i * k) + ".txt");
+    }
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 3);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  const Events reference = Walked(dir / "fern", WithBudget(64, true, 0));
+  EXPECT_EQ(CountOf(reference, "file datei.txt"), 40u);
+  for (const size_t readers : {1, 3, 8}) {
+    for (const size_t budget : {7, 64}) {
+      SCOPED_TRACE(Described(budget, true, readers));
+      EXPECT_EQ(Walked(dir / "fern", WithBudget(budget, true, readers)), reference);
+    }
+  }
+  EXPECT_GE(mount.MostAtOnce(), 4);
+#endif
 }
 
 // A directory that had to give up its descriptor is swapped while the walk

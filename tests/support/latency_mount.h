@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace zwirnel::testing {
+
+// A folder mirrored through the benchmark's latency file system (FUSE),
+// which waits a fixed time on every directory request and serves many at
+// once, as a far-away file server does. Unmounted when the object goes.
+class LatencyMount {
+ public:
+  // Mounts source at mountPoint (which it creates) with the file system
+  // program, waiting delayMilliseconds on each directory request.
+  LatencyMount(const std::string& program, const std::string& source, const std::string& mountPoint,
+               int delayMilliseconds);
+  LatencyMount(const LatencyMount&) = delete;
+  LatencyMount& operator=(const LatencyMount&) = delete;
+  ~LatencyMount();
+
+  // False when no FUSE file system can be mounted here; why() says why.
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+  // Unmounts, and then the most directory requests the file system served
+  // at once; -1 when it said nothing.
+  long MostAtOnce();
+
+ private:
+  void Unmount();
+
+  std::string mountPoint_;
+  std::string statsFile_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+}  // namespace zwirnel::testing
