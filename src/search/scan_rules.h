@@ -6,9 +6,10 @@
 
 namespace zwirnel {
 
-// Eight threads listing ahead gave the fastest walks measured on a disk
-// whose cache was dropped and on a file system 2 ms away; sixteen were
-// slower on the disk.
+// Eight threads listing ahead made a search on a disk whose cache was
+// dropped about 1.4 times as fast as one thread did, and one on a file
+// system 2 ms away about six times; sixteen were no faster on the disk,
+// where each one more costs seeks on a spinning one, so eight it is.
 inline constexpr size_t kReadersAheadByDefault = 8;
 
 // What a caller may ask of a scan beyond the search command's own rules.

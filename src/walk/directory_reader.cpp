@@ -73,12 +73,15 @@ class TreeReading {
   }
 
   // Enters the current directory's subdirectory at index, as the prefetch
-  // listed it, or else by reading it here.
+  // listed it, or else by reading it here: through the descriptor its
+  // ticket holds when there is one, so a directory entered without being
+  // opened need not be opened again from above.
   TreeChunk Enter(size_t index) {
     Frame& top = frames_.back();
     const std::string name = top.subdirectories[index];
+    ListingPrefetch::Ticket ticket;
     if (index < top.tickets.size()) {
-      const ListingPrefetch::Ticket ticket = std::move(top.tickets[index]);
+      ticket = std::move(top.tickets[index]);
       if (std::optional<ListingPrefetch::Listing> listing = prefetch_->Take(ticket)) {
         if (listing->chunk.kind == TreeChunk::Kind::kEntered) {
           Push(-1, listing->chunk, name);
@@ -87,9 +90,19 @@ class TreeReading {
         return std::move(listing->chunk);
       }
     }
-    TreeChunk chunk = ReadSubdirectory(name);
+    const int ticketsParent = ticket ? prefetch_->ParentDescriptor(ticket) : -1;
+    TreeChunk chunk = ReadSubdirectory(name, ticketsParent >= 0 ? ticketsParent : DescriptorOfTop());
     if (chunk.kind == TreeChunk::Kind::kEntered) ReadAhead();
     return chunk;
+  }
+
+  // Where the current directory comes in the walk: for each directory on
+  // its path below the root, its index among its parent's subdirectories.
+  std::vector<uint32_t> PlaceOfTop() const {
+    std::vector<uint32_t> place;
+    for (size_t k = 0; k + 1 < frames_.size(); ++k)
+      place.push_back(static_cast<uint32_t>(frames_[k].nextSubdirectory - 1));
+    return place;
   }
 
   // Opens a subdirectory, telling the prefetch how long that took.
@@ -108,12 +121,13 @@ class TreeReading {
   void ReadAhead() {
     Frame& top = frames_.back();
     if (prefetch_ && top.fd >= 0) {
-      top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device);
+      top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop());
     }
   }
 
-  TreeChunk ReadSubdirectory(const std::string& name) {
-    const int parentFd = DescriptorOfTop();
+  // Reads the subdirectory name of the directory open at parentFd (-1 with
+  // errno set when it could not be had).
+  TreeChunk ReadSubdirectory(const std::string& name, int parentFd) {
     const int fd = parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenObserved(parentFd, name); });
     if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
     TreeChunk chunk = Read(fd);
@@ -227,8 +241,8 @@ DirectoryReader::DirectoryReader(WalkOptions options)
       maxOpenOnPath_(std::max<size_t>(options_.maxOpenDirectories, 2)),
       chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
   const size_t readers = std::min(options_.readersAhead, kMaxReadersAhead);
-  const size_t prefetchShare = std::min(maxOpenOnPath_ / 2, kDescriptorsAReader * readers);
-  if (prefetchShare >= 2) {
+  const size_t prefetchShare = maxOpenOnPath_ - std::max<size_t>(maxOpenOnPath_ / 4 + 1, 2);
+  if (readers > 0 && prefetchShare >= 2) {
     prefetch_ = std::make_unique<ListingPrefetch>(options_, readers, prefetchShare);
     maxOpenOnPath_ -= prefetchShare;
   }

@@ -42,10 +42,6 @@ class DirectoryReader {
   // How many chunks one side makes before it wakes the other.
   static constexpr size_t kChunksAWake = 8;
   static constexpr size_t kMaxReadersAhead = 16;
-  // Descriptors of the budget the prefetch gets for each of its threads, at
-  // most half the budget.
-  static constexpr size_t kDescriptorsAReader = 4;
-
   void ReadTrees();
   // Reads one tree into chunks_, lets go of its descriptors and closes
   // chunks_, with the failure when the reading failed.
@@ -53,7 +49,10 @@ class DirectoryReader {
 
   const WalkOptions options_;
   // The descriptors the reading side keeps for the directories on its path;
-  // the rest of the budget is the prefetch's.
+  // the rest of the budget, about three quarters, is the prefetch's. The
+  // prefetch keeps open each directory whose subdirectories wait to be read
+  // (about one for each level of the tree), while the reading side rarely
+  // opens what the prefetch listed.
   size_t maxOpenOnPath_;
   std::unique_ptr<ListingPrefetch> prefetch_;
   // The chunks of the tree being read. Closed while no tree is read.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <utility>
@@ -22,6 +23,7 @@ struct ListingPrefetch::Pending {
   std::shared_ptr<const SharedDirectory> parent;  // until the directory is opened
   std::string name;
   dev_t rootDevice = 0;
+  std::vector<uint32_t> place;  // where the directory comes in the walk
   State state = State::kWaiting;
   Listing listing;
 };
@@ -78,7 +80,7 @@ ListingPrefetch::~ListingPrefetch() {
 }
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
-                                                            dev_t rootDevice) {
+                                                            dev_t rootDevice, const std::vector<uint32_t>& place) {
   StartThreads();
   if (names.empty() || threads_.empty() || averageOpenNanoseconds_.load() < options_.listAheadFrom.count() ||
       !descriptors_->TryTake()) {
@@ -89,7 +91,7 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
     descriptors_->Give();
     return {};
   }
-  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice);
+  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place);
   Queue(tickets);
   return tickets;
 }
@@ -135,6 +137,8 @@ std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& tick
   return std::move(ticket->listing);
 }
 
+int ListingPrefetch::ParentDescriptor(const Ticket& ticket) const { return ticket->parent ? ticket->parent->fd : -1; }
+
 bool ListingPrefetch::LetGo() {
   const bool held = descriptors_->Held() > 0;
   std::unique_lock lock(mutex_);
@@ -165,27 +169,42 @@ std::shared_ptr<const ListingPrefetch::SharedDirectory> ListingPrefetch::Share(i
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
                                                                  const std::vector<std::string>& names,
-                                                                 dev_t rootDevice) const {
+                                                                 dev_t rootDevice,
+                                                                 const std::vector<uint32_t>& place) const {
   std::vector<Ticket> tickets;
   tickets.reserve(names.size());
-  for (const std::string& name : names) {
+  for (uint32_t index = 0; index < names.size(); ++index) {
     auto pending = std::make_shared<Pending>();
     pending->parent = parent;
-    pending->name = name;
+    pending->name = names[index];
     pending->rootDevice = rootDevice;
+    pending->place.reserve(place.size() + 1);
+    pending->place = place;
+    pending->place.push_back(index);
     tickets.push_back(std::move(pending));
   }
   return tickets;
 }
 
-// The first subdirectory goes to the back, so it is read first.
 void ListingPrefetch::Queue(const std::vector<Ticket>& tickets) {
   if (tickets.empty()) return;
   {
     const std::lock_guard lock(mutex_);
-    waiting_.insert(waiting_.end(), tickets.rbegin(), tickets.rend());
+    AddWaiting(tickets);
   }
   WakeFor(tickets.size());
+}
+
+// A directory's place compares less than those of the directories the walk
+// comes to after it: its subdirectories, and whatever follows it in its
+// parent's listing.
+bool ListingPrefetch::ComesLater(const Ticket& a, const Ticket& b) { return a->place > b->place; }
+
+void ListingPrefetch::AddWaiting(const std::vector<Ticket>& tickets) {
+  for (const Ticket& ticket : tickets) {
+    waiting_.push_back(ticket);
+    std::push_heap(waiting_.begin(), waiting_.end(), ComesLater);
+  }
 }
 
 void ListingPrefetch::WakeFor(size_t count) {
@@ -210,6 +229,7 @@ void ListingPrefetch::Serve() {
       workReady_.wait_for(lock, std::chrono::milliseconds(1));
       continue;
     }
+    std::pop_heap(waiting_.begin(), waiting_.end(), ComesLater);
     const Ticket pending = std::move(waiting_.back());
     waiting_.pop_back();
     if (pending->state != Pending::State::kWaiting) {
@@ -226,7 +246,7 @@ void ListingPrefetch::Serve() {
     if (read) {
       pending->state = Pending::State::kRead;
       const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
-      waiting_.insert(waiting_.end(), subdirectories.rbegin(), subdirectories.rend());
+      AddWaiting(subdirectories);
       if (!subdirectories.empty()) WakeFor(subdirectories.size() - 1);  // this thread takes one of them next
     } else {
       pending->state = Pending::State::kDropped;
@@ -257,7 +277,8 @@ bool ListingPrefetch::Read(Pending& pending) {
       chunk = ChunkOf(TreeChunk::Kind::kPassedOver);
     }
     if (chunk.kind == TreeChunk::Kind::kEntered) {
-      pending.listing.subdirectories = TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice);
+      pending.listing.subdirectories =
+          TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice, pending.place);
     }
     pending.listing.chunk = std::move(chunk);
   } catch (...) {  // out of memory, or passOver raised: the walk reads it again itself

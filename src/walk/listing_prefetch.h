@@ -24,15 +24,16 @@ namespace zwirnel {
 // directories at once while the walk still takes the listings one by one in
 // its own order. The walk names the subdirectories of a directory it will
 // enter (Ahead) and later takes each one's listing (Take): read already,
-// waited for while a thread reads it, or left for the walk to read itself.
-// A directory listed ahead has its own subdirectories listed ahead in turn,
-// the most recently named first, so the threads run ahead depth first too.
+// waited for while a thread reads it, or read at once when no thread has
+// begun it. A directory listed ahead has its own subdirectories listed ahead
+// in turn. The threads always begin the directory that the walk will come
+// to first of those named, so they stay just ahead of it.
 //
 // The threads hold at most a fixed number of descriptors between them: one
 // for each directory being read, and one for each directory whose
-// subdirectories wait to be read. What they cannot open within it, or at
-// all for want of descriptors, is left for the walk. At most a fixed number
-// of listings are read and not yet taken, so memory stays bounded.
+// subdirectories wait to be read. What they cannot open for want of
+// descriptors is left for the walk. At most a fixed number of listings are
+// read and not yet taken, so memory stays bounded.
 class ListingPrefetch {
  public:
   struct Pending;
@@ -52,17 +53,25 @@ class ListingPrefetch {
   ~ListingPrefetch();
 
   // Tickets for the subdirectories names of the directory open at
-  // directoryFd, in that order, read through a duplicate of it; none when no
+  // directoryFd, in that order, read through a duplicate of it. place is
+  // where that directory comes in the walk: for each directory on its path
+  // below the root, its index among its parent's subdirectories. None none when no
   // descriptor is to spare, or while directories open faster than
   // options.listAheadFrom on average. A subdirectory on another device than
   // rootDevice is passed over when options.oneFileSystem is set.
-  std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice);
+  std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice,
+                            const std::vector<uint32_t>& place);
 
   // The listing of the ticket's directory: read ahead, waited for while a
   // thread reads it, or read at once on the calling thread when no thread
   // has begun it; nothing when it is left for the caller to read. Each
   // ticket is taken once.
   std::optional<Listing> Take(const Ticket& ticket);
+
+  // The descriptor of the directory that the ticket's directory lies in,
+  // while the ticket holds it (a ticket taken without a listing may); -1
+  // when it does not.
+  int ParentDescriptor(const Ticket& ticket) const;
 
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
@@ -86,8 +95,13 @@ class ListingPrefetch {
   // Starts the threads, when first asked for a listing.
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
-                                 const std::vector<std::string>& names, dev_t rootDevice) const;
+                                 const std::vector<std::string>& names, dev_t rootDevice,
+                                 const std::vector<uint32_t>& place) const;
   void Queue(const std::vector<Ticket>& tickets);
+  // Whether the walk comes to a's directory after b's.
+  static bool ComesLater(const Ticket& a, const Ticket& b);
+  // Adds to waiting_, with the lock held.
+  void AddWaiting(const std::vector<Ticket>& tickets);
   // Wakes threads for count more directories to read.
   void WakeFor(size_t count);
   void Serve();
@@ -106,7 +120,7 @@ class ListingPrefetch {
   std::mutex mutex_;
   std::condition_variable workReady_;
   std::condition_variable readDone_;
-  std::vector<Ticket> waiting_;  // the most recently named at the back
+  std::vector<Ticket> waiting_;  // a heap: the one the walk comes to first at the front
   size_t reading_ = 0;           // being read by a thread
   size_t unclaimed_ = 0;         // being read, or read and not yet taken
   bool paused_ = false;          // the listings read ahead fill the window: none is begun until half are taken
