@@ -1,0 +1,128 @@
+#include "walk/listing_prefetch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/unique_fd.h"
+#include "support/temp_dir.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+UniqueFd OpenDirectory(const std::string& path) { return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY)); }
+
+// Each directory holds one file named after it; passOver sees the directories
+// in the order the threads read them.
+class ReadingOrder {
+ public:
+  explicit ReadingOrder(std::shared_future<void> firstMayEnd) : firstMayEnd_(std::move(firstMayEnd)) {
+    options_.listAheadFrom = std::chrono::nanoseconds(0);
+    options_.passOver = [this](std::string_view name) {
+      if (!name.starts_with("in-")) return false;
+      {
+        const std::lock_guard lock(mutex_);
+        read_.emplace_back(name);
+      }
+      if (name == "in-tor") firstMayEnd_.wait();
+      return false;
+    };
+  }
+
+  const WalkOptions& Options() const { return options_; }
+
+  Names Read() {
+    const std::lock_guard lock(mutex_);
+    return read_;
+  }
+
+  // Waits up to ten seconds until count directories were read.
+  Names ReadOnce(size_t count) {
+    for (int tries = 0; tries < 1000 && Read().size() < count; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Read();
+  }
+
+ private:
+  std::shared_future<void> firstMayEnd_;
+  WalkOptions options_;
+  std::mutex mutex_;
+  Names read_;
+};
+
+// While the one thread is held in a directory, the subdirectories of two
+// directories are named, the one the walk comes to later first; the thread
+// then reads those of the earlier one first.
+TEST(ListingPrefetch, BeginsTheDirectoryTheWalkComesToFirst) {
+  TempDir dir;
+  for (const char* file : {"tor/in-tor", "frueh/f1/in-f1", "frueh/f2/in-f2", "spaet/s1/in-s1", "spaet/s2/in-s2"}) {
+    dir.WriteFile(file);
+  }
+  std::promise<void> release;
+  ReadingOrder order(release.get_future().share());
+  ListingPrefetch prefetch(order.Options(), 1, 16);
+  struct stat root {};
+  ASSERT_EQ(stat(dir.Path().c_str(), &root), 0);
+
+  const UniqueFd rootFd = OpenDirectory(dir.Path()), early = OpenDirectory(dir / "frueh"),
+                 late = OpenDirectory(dir / "spaet");
+  std::vector<ListingPrefetch::Ticket> tickets = prefetch.Ahead(rootFd.get(), {"tor"}, root.st_dev, {0});
+  ASSERT_EQ(order.ReadOnce(1), Names{"in-tor"});
+  for (const ListingPrefetch::Ticket& ticket : prefetch.Ahead(late.get(), {"s1", "s2"}, root.st_dev, {7})) {
+    tickets.push_back(ticket);
+  }
+  for (const ListingPrefetch::Ticket& ticket : prefetch.Ahead(early.get(), {"f1", "f2"}, root.st_dev, {3})) {
+    tickets.push_back(ticket);
+  }
+  ASSERT_EQ(tickets.size(), 5u);
+  release.set_value();
+
+  EXPECT_EQ(order.ReadOnce(5), (Names{"in-tor", "in-f1", "in-f2", "in-s1", "in-s2"}));
+  for (const ListingPrefetch::Ticket& ticket : tickets) {
+    const std::optional<ListingPrefetch::Listing> listing = prefetch.Take(ticket);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->chunk.kind, TreeChunk::Kind::kEntered);
+    EXPECT_EQ(listing->chunk.contents.entries.size(), 1u);
+  }
+  prefetch.EndTree();
+}
+
+// A listing the walk asks for before any thread has begun it is read at once
+// on the walk's own thread, not waited for behind the directory that holds
+// the thread up.
+TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
+  TempDir dir;
+  for (const char* file : {"tor/in-tor", "frueh/f1/in-f1"}) dir.WriteFile(file);
+  std::promise<void> release;
+  ReadingOrder order(release.get_future().share());
+  ListingPrefetch prefetch(order.Options(), 1, 16);
+  struct stat root {};
+  ASSERT_EQ(stat(dir.Path().c_str(), &root), 0);
+  const UniqueFd rootFd = OpenDirectory(dir.Path()), early = OpenDirectory(dir / "frueh");
+  const std::vector<ListingPrefetch::Ticket> held = prefetch.Ahead(rootFd.get(), {"tor"}, root.st_dev, {0});
+  ASSERT_EQ(order.ReadOnce(1), Names{"in-tor"});
+  const std::vector<ListingPrefetch::Ticket> waiting = prefetch.Ahead(early.get(), {"f1"}, root.st_dev, {1});
+  ASSERT_EQ(waiting.size(), 1u);
+
+  const std::optional<ListingPrefetch::Listing> listing = prefetch.Take(waiting[0]);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(std::string(listing->chunk.contents.NameOf(listing->chunk.contents.entries.at(0))), "in-f1");
+  EXPECT_EQ(order.Read(), (Names{"in-tor", "in-f1"}));
+  release.set_value();
+  EXPECT_TRUE(prefetch.Take(held[0]));
+  prefetch.EndTree();
+}
+
+}  // namespace
+}  // namespace zwirnel
