@@ -120,7 +120,7 @@ class TreeReading {
   // and read here.
   void ReadAhead() {
     Frame& top = frames_.back();
-    if (prefetch_ && top.fd >= 0) {
+    if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel) {
       top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop());
     }
   }

@@ -82,8 +82,8 @@ ListingPrefetch::~ListingPrefetch() {
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
                                                             dev_t rootDevice, const std::vector<uint32_t>& place) {
   StartThreads();
-  if (names.empty() || threads_.empty() || averageOpenNanoseconds_.load() < options_.listAheadFrom.count() ||
-      !descriptors_->TryTake()) {
+  if (names.empty() || place.size() >= kDeepestLevel || threads_.empty() ||
+      averageOpenNanoseconds_.load() < options_.listAheadFrom.count() || !descriptors_->TryTake()) {
     return {};
   }
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
@@ -172,8 +172,10 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shar
                                                                  dev_t rootDevice,
                                                                  const std::vector<uint32_t>& place) const {
   std::vector<Ticket> tickets;
-  tickets.reserve(names.size());
-  for (uint32_t index = 0; index < names.size(); ++index) {
+  if (place.size() >= kDeepestLevel) return tickets;
+  const size_t count = std::min(names.size(), kMostTicketsADirectory);
+  tickets.reserve(count);
+  for (uint32_t index = 0; index < count; ++index) {
     auto pending = std::make_shared<Pending>();
     pending->parent = parent;
     pending->name = names[index];

@@ -47,13 +47,21 @@ class ListingPrefetch {
     std::vector<Ticket> subdirectories;
   };
 
+  // Directories deeper below the root than this are not read ahead, nor
+  // more than the first so many subdirectories of a directory, so that a
+  // hostile tree cannot make the tickets' memory grow with the square of
+  // its depth or without bound.
+  static constexpr size_t kDeepestLevel = 64;
+  static constexpr size_t kMostTicketsADirectory = 65536;
+
   ListingPrefetch(const WalkOptions& options, size_t threads, size_t maxOpen);
   ListingPrefetch(const ListingPrefetch&) = delete;
   ListingPrefetch& operator=(const ListingPrefetch&) = delete;
   ~ListingPrefetch();
 
   // Tickets for the subdirectories names of the directory open at
-  // directoryFd, in that order, read through a duplicate of it. place is
+  // directoryFd (for the first kMostTicketsADirectory of them), in that
+  // order, read through a duplicate of it. place is
   // where that directory comes in the walk: for each directory on its path
   // below the root, its index among its parent's subdirectories. None none when no
   // descriptor is to spare, or while directories open faster than
