@@ -129,12 +129,17 @@ std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& tick
   readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
   if (ticket->state != Pending::State::kRead) return std::nullopt;
   ticket->state = Pending::State::kTaken;
-  --unclaimed_;
-  const bool resume = paused_ && unclaimed_ <= window_ / 2;
-  if (resume) paused_ = false;
+  Unclaim();
   lock.unlock();
-  if (resume) workReady_.notify_all();
   return std::move(ticket->listing);
+}
+
+// Threads paused by a full window go on once half of it is taken.
+void ListingPrefetch::Unclaim() {
+  --unclaimed_;
+  if (!paused_ || unclaimed_ > window_ / 2) return;
+  paused_ = false;
+  workReady_.notify_all();
 }
 
 int ListingPrefetch::ParentDescriptor(const Ticket& ticket) const { return ticket->parent ? ticket->parent->fd : -1; }
@@ -252,7 +257,7 @@ void ListingPrefetch::Serve() {
       if (!subdirectories.empty()) WakeFor(subdirectories.size() - 1);  // this thread takes one of them next
     } else {
       pending->state = Pending::State::kDropped;
-      --unclaimed_;
+      Unclaim();
     }
     readDone_.notify_all();
   }

@@ -31,9 +31,10 @@ namespace zwirnel {
 //
 // The threads hold at most a fixed number of descriptors between them: one
 // for each directory being read, and one for each directory whose
-// subdirectories wait to be read. What they cannot open for want of
-// descriptors is left for the walk. At most a fixed number of listings are
-// read and not yet taken, so memory stays bounded.
+// subdirectories wait to be read; a thread waits for one of them to come
+// free. What cannot be opened because the system is out of descriptors is
+// left for the walk. At most a fixed number of listings are read and not
+// yet taken, so memory stays bounded.
 class ListingPrefetch {
  public:
   struct Pending;
@@ -61,12 +62,12 @@ class ListingPrefetch {
 
   // Tickets for the subdirectories names of the directory open at
   // directoryFd (for the first kMostTicketsADirectory of them), in that
-  // order, read through a duplicate of it. place is
-  // where that directory comes in the walk: for each directory on its path
-  // below the root, its index among its parent's subdirectories. None none when no
-  // descriptor is to spare, or while directories open faster than
-  // options.listAheadFrom on average. A subdirectory on another device than
-  // rootDevice is passed over when options.oneFileSystem is set.
+  // order, read through a duplicate of it. place is where that directory
+  // comes in the walk: for each directory on its path below the root, its
+  // index among its parent's subdirectories. None when no descriptor is to
+  // spare, or while directories open faster than options.listAheadFrom on
+  // average. A subdirectory on another device than rootDevice is passed
+  // over when options.oneFileSystem is set.
   std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice,
                             const std::vector<uint32_t>& place);
 
@@ -110,6 +111,8 @@ class ListingPrefetch {
   static bool ComesLater(const Ticket& a, const Ticket& b);
   // Adds to waiting_, with the lock held.
   void AddWaiting(const std::vector<Ticket>& tickets);
+  // A listing read ahead was taken or given up, with the lock held.
+  void Unclaim();
   // Wakes threads for count more directories to read.
   void WakeFor(size_t count);
   void Serve();
