@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+
+#include "walk/walk_options.h"
 
 namespace zwirnel {
 
@@ -41,7 +44,6 @@ namespace {
 
 constexpr int kJsonOption = 256;
 constexpr char kShortOptions[] = ":0cxE:j:vhV";
-constexpr size_t kMostReadersAhead = 16;
 
 constexpr option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},          {"json", no_argument, nullptr, kJsonOption},
@@ -92,7 +94,8 @@ void SetReadersAhead(ReportOptions& options, const std::string& count) {
   const bool digits = !count.empty() && count.size() <= 2 &&
                       std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digits || std::stoul(count) > kMostReadersAhead) {
-    options.usageError = "„" + count + "“ ist keine Anzahl von 0 bis 16 für --readers";
+    options.usageError =
+        "„" + count + "“ ist keine Anzahl von 0 bis " + std::to_string(kMostReadersAhead) + " für --readers";
     return;
   }
   options.readersAhead = std::stoul(count);

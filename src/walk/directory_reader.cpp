@@ -117,10 +117,11 @@ class TreeReading {
   }
 
   // Has the prefetch list the subdirectories of the directory just entered
-  // and read here.
+  // and read here. Where directories open fast, as in the page cache, the
+  // place is not even made.
   void ReadAhead() {
     Frame& top = frames_.back();
-    if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel) {
+    if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel && prefetch_->Worthwhile()) {
       top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop());
     }
   }
@@ -240,7 +241,7 @@ DirectoryReader::DirectoryReader(WalkOptions options)
     : options_(std::move(options)),
       maxOpenOnPath_(std::max<size_t>(options_.maxOpenDirectories, 2)),
       chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
-  const size_t readers = std::min(options_.readersAhead, kMaxReadersAhead);
+  const size_t readers = std::min(options_.readersAhead, kMostReadersAhead);
   const size_t prefetchShare = maxOpenOnPath_ - std::max<size_t>(maxOpenOnPath_ / 4 + 1, 2);
   if (readers > 0 && prefetchShare >= 2) {
     prefetch_ = std::make_unique<ListingPrefetch>(options_, readers, prefetchShare);

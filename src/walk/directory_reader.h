@@ -41,7 +41,6 @@ class DirectoryReader {
   static constexpr size_t kMaxChunksAhead = 1024;
   // How many chunks one side makes before it wakes the other.
   static constexpr size_t kChunksAWake = 8;
-  static constexpr size_t kMaxReadersAhead = 16;
   void ReadTrees();
   // Reads one tree into chunks_, lets go of its descriptors and closes
   // chunks_, with the failure when the reading failed.

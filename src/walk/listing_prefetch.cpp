@@ -81,11 +81,9 @@ ListingPrefetch::~ListingPrefetch() {
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
                                                             dev_t rootDevice, const std::vector<uint32_t>& place) {
+  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile()) return {};
   StartThreads();
-  if (names.empty() || place.size() >= kDeepestLevel || threads_.empty() ||
-      averageOpenNanoseconds_.load() < options_.listAheadFrom.count() || !descriptors_->TryTake()) {
-    return {};
-  }
+  if (threads_.empty() || !descriptors_->TryTake()) return {};
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     descriptors_->Give();
@@ -94,6 +92,10 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place);
   Queue(tickets);
   return tickets;
+}
+
+bool ListingPrefetch::Worthwhile() const {
+  return averageOpenNanoseconds_.load(std::memory_order_relaxed) >= options_.listAheadFrom.count();
 }
 
 // An average over about the last 16 directories opened. Two threads may

@@ -82,6 +82,10 @@ class ListingPrefetch {
   // when it does not.
   int ParentDescriptor(const Ticket& ticket) const;
 
+  // Whether directories open slowly enough, on average, for listing ahead
+  // to pay (see options.listAheadFrom).
+  bool Worthwhile() const;
+
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
 
@@ -101,7 +105,7 @@ class ListingPrefetch {
   // Keeps fd, taken from the share, open for as long as it is shared;
   // closes it and gives it back when even that fails.
   std::shared_ptr<const SharedDirectory> Share(int fd);
-  // Starts the threads, when first asked for a listing.
+  // Starts the threads, when first a listing is worth reading ahead.
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
                                  const std::vector<std::string>& names, dev_t rootDevice,

@@ -7,6 +7,9 @@
 
 namespace zwirnel {
 
+// The most threads that may list directories ahead of a walk.
+inline constexpr size_t kMostReadersAhead = 16;
+
 struct WalkOptions {
   // The most directory descriptors the walk keeps open at once.
   size_t maxOpenDirectories = 64;
@@ -22,7 +25,7 @@ struct WalkOptions {
   bool readAhead = true;
   // How many more threads list directories ahead of the walk, so that a
   // slow disk or network file system has several directories asked for at
-  // once (at most 16). They share the descriptor budget, and passOver is
+  // once (at most kMostReadersAhead). They share the descriptor budget, and passOver is
   // then asked on several threads at once. The walk hands over the same
   // things in the same order whatever their number.
   size_t readersAhead = 0;

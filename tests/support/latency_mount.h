@@ -17,7 +17,7 @@ class LatencyMount {
   LatencyMount& operator=(const LatencyMount&) = delete;
   ~LatencyMount();
 
-  // False when no FUSE file system can be mounted here; why() says why.
+  // False when no FUSE file system can be mounted here; Why() says why.
   bool Mounted() const { return mounted_; }
   const std::string& Why() const { return why_; }
 

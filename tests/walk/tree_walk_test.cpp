@@ -232,11 +232,10 @@ TEST(WalkTree, OneFileSystemEntersNoDirectoryOnAnother) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A comb: a chain whose every level holds files, a leaf directory and the
-// next level, so directories that gave up their descriptor must be opened
-// again to enter what follows in them.
-// A chain 40 levels deep, each level with files and a leaf directory, and
-// a wide tree of 600 directories three levels deep.
+// A comb 40 levels deep, whose every level holds files, a leaf directory
+// and the next level, so directories that gave up their descriptor must be
+// opened again to enter what follows in them; and a wide tree of 600
+// directories three levels deep.
 TEST(WalkTree, SameWalkWhateverTheDescriptorBudgetAndReaders) {
   TempDir dir;
   std::string level = "kette/";
