@@ -93,16 +93,33 @@ void AppendNonAsciiKey(std::string_view name, std::string& out) {
   AppendCanonicalComposition(lowered, out);
 }
 
+// Below U+0300, where the combining marks begin, every character is in
+// canonical composition and no two compose into one; lowering keeps them
+// below it. So valid UTF-8 of such characters is normalised already.
+bool IsComposedBelowCombiningMarks(std::string_view name) {
+  for (size_t pos = 0; pos < name.size();) {
+    const DecodedChar c = DecodeCharAt(name, pos);
+    if (!c.isUtf8 || c.codePoint >= 0x300) return false;
+    pos += c.length;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Pure ASCII names, by far the most, are lowered in one pass and never
-// normalised: ASCII is in canonical composition already.
+// normalised: ASCII is in canonical composition already. So are most of
+// the others (German and other Latin letters).
 void AppendMatchingKey(std::string_view name, std::string& out) {
   const size_t start = out.size();
   for (const char byte : name) {
     if (static_cast<unsigned char>(byte) >= 0x80) {
       out.resize(start);
-      AppendNonAsciiKey(name, out);
+      if (IsComposedBelowCombiningMarks(name)) {
+        AppendLowerGerman(name, out);
+      } else {
+        AppendNonAsciiKey(name, out);
+      }
       return;
     }
     out += LowerAscii(byte);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/text_decoding.h"
+#include "platform/text/unicode_normalization.h"
+
 namespace zwirnel {
 namespace {
 
@@ -133,6 +136,23 @@ TEST(AppendMatchingKey, OneKeyForEverySpellingOfAName) {
     EXPECT_EQ(KeyOf(spec.a) == KeyOf(spec.b), spec.same) << KeyOf(spec.a) << " / " << KeyOf(spec.b);
   }
   EXPECT_EQ(KeyOf("\xC4pfel.TXT"), "\xC3\xA4pfel.txt") << "keys are UTF-8";
+}
+
+// The key is the name composed, lowered and composed again. Most names that
+// are not ASCII skip the composing; every character up to the Greek block,
+// where the combining marks lie between, after a letter it could compose
+// with, must still give the same key as the whole way.
+TEST(AppendMatchingKey, LatinCharactersGiveTheComposedLoweredKey) {
+  for (char32_t c = 0x80; c < 0x400; ++c) {
+    std::string name = "A";
+    AppendUtf8(name, c);
+    name += "\xC3\x9C.txt";
+    std::string composed;
+    AppendCanonicalComposition(name, composed);
+    std::string expected;
+    AppendCanonicalComposition(LowerGerman(composed), expected);
+    EXPECT_EQ(KeyOf(name), expected) << "U+" << std::hex << static_cast<uint32_t>(c);
+  }
 }
 
 }  // namespace
