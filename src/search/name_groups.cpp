@@ -5,20 +5,34 @@
 namespace zwirnel {
 
 void NameGroups::Add(std::string_view name) {
-  key_.clear();
-  AppendMatchingKey(name, key_);
-  const auto [group, isNew] = groupOfKey_.FindOrInsert(key_, static_cast<uint32_t>(groups_.size()));
+  if (waitingCount_ == kMostWaiting) GroupOldestWaiting();
+  ++waitingCount_;
+  WaitingKey& added = Waiting(0);
+  added.key.clear();
+  AppendMatchingKey(name, added.key);
+  added.hash = StringIndex::HashOf(added.key);
+  groupOfKey_.FetchSlot(added.hash);
+  if (waitingCount_ > kEntryStage) groupOfKey_.FetchEntry(Waiting(kEntryStage).hash);
+  if (waitingCount_ > kStringStage) groupOfKey_.FetchString(Waiting(kStringStage).hash);
+}
+
+void NameGroups::GroupOldestWaiting() {
+  const WaitingKey& oldest = waiting_[firstWaiting_];
+  const auto [group, isNew] = groupOfKey_.FindOrInsert(oldest.key, oldest.hash, static_cast<uint32_t>(groups_.size()));
   if (isNew) {
-    keys_.push_back(storedKeys_.Store(key_));
+    keys_.push_back(storedKeys_.Store(oldest.key));
     groups_.push_back({0, 0});
   }
   ++groups_[group].size;
   groupOf_.push_back(group);
+  firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;
+  --waitingCount_;
 }
 
 // The members are placed by counting: each group's place begins where the
 // groups before it end, and each entry goes to its group's next place.
 void NameGroups::Finish() {
+  while (waitingCount_ > 0) GroupOldestWaiting();
   groupOfKey_.Clear();
   uint32_t start = 0;
   for (Group& group : groups_) {

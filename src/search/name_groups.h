@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ namespace zwirnel {
 // scan still waits for the file system; Finish then places the members of
 // all groups in one array, group after group, so that a walk over them
 // reads memory in order rather than from link to link.
+//
+// An entry is grouped a few entries after it is added: meanwhile its key's
+// place in the index is fetched from memory, which would otherwise keep
+// each look-up waiting.
 class NameGroups {
  public:
   struct Group {
@@ -32,7 +38,8 @@ class NameGroups {
   // Groups the next entry of the file list, whose name part is name.
   void Add(std::string_view name);
 
-  // Places the members; nothing is added after it.
+  // Groups the entries still waiting and places the members; nothing is
+  // added after it.
   void Finish();
 
   const LargeVector<Group>& Groups() const { return groups_; }
@@ -44,10 +51,27 @@ class NameGroups {
   uint32_t First(const Group& group) const { return members_[group.start]; }
 
  private:
+  // A key made and fetched ahead, not grouped yet.
+  struct WaitingKey {
+    std::string key;
+    uint32_t hash = 0;
+  };
+  // How many entries wait at most, and after how many more each is fetched
+  // a stage further (StringIndex's stages).
+  static constexpr size_t kMostWaiting = 16;
+  static constexpr size_t kEntryStage = 5;
+  static constexpr size_t kStringStage = 10;
+
+  // The key added age entries before the last one.
+  WaitingKey& Waiting(size_t age) { return waiting_[(firstWaiting_ + waitingCount_ - 1 - age) % kMostWaiting]; }
+  void GroupOldestWaiting();
+
+  std::array<WaitingKey, kMostWaiting> waiting_;
+  size_t firstWaiting_ = 0;
+  size_t waitingCount_ = 0;
   StringArena storedKeys_;
   LargeVector<std::string_view> keys_;
   StringIndex groupOfKey_;
-  std::string key_;
   LargeVector<uint32_t> groupOf_;  // of each entry added
   LargeVector<Group> groups_;
   LargeVector<uint32_t> members_;
