@@ -4,19 +4,22 @@
 
 namespace zwirnel {
 
-FileList::Piece FileList::Stored(uint32_t directory, std::string_view first, std::string_view second) {
-  const std::string_view text = arena_.Store(first, second);
+FileList::Piece FileList::Stored(StringArena& arena, uint32_t directory, std::string_view first,
+                                 std::string_view second) {
+  const std::string_view text = arena.Store(first, second);
   return {text.data(), static_cast<uint32_t>(text.size()), directory};
 }
 
 uint32_t FileList::AddDirectory(uint32_t parent, std::string_view first, std::string_view second) {
-  const Piece piece = Stored(parent, first, second);
+  const Piece piece = Stored(directoryPieces_, parent, first, second);
   const size_t parentLength = parent == kNoDirectory ? 0 : directories_[parent].pathLength;
   directories_.push_back({piece, parentLength + piece.length});
   return static_cast<uint32_t>(directories_.size() - 1);
 }
 
-void FileList::AddFile(uint32_t directory, std::string_view name) { files_.push_back(Stored(directory, name, {})); }
+void FileList::AddFile(uint32_t directory, std::string_view name) {
+  files_.push_back(Stored(names_, directory, name, {}));
+}
 
 // The path is written from its end: the last piece, then each directory up
 // to the root, each piece in front of the one before.

@@ -70,11 +70,15 @@ class FileList {
     size_t pathLength;  // of the directory's whole path
   };
 
-  Piece Stored(uint32_t directory, std::string_view first, std::string_view second);
+  static Piece Stored(StringArena& arena, uint32_t directory, std::string_view first, std::string_view second);
   // Appends the path whose last piece is last and whose length is length.
   void AppendPathEndingIn(const Piece& last, size_t length, std::string& out) const;
 
-  StringArena arena_;
+  // Directories' pieces apart from the files' names: a report reads the
+  // files in an order of its own, and their directories' pieces, few and
+  // read over and over, then stay in the processor's cache.
+  StringArena directoryPieces_;
+  StringArena names_;
   LargeVector<Directory> directories_;
   LargeVector<Piece> files_;
 };
