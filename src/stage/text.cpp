@@ -112,6 +112,8 @@ bool IsComposedBelowCombiningMarks(std::string_view name) {
 // the others (German and other Latin letters).
 void AppendMatchingKey(std::string_view name, std::string& out) {
   const size_t start = out.size();
+  out.resize(start + name.size());
+  char* key = out.data() + start;
   for (const char byte : name) {
     if (static_cast<unsigned char>(byte) >= 0x80) {
       out.resize(start);
@@ -122,7 +124,7 @@ void AppendMatchingKey(std::string_view name, std::string& out) {
       }
       return;
     }
-    out += LowerAscii(byte);
+    *key++ = LowerAscii(byte);
   }
 }
 
