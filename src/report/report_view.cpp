@@ -141,7 +141,10 @@ void ReportView::SetStatus(int field, std::string_view text) {
   if (statusLine_ != StatusLine::kNone) fields_.at(static_cast<size_t>(field)).assign(text);
 }
 
+// Refreshes come every few files whether or not there is a status line,
+// so Ctrl+C is noticed here too.
 void ReportView::Refresh() {
+  StopWhenInterrupted();
   if (statusLine_ == StatusLine::kNone) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastDraw_ < kMinDrawInterval) return;

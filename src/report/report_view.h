@@ -44,6 +44,7 @@ class ReportView : public SearchView {
 
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;
+  bool ShowsStatus() const override { return statusLine_ != StatusLine::kNone; }
   void Refresh() override;
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
 

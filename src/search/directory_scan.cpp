@@ -33,10 +33,12 @@ void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdent
 
 void DirectoryScan::FileMet(std::string_view name) {
   counters_.FileCount = Incremented(counters_.FileCount);
-  statusText_.assign(" Hinzu: ").append(name);
-  view_.SetStatus(0, statusText_);
-  view_.SetStatus(2, std::to_string(counters_.FileCount));
-  view_.SetStatus(1, std::to_string(counters_.DirCount));
+  if (showsStatus_) {
+    statusText_.assign(" Hinzu: ").append(name);
+    view_.SetStatus(0, statusText_);
+    view_.SetStatus(2, std::to_string(counters_.FileCount));
+    view_.SetStatus(1, std::to_string(counters_.DirCount));
+  }
   progress_.StepProgress();
   if (!path_.back().addsFiles) return;
   files_.AddFile(path_.back().listed, name);

@@ -29,6 +29,7 @@ class DirectoryScan : private TreeVisitor {
         counters_(counters),
         progress_(progress),
         rules_(rules),
+        showsStatus_(view.ShowsStatus()),
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
@@ -72,6 +73,7 @@ class DirectoryScan : private TreeVisitor {
   SearchCounters& counters_;
   ProgressDisplay& progress_;
   const ScanRules rules_;
+  const bool showsStatus_;
   TreeWalker walker_;
   std::vector<OpenDirectory> path_;
   std::unordered_set<DirectoryIdentity, IdentityHash> entered_;

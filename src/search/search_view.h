@@ -26,6 +26,10 @@ class SearchView {
     static_cast<void>(path);
   }
 
+  // Whether the status fields are shown at all: a search need not make the
+  // texts of fields nobody sees for every file.
+  virtual bool ShowsStatus() const { return true; }
+
   // Brings the status bar and the window up to date at once, without
   // returning to the event loop. May drop requests that come too often.
   virtual void Refresh() = 0;

@@ -67,6 +67,18 @@ TEST_F(ReportViewTest, StopsOnceInterrupted) {
   EXPECT_THROW(view.AppendLog("c"), Interrupted);
 }
 
+// Without a status line the walk sets no status texts; the refresh every few
+// files still notices Ctrl+C.
+TEST_F(ReportViewTest, WithoutStatusLineShowsNoStatusAndStillStopsAtARefresh) {
+  ReportView view(out_, ReportFormat::kLog, false, status_, StatusLine::kNone, interrupted_);
+  EXPECT_FALSE(view.ShowsStatus());
+  view.Refresh();
+  interrupted_ = 1;
+  EXPECT_THROW(view.Refresh(), Interrupted);
+  EXPECT_TRUE(
+      ReportView(out_, ReportFormat::kLog, false, status_, StatusLine::kOwnTerminal, interrupted_).ShowsStatus());
+}
+
 TEST(CutToColumns, CountsDisplayColumns) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   struct {
