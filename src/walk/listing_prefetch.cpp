@@ -15,6 +15,12 @@ namespace {
 // How many listings the threads read before the walk takes them.
 constexpr size_t kListingsAhead = 256;
 
+// With one processor, the threads would only take turns with the walk.
+size_t ReadersWhileFast(size_t threads) {
+  const size_t processors = std::thread::hardware_concurrency();
+  return processors < 2 ? 0 : std::min(threads, processors);
+}
+
 }  // namespace
 
 struct ListingPrefetch::Pending {
@@ -67,6 +73,8 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, siz
     : options_(options),
       window_(kListingsAhead),
       threadsWanted_(threads),
+      readersWhileFast_(ReadersWhileFast(threads)),
+      averageOpenNanoseconds_(options.listAheadFrom.count()),
       descriptors_(std::make_unique<DescriptorShare>(maxOpen)) {}
 
 ListingPrefetch::~ListingPrefetch() {
@@ -94,15 +102,19 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   return tickets;
 }
 
-bool ListingPrefetch::Worthwhile() const {
-  return averageOpenNanoseconds_.load(std::memory_order_relaxed) >= options_.listAheadFrom.count();
+size_t ListingPrefetch::ReadersNow() const {
+  const bool slow = averageOpenNanoseconds_.load(std::memory_order_relaxed) >= options_.listAheadFrom.count();
+  return slow ? threadsWanted_ : readersWhileFast_;
 }
 
 // An average over about the last 16 directories opened. Two threads may
 // update it at once and one update be lost, which does not matter here.
+// Each time counts at most twice the threshold: a thread the scheduler
+// set aside in the middle of a quick open would otherwise count as a disk.
 void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) {
+  const int64_t time = std::min(openTime.count(), 2 * options_.listAheadFrom.count());
   const int64_t average = averageOpenNanoseconds_.load(std::memory_order_relaxed);
-  averageOpenNanoseconds_.store(average + (openTime.count() - average) / 16, std::memory_order_relaxed);
+  averageOpenNanoseconds_.store(average + (time - average) / 16, std::memory_order_relaxed);
 }
 
 // Threads are only a help here: the walk goes on with as many as the system
@@ -197,11 +209,13 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shar
 
 void ListingPrefetch::Queue(const std::vector<Ticket>& tickets) {
   if (tickets.empty()) return;
+  size_t wake = 0;
   {
     const std::lock_guard lock(mutex_);
     AddWaiting(tickets);
+    wake = ThreadsToWake(tickets.size(), reading_);
   }
-  WakeFor(tickets.size());
+  Wake(wake);
 }
 
 // A directory's place compares less than those of the directories the walk
@@ -216,12 +230,18 @@ void ListingPrefetch::AddWaiting(const std::vector<Ticket>& tickets) {
   }
 }
 
-void ListingPrefetch::WakeFor(size_t count) {
-  if (count == 0) return;
-  if (count == 1) {
-    workReady_.notify_one();
-  } else {
+// No more threads are woken than may begin to read now: the others would
+// only wake to wait again, which costs more than a quick directory's read.
+size_t ListingPrefetch::ThreadsToWake(size_t directories, size_t busy) const {
+  const size_t readers = ReadersNow();
+  return busy >= readers ? 0 : std::min(directories, readers - busy);
+}
+
+void ListingPrefetch::Wake(size_t threads) {
+  if (threads >= threadsWanted_) {
     workReady_.notify_all();
+  } else {
+    for (size_t woken = 0; woken < threads; ++woken) workReady_.notify_one();
   }
 }
 
@@ -232,7 +252,8 @@ void ListingPrefetch::WakeFor(size_t count) {
 void ListingPrefetch::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workReady_.wait(lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.empty()); });
+    workReady_.wait(
+        lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.empty() && reading_ < ReadersNow()); });
     if (stopping_) return;
     if (!descriptors_->TryTake()) {
       workReady_.wait_for(lock, std::chrono::milliseconds(1));
@@ -256,7 +277,7 @@ void ListingPrefetch::Serve() {
       pending->state = Pending::State::kRead;
       const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
       AddWaiting(subdirectories);
-      if (!subdirectories.empty()) WakeFor(subdirectories.size() - 1);  // this thread takes one of them next
+      if (!subdirectories.empty()) Wake(ThreadsToWake(subdirectories.size() - 1, reading_ + 1));  // and this one
     } else {
       pending->state = Pending::State::kDropped;
       Unclaim();

@@ -65,8 +65,7 @@ class ListingPrefetch {
   // order, read through a duplicate of it. place is where that directory
   // comes in the walk: for each directory on its path below the root, its
   // index among its parent's subdirectories. None when no descriptor is to
-  // spare, or while directories open faster than options.listAheadFrom on
-  // average. A subdirectory on another device than rootDevice is passed
+  // spare, or while listing ahead does not pay (Worthwhile). A subdirectory on another device than rootDevice is passed
   // over when options.oneFileSystem is set.
   std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice,
                             const std::vector<uint32_t>& place);
@@ -82,9 +81,10 @@ class ListingPrefetch {
   // when it does not.
   int ParentDescriptor(const Ticket& ticket) const;
 
-  // Whether directories open slowly enough, on average, for listing ahead
-  // to pay (see options.listAheadFrom).
-  bool Worthwhile() const;
+  // Whether listing ahead pays now: always on a disk or network that has
+  // to be asked, and where the directories are in memory only with more
+  // than one processor to share the work.
+  bool Worthwhile() const { return ReadersNow() > 0; }
 
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
@@ -105,6 +105,10 @@ class ListingPrefetch {
   // Keeps fd, taken from the share, open for as long as it is shared;
   // closes it and gives it back when even that fails.
   std::shared_ptr<const SharedDirectory> Share(int fd);
+  // How many threads may read at once now: all of them while directories
+  // open slowly (options.listAheadFrom); while they open fast, reading is
+  // work for the processors, and more threads than processors only cost.
+  size_t ReadersNow() const;
   // Starts the threads, when first a listing is worth reading ahead.
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
@@ -117,8 +121,10 @@ class ListingPrefetch {
   void AddWaiting(const std::vector<Ticket>& tickets);
   // A listing read ahead was taken or given up, with the lock held.
   void Unclaim();
-  // Wakes threads for count more directories to read.
-  void WakeFor(size_t count);
+  // How many threads to wake, with the lock held, for so many more
+  // directories to read while busy threads read.
+  size_t ThreadsToWake(size_t directories, size_t busy) const;
+  void Wake(size_t threads);
   void Serve();
   // Reads pending's directory with a descriptor taken from the share for
   // it, with nothing locked; false when it is left for the walk.
@@ -129,7 +135,8 @@ class ListingPrefetch {
   const WalkOptions& options_;
   const size_t window_;
   const size_t threadsWanted_;
-  std::atomic<int64_t> averageOpenNanoseconds_{0};
+  const size_t readersWhileFast_;
+  std::atomic<int64_t> averageOpenNanoseconds_;  // until the first opens, as slow as listAheadFrom
   bool threadsStarted_ = false;
   std::unique_ptr<DescriptorShare> descriptors_;
   std::mutex mutex_;

@@ -29,10 +29,11 @@ struct WalkOptions {
   // then asked on several threads at once. The walk hands over the same
   // things in the same order whatever their number.
   size_t readersAhead = 0;
-  // They list ahead only while opening a directory takes at least this long
-  // on average, as on a disk or network that has to be asked; a directory
-  // in the page cache opens in a few microseconds, and there the threads
-  // would only cost time.
+  // All of them list ahead while opening a directory takes at least this
+  // long on average, as on a disk or network that has to be asked. A
+  // directory in the page cache opens in a few microseconds; there reading
+  // is work for the processors, and only as many threads as there are
+  // processors list ahead (none on a single one).
   std::chrono::nanoseconds listAheadFrom{std::chrono::microseconds(10)};
   // With readAhead, called on the visitor's thread each time it has waited
   // waitingInterval for a directory that is not read yet, and then it waits

@@ -315,6 +315,29 @@ TEST(WalkTree, ListingAheadOnASlowFileSystemKeepsTheWalksOrder) {
 #endif
 }
 
+// Where directories open fast, reading them is work for the processors:
+// no more threads list at once than there are processors (none with one),
+// and the reading thread may read one more itself.
+TEST(WalkTree, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  for (int i = 0; i < 24; ++i) dir.WriteFile("quelle/a/d" + std::to_string(i) + "/datei.txt");
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 3);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  WalkOptions options = WithBudget(64, true, 8);
+  options.listAheadFrom = std::chrono::hours(1);  // every open counts as fast
+  const Events walked = Walked(dir / "fern", options);
+  EXPECT_EQ(CountOf(walked, "file datei.txt"), 24u);
+  const long processors = std::thread::hardware_concurrency();
+  EXPECT_LE(mount.MostAtOnce(), (processors < 2 ? 0 : std::min(processors, 8L)) + 1);
+  if (processors >= 2) {
+    EXPECT_GE(mount.MostAtOnce(), 2);
+  }
+#endif
+}
+
 // A directory that had to give up its descriptor is swapped while the walk
 // is deeper down: for a link or another directory in its place, what
 // remains of it is not entered, and nothing outside the tree is reached.
