@@ -59,12 +59,14 @@ void* Init(fuse_conn_info*, fuse_config* config) {
   return nullptr;
 }
 
+// The figures appear whole or not at all: a reader waits for the file.
 void Destroy(void*) {
   if (statsFile.empty()) return;
-  if (FILE* out = std::fopen(statsFile.c_str(), "w")) {
-    std::fprintf(out, "requests %ld\nmost-at-once %ld\n", requests.load(), mostAtOnce.load());
-    std::fclose(out);
-  }
+  const std::string written = statsFile + ".part";
+  FILE* out = std::fopen(written.c_str(), "w");
+  if (out == nullptr) return;
+  std::fprintf(out, "requests %ld\nmost-at-once %ld\n", requests.load(), mostAtOnce.load());
+  if (std::fclose(out) == 0) std::rename(written.c_str(), statsFile.c_str());
 }
 
 int GetAttr(const char* path, struct stat* info, fuse_file_info*) {

@@ -331,10 +331,9 @@ TEST(WalkTree, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
   const Events walked = Walked(dir / "fern", options);
   EXPECT_EQ(CountOf(walked, "file datei.txt"), 24u);
   const long processors = std::thread::hardware_concurrency();
-  EXPECT_LE(mount.MostAtOnce(), (processors < 2 ? 0 : std::min(processors, 8L)) + 1);
-  if (processors >= 2) {
-    EXPECT_GE(mount.MostAtOnce(), 2);
-  }
+  const long mostAtOnce = mount.MostAtOnce();
+  EXPECT_LE(mostAtOnce, (processors < 2 ? 0 : std::min(processors, 8L)) + 1);
+  EXPECT_GE(mostAtOnce, processors < 2 ? 1 : 2);
 #endif
 }
 
