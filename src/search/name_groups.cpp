@@ -12,17 +12,13 @@ void NameGroups::Add(std::string_view name) {
   AppendMatchingKey(name, added.key);
   added.hash = StringIndex::HashOf(added.key);
   groupOfKey_.FetchSlot(added.hash);
-  if (waitingCount_ > kEntryStage) groupOfKey_.FetchEntry(Waiting(kEntryStage).hash);
   if (waitingCount_ > kStringStage) groupOfKey_.FetchString(Waiting(kStringStage).hash);
 }
 
 void NameGroups::GroupOldestWaiting() {
   const WaitingKey& oldest = waiting_[firstWaiting_];
   const auto [group, isNew] = groupOfKey_.FindOrInsert(oldest.key, oldest.hash, static_cast<uint32_t>(groups_.size()));
-  if (isNew) {
-    keys_.push_back(storedKeys_.Store(oldest.key));
-    groups_.push_back({0, 0});
-  }
+  if (isNew) groups_.push_back({0, 0});
   ++groups_[group].size;
   groupOf_.push_back(group);
   firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;

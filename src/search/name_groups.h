@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "huge_page_allocator.h"
-#include "string_arena.h"
 #include "string_index.h"
 
 namespace zwirnel {
@@ -31,7 +30,7 @@ class NameGroups {
     uint32_t size;
   };
 
-  NameGroups() : groupOfKey_(keys_) {}
+  NameGroups() = default;
   NameGroups(const NameGroups&) = delete;
   NameGroups& operator=(const NameGroups&) = delete;
 
@@ -56,11 +55,10 @@ class NameGroups {
     std::string key;
     uint32_t hash = 0;
   };
-  // How many entries wait at most, and after how many more each is fetched
-  // a stage further (StringIndex's stages).
+  // How many entries wait at most, and after how many more each one's
+  // string is fetched once its slot is (StringIndex's stages).
   static constexpr size_t kMostWaiting = 16;
-  static constexpr size_t kEntryStage = 5;
-  static constexpr size_t kStringStage = 10;
+  static constexpr size_t kStringStage = 8;
 
   // The key added age entries before the last one.
   WaitingKey& Waiting(size_t age) { return waiting_[(firstWaiting_ + waitingCount_ - 1 - age) % kMostWaiting]; }
@@ -69,8 +67,6 @@ class NameGroups {
   std::array<WaitingKey, kMostWaiting> waiting_;
   size_t firstWaiting_ = 0;
   size_t waitingCount_ = 0;
-  StringArena storedKeys_;
-  LargeVector<std::string_view> keys_;
   StringIndex groupOfKey_;
   LargeVector<uint32_t> groupOf_;  // of each entry added
   LargeVector<Group> groups_;

@@ -1,40 +1,38 @@
 #include "string_index.h"
 
+#include <cstring>
 #include <functional>
 
 namespace zwirnel {
 
 uint32_t StringIndex::HashOf(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
 
+bool StringIndex::Holds(const Slot& slot, std::string_view key, uint32_t hash) {
+  return slot.hash == hash && std::memcmp(slot.text, key.data(), key.size()) == 0 && slot.text[key.size()] == '\0';
+}
+
 std::pair<uint32_t, bool> StringIndex::FindOrInsert(std::string_view key, uint32_t hash, uint32_t newIndex) {
   if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
-    if (slot.indexPlusOne == 0) {
-      slot = {newIndex + 1, hash};
+    if (slot.text == nullptr) {
+      slot = {texts_.Store(key, std::string_view("", 1)).data(), newIndex, hash};
       ++used_;
       return {newIndex, true};
     }
-    if (slot.hash == hash && keys_[slot.indexPlusOne - 1] == key) return {slot.indexPlusOne - 1, false};
+    if (Holds(slot, key, hash)) return {slot.index, false};
   }
 }
 
 void StringIndex::FetchSlot(uint32_t hash) const {
-  if (const Slot* slot = HomeSlot(hash)) __builtin_prefetch(slot);
-}
-
-void StringIndex::FetchEntry(uint32_t hash) const {
-  const Slot* slot = HomeSlot(hash);
-  if (slot != nullptr && slot->hash == hash && slot->indexPlusOne != 0)
-    __builtin_prefetch(&keys_[slot->indexPlusOne - 1]);
+  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 void StringIndex::FetchString(uint32_t hash) const {
-  const Slot* slot = HomeSlot(hash);
-  if (slot != nullptr && slot->hash == hash && slot->indexPlusOne != 0) {
-    __builtin_prefetch(keys_[slot->indexPlusOne - 1].data());
-  }
+  if (slots_.empty()) return;
+  const Slot& slot = slots_[hash & (slots_.size() - 1)];
+  if (slot.hash == hash && slot.text != nullptr) __builtin_prefetch(slot.text);
 }
 
 void StringIndex::Grow() {
@@ -42,15 +40,16 @@ void StringIndex::Grow() {
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.indexPlusOne == 0) continue;
+    if (slot.text == nullptr) continue;
     size_t at = slot.hash & mask;
-    while (slots_[at].indexPlusOne != 0) at = (at + 1) & mask;
+    while (slots_[at].text != nullptr) at = (at + 1) & mask;
     slots_[at] = slot;
   }
 }
 
 void StringIndex::Clear() {
   LargeVector<Slot>().swap(slots_);
+  texts_ = StringArena();
   used_ = 0;
 }
 

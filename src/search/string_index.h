@@ -3,54 +3,51 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "huge_page_allocator.h"
+#include "string_arena.h"
 
 namespace zwirnel {
 
-// A hash set over the strings of a caller's vector, holding their indexes:
-// finds the index of a string equal to a given one, or records a new index.
-// Open addressing with linear probing; each slot keeps the string's hash, so
-// growing never reads the strings again.
+// A hash set of strings, each recorded with an index the caller gives it:
+// finds the index of a string equal to a given one, or records the string
+// with a new index. Open addressing with linear probing; each slot keeps the
+// string's hash, so growing never reads the strings again, and where its
+// copy of the string lies, so a look-up reads the slot and the string only.
 //
-// A look-up reads the slot, then the caller's vector, then the string: three
-// places far apart in a large set. A caller that knows its next keys early
-// asks for them ahead, one stage after the other, so that each look-up finds
-// what it reads at hand.
+// In a large set both lie far apart in memory. A caller that knows its next
+// strings early fetches them ahead, the slot first and the string once the
+// slot is at hand, so that each look-up finds what it reads in the cache.
 class StringIndex {
  public:
-  explicit StringIndex(const LargeVector<std::string_view>& keys) : keys_(keys) {}
-
   static uint32_t HashOf(std::string_view key);
 
-  // When a key equal to key (whose hash is hash) is recorded, returns its
-  // index and false. Otherwise records newIndex, to which the caller gives
-  // key, and returns newIndex and true.
+  // When a string equal to key (whose hash is hash) is recorded, returns its
+  // index and false. Otherwise records a copy of key with newIndex and
+  // returns newIndex and true. key holds no NUL.
   std::pair<uint32_t, bool> FindOrInsert(std::string_view key, uint32_t hash, uint32_t newIndex);
 
-  // The stages of fetching ahead, for a key with the hash given: its slot,
-  // then the vector's entry the slot names, then that entry's string. Each
-  // reads only what the one before fetched.
+  // The stages of fetching ahead for a string with the hash given: its
+  // slot, then the string the slot names. The second reads what the first
+  // fetched.
   void FetchSlot(uint32_t hash) const;
-  void FetchEntry(uint32_t hash) const;
   void FetchString(uint32_t hash) const;
 
-  // Frees the table; the index is empty afterwards.
+  // Frees the table and the strings; the index is empty afterwards.
   void Clear();
 
  private:
   struct Slot {
-    uint32_t indexPlusOne = 0;  // 0: empty
+    const char* text = nullptr;  // the string, ended by a NUL; nullptr: empty
+    uint32_t index = 0;
     uint32_t hash = 0;
   };
 
+  static bool Holds(const Slot& slot, std::string_view key, uint32_t hash);
   void Grow();
-  // The slot where a look-up for hash begins, or nullptr in an empty table.
-  const Slot* HomeSlot(uint32_t hash) const { return slots_.empty() ? nullptr : &slots_[hash & (slots_.size() - 1)]; }
 
-  const LargeVector<std::string_view>& keys_;
   LargeVector<Slot> slots_;
+  StringArena texts_;
   size_t used_ = 0;
 };
 
