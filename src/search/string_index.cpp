@@ -7,8 +7,9 @@ namespace zwirnel {
 
 uint32_t StringIndex::HashOf(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
 
+// The stored text may be shorter than key: the comparison stops at its NUL.
 bool StringIndex::Holds(const Slot& slot, std::string_view key, uint32_t hash) {
-  return slot.hash == hash && std::memcmp(slot.text, key.data(), key.size()) == 0 && slot.text[key.size()] == '\0';
+  return slot.hash == hash && std::strncmp(slot.text, key.data(), key.size()) == 0 && slot.text[key.size()] == '\0';
 }
 
 std::pair<uint32_t, bool> StringIndex::FindOrInsert(std::string_view key, uint32_t hash, uint32_t newIndex) {
