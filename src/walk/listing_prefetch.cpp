@@ -140,7 +140,7 @@ std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& tick
     Queue(ticket->listing.subdirectories);
     return std::move(ticket->listing);
   }
-  readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
+  WaitForReads(lock, [&] { return ticket->state != Pending::State::kReading; });
   if (ticket->state != Pending::State::kRead) return std::nullopt;
   ticket->state = Pending::State::kTaken;
   Unclaim();
@@ -163,7 +163,7 @@ bool ListingPrefetch::LetGo() {
   std::unique_lock lock(mutex_);
   holding_ = true;
   DropWaiting();
-  readDone_.wait(lock, [this] { return reading_ == 0; });
+  WaitForReads(lock, [this] { return reading_ == 0; });
   DropWaiting();  // what the last reads named
   holding_ = false;
   return held;
@@ -282,7 +282,7 @@ void ListingPrefetch::Serve() {
       pending->state = Pending::State::kDropped;
       Unclaim();
     }
-    readDone_.notify_all();
+    if (waitingForReads_ > 0) readDone_.notify_all();
   }
 }
 
