@@ -140,7 +140,9 @@ std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& tick
     Queue(ticket->listing.subdirectories);
     return std::move(ticket->listing);
   }
-  WaitForReads(lock, [&] { return ticket->state != Pending::State::kReading; });
+  awaited_ = ticket.get();
+  readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
+  awaited_ = nullptr;
   if (ticket->state != Pending::State::kRead) return std::nullopt;
   ticket->state = Pending::State::kTaken;
   Unclaim();
@@ -163,7 +165,9 @@ bool ListingPrefetch::LetGo() {
   std::unique_lock lock(mutex_);
   holding_ = true;
   DropWaiting();
-  WaitForReads(lock, [this] { return reading_ == 0; });
+  awaitingNoReads_ = true;
+  readDone_.wait(lock, [this] { return reading_ == 0; });
+  awaitingNoReads_ = false;
   DropWaiting();  // what the last reads named
   holding_ = false;
   return held;
@@ -282,7 +286,7 @@ void ListingPrefetch::Serve() {
       pending->state = Pending::State::kDropped;
       Unclaim();
     }
-    if (waitingForReads_ > 0) readDone_.notify_all();
+    if (pending.get() == awaited_ || (awaitingNoReads_ && reading_ == 0)) readDone_.notify_all();
   }
 }
 

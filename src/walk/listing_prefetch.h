@@ -126,14 +126,7 @@ class ListingPrefetch {
   size_t ThreadsToWake(size_t directories, size_t busy) const;
   void Wake(size_t threads);
   void Serve();
-  // Waits, with the lock held, until done is true after a read has ended;
-  // the threads wake no one after a read when no one waits so.
-  template <class Done>
-  void WaitForReads(std::unique_lock<std::mutex>& lock, Done done) {
-    ++waitingForReads_;
-    readDone_.wait(lock, done);
-    --waitingForReads_;
-  }
+
   // Reads pending's directory with a descriptor taken from the share for
   // it, with nothing locked; false when it is left for the walk.
   bool Read(Pending& pending);
@@ -152,10 +145,13 @@ class ListingPrefetch {
   std::condition_variable readDone_;
   std::vector<Ticket> waiting_;  // a heap: the one the walk comes to first at the front
   size_t reading_ = 0;           // being read by a thread
-  size_t waitingForReads_ = 0;   // threads in WaitForReads
-  size_t unclaimed_ = 0;         // being read, or read and not yet taken
-  bool paused_ = false;          // the listings read ahead fill the window: none is begun until half are taken
-  bool holding_ = false;         // no thread begins a directory
+  // What the walk waits for, so that a thread that ends a read wakes it
+  // only for that: the read of one listing, or the end of all reads.
+  const Pending* awaited_ = nullptr;
+  bool awaitingNoReads_ = false;
+  size_t unclaimed_ = 0;  // being read, or read and not yet taken
+  bool paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
+  bool holding_ = false;  // no thread begins a directory
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
