@@ -19,17 +19,19 @@ void NameGroups::GroupOldestWaiting() {
   const WaitingKey& oldest = waiting_[firstWaiting_];
   const auto [group, isNew] = groupOfKey_.FindOrInsert(oldest.key, oldest.hash, static_cast<uint32_t>(groups_.size()));
   if (isNew) groups_.push_back({0, 0});
-  ++groups_[group].size;
   groupOf_.push_back(group);
   firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;
   --waitingCount_;
 }
 
 // The members are placed by counting: each group's place begins where the
-// groups before it end, and each entry goes to its group's next place.
+// groups before it end, and each entry goes to its group's next place. The
+// sizes are counted here too, in one pass, rather than in between look-ups
+// while the scan runs, where each count waited on memory.
 void NameGroups::Finish() {
   while (waitingCount_ > 0) GroupOldestWaiting();
   groupOfKey_.Clear();
+  for (const uint32_t group : groupOf_) ++groups_[group].size;
   uint32_t start = 0;
   for (Group& group : groups_) {
     group.start = start;

@@ -30,10 +30,16 @@ void StringIndex::FetchSlot(uint32_t hash) const {
   if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
+// The string is looked for among the slots in the home slot's cache line,
+// fetched already, where nearly every look-up ends.
 void StringIndex::FetchString(uint32_t hash) const {
   if (slots_.empty()) return;
-  const Slot& slot = slots_[hash & (slots_.size() - 1)];
-  if (slot.hash == hash && slot.text != nullptr) __builtin_prefetch(slot.text);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask, step = 0; step < kSlotsALine; at = (at + 1) & mask, ++step) {
+    const Slot& slot = slots_[at];
+    if (slot.text == nullptr) return;
+    if (slot.hash == hash) return __builtin_prefetch(slot.text);
+  }
 }
 
 void StringIndex::Grow() {

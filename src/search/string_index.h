@@ -43,6 +43,8 @@ class StringIndex {
     uint32_t hash = 0;
   };
 
+  static constexpr size_t kSlotsALine = 64 / sizeof(Slot);
+
   static bool Holds(const Slot& slot, std::string_view key, uint32_t hash);
   void Grow();
 
