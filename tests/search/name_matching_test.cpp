@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "recording_view.h"
 #include "stage/text.h"
@@ -148,6 +149,50 @@ TEST(ReportSameNames, EqualsThePairwiseWalk) {
     EXPECT_EQ(groupedCounters.RefreshCount, walkedCounters.RefreshCount);
     EXPECT_EQ(grouped.refreshes > 0, walked.refreshes > 0);
   }
+}
+
+// Two groups whose lines fill many batches of the thread that makes them:
+// every line comes, whole and in order, and the paths handed to the view
+// are the lines' paths.
+TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
+  class PathRecordingView : public RecordingView {
+   public:
+    void GroupMember(uint32_t, uint32_t, std::string_view path) override { paths.emplace_back(path); }
+    Lines paths;
+  };
+  const std::string directory = "/" + std::string(150, 'v') + "/";
+  Lines paths;
+  for (int i = 0; i < 6000; ++i) paths.push_back(directory + std::to_string(i) + (i % 2 == 0 ? "/a.txt" : "/A.TXT"));
+  paths.push_back(directory + "allein.txt");
+  const auto files = ListOf(paths);
+  PathRecordingView view;
+  SearchCounters counters;
+  ProgressDisplay progress(view, counters);
+  ASSERT_TRUE(ReportSameNames(files->files, files->groups, view, progress));
+  Lines expectedLog = {" ", "<--------- Gleichnamige Dateien gefunden."};
+  for (int i = 0; i < 6000; ++i) expectedLog.push_back(std::to_string(i) + ": " + paths[static_cast<size_t>(i)]);
+  EXPECT_EQ(view.log, expectedLog);
+  EXPECT_EQ(view.paths, Lines(paths.begin(), paths.end() - 1));
+}
+
+// A view that raises in the middle of a large report ends it at once; the
+// thread that makes the lines stops with it.
+TEST(ReportSameNames, ViewThatRaisesEndsTheReport) {
+  class RaisingView : public RecordingView {
+   public:
+    void AppendLog(std::string_view line) override {
+      if (log.size() == 500) throw std::runtime_error("Abbruch");
+      RecordingView::AppendLog(line);
+    }
+  };
+  Lines paths;
+  for (int i = 0; i < 20000; ++i) paths.push_back("/" + std::string(100, 'w') + std::to_string(i) + "/a.txt");
+  const auto files = ListOf(paths);
+  RaisingView view;
+  SearchCounters counters;
+  ProgressDisplay progress(view, counters);
+  EXPECT_THROW(ReportSameNames(files->files, files->groups, view, progress), std::runtime_error);
+  EXPECT_EQ(view.log.size(), 500u);
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "member_lines.h"
+
+#include <charconv>
+#include <exception>
+#include <stdexcept>
+
+namespace zwirnel {
+
+namespace {
+
+// How many batches go round between the two threads, and how many bytes of
+// lines make a batch full.
+constexpr size_t kBatches = 4;
+constexpr size_t kBatchBytes = size_t{1} << 18;
+
+// How far ahead in the members the maker asks for an entry, and for its
+// pieces.
+constexpr size_t kEntryDistance = 16;
+constexpr size_t kPiecesDistance = 8;
+
+}  // namespace
+
+MemberLines::MemberLines(const FileList& files, const NameGroups& groups)
+    : files_(files), groups_(groups), made_(kBatches), spare_(kBatches) {
+  for (size_t batch = 0; batch < kBatches; ++batch) spare_.Push(Batch{});
+  maker_ = std::thread([this] { Make(); });
+}
+
+MemberLines::~MemberLines() {
+  made_.Cancel();
+  spare_.Cancel();
+  maker_.join();
+}
+
+MemberLines::Line MemberLines::Next() {
+  if (nextLine_ == current_.lineEnds.size()) {
+    spare_.Push(std::move(current_));
+    std::optional<Batch> batch = made_.Pop();
+    if (!batch) throw std::logic_error("more report lines asked for than made");
+    current_ = std::move(*batch);
+    nextLine_ = 0;
+  }
+  const size_t line = nextLine_++;
+  const std::string_view text(current_.text);
+  const size_t start = line == 0 ? 0 : current_.lineEnds[line - 1];
+  const size_t pathStart = current_.pathStarts[line];
+  const size_t end = current_.lineEnds[line];
+  return {text.substr(start, end - start), text.substr(pathStart, end - pathStart)};
+}
+
+// A batch is handed over once it holds kBatchBytes; the lines of one group
+// may lie in several.
+void MemberLines::Make() {
+  try {
+    std::optional<Batch> batch = spare_.Pop();
+    for (const NameGroups::Group& group : groups_.Groups()) {
+      if (group.size < 2) continue;
+      for (uint32_t number = 0; number < group.size; ++number) {
+        if (!batch) return;
+        AppendLine(group.start + number, number, *batch);
+        if (batch->text.size() < kBatchBytes) continue;
+        if (!made_.Push(std::move(*batch))) return;
+        batch = spare_.Pop();
+        if (batch) {
+          batch->text.clear();
+          batch->pathStarts.clear();
+          batch->lineEnds.clear();
+        }
+      }
+    }
+    if (batch && !batch->lineEnds.empty()) made_.Push(std::move(*batch));
+    made_.Close();
+  } catch (...) {
+    made_.Close(std::current_exception());
+  }
+}
+
+void MemberLines::AppendLine(size_t at, uint32_t number, Batch& batch) const {
+  const LargeVector<uint32_t>& members = groups_.Members();
+  if (at + kEntryDistance < members.size()) files_.PrefetchEntry(members[at + kEntryDistance]);
+  if (at + kPiecesDistance < members.size()) files_.PrefetchPieces(members[at + kPiecesDistance]);
+  char digits[16];
+  const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  batch.text.append(digits, static_cast<size_t>(digitsEnd - digits)).append(": ");
+  batch.pathStarts.push_back(batch.text.size());
+  files_.AppendPath(members[at], batch.text);
+  batch.lineEnds.push_back(batch.text.size());
+}
+
+}  // namespace zwirnel
