@@ -13,9 +13,21 @@ class StringArena {
   // Stores first followed by second and returns the stored string.
   std::string_view Store(std::string_view first, std::string_view second = {});
 
- private:
+  // Where a string lies, as the number of its block and its offset there:
+  // fewer bytes than its address for a table that keeps many. A block holds
+  // kBlockSize bytes unless a single string is longer.
+  struct Place {
+    size_t block;
+    size_t offset;
+  };
   static constexpr size_t kBlockSize = size_t{4} << 20;
+  // The place of stored, the string that Store returned last.
+  Place PlaceOfLast(std::string_view stored) const {
+    return {blocks_.size() - 1, static_cast<size_t>(stored.data() - blocks_.back().get())};
+  }
+  const char* At(Place place) const { return blocks_[place.block].get() + place.offset; }
 
+ private:
   struct FreeBlock {
     void operator()(char* block) const noexcept;
   };

@@ -2,14 +2,44 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace zwirnel {
 
 uint32_t StringIndex::HashOf(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
 
-// The stored text may be shorter than key: the comparison stops at its NUL.
-bool StringIndex::Holds(const Slot& slot, std::string_view key, uint32_t hash) {
-  return slot.hash == hash && std::strncmp(slot.text, key.data(), key.size()) == 0 && slot.text[key.size()] == '\0';
+namespace {
+
+// A record's place in 32 bits: its block's number above its offset, plus
+// one, as 0 marks an empty slot.
+constexpr unsigned kOffsetBits = 22;
+static_assert(StringArena::kBlockSize == size_t{1} << kOffsetBits);
+constexpr size_t kMostBlocks = (size_t{1} << (32 - kOffsetBits)) - 1;
+
+}  // namespace
+
+const char* StringIndex::Record(const Slot& slot) const {
+  const uint32_t place = slot.record - 1;
+  return records_.At({place >> kOffsetBits, place & ((uint32_t{1} << kOffsetBits) - 1)});
+}
+
+uint32_t StringIndex::Add(std::string_view key, uint32_t index) {
+  record_.resize(sizeof index);
+  std::memcpy(record_.data(), &index, sizeof index);
+  record_.append(key).push_back('\0');
+  const StringArena::Place place = records_.PlaceOfLast(records_.Store(record_));
+  if (place.block >= kMostBlocks || place.offset >> kOffsetBits != 0) {
+    throw std::length_error("too many names to group");
+  }
+  return static_cast<uint32_t>((place.block << kOffsetBits | place.offset) + 1);
+}
+
+// The stored string may be shorter than key: the comparison stops at its NUL.
+bool StringIndex::Holds(const Slot& slot, std::string_view key, uint32_t hash) const {
+  if (slot.hash != hash) return false;
+  const char* text = Record(slot) + sizeof(uint32_t);
+  return std::strncmp(text, key.data(), key.size()) == 0 && text[key.size()] == '\0';
 }
 
 std::pair<uint32_t, bool> StringIndex::FindOrInsert(std::string_view key, uint32_t hash, uint32_t newIndex) {
@@ -17,12 +47,16 @@ std::pair<uint32_t, bool> StringIndex::FindOrInsert(std::string_view key, uint32
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
-    if (slot.text == nullptr) {
-      slot = {texts_.Store(key, std::string_view("", 1)).data(), newIndex, hash};
+    if (slot.record == 0) {
+      slot = {Add(key, newIndex), hash};
       ++used_;
       return {newIndex, true};
     }
-    if (Holds(slot, key, hash)) return {slot.index, false};
+    if (Holds(slot, key, hash)) {
+      uint32_t index;
+      std::memcpy(&index, Record(slot), sizeof index);
+      return {index, false};
+    }
   }
 }
 
@@ -37,8 +71,8 @@ void StringIndex::FetchString(uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask, step = 0; step < kSlotsALine; at = (at + 1) & mask, ++step) {
     const Slot& slot = slots_[at];
-    if (slot.text == nullptr) return;
-    if (slot.hash == hash) return __builtin_prefetch(slot.text);
+    if (slot.record == 0) return;
+    if (slot.hash == hash) return __builtin_prefetch(Record(slot));
   }
 }
 
@@ -47,16 +81,16 @@ void StringIndex::Grow() {
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.text == nullptr) continue;
+    if (slot.record == 0) continue;
     size_t at = slot.hash & mask;
-    while (slots_[at].text != nullptr) at = (at + 1) & mask;
+    while (slots_[at].record != 0) at = (at + 1) & mask;
     slots_[at] = slot;
   }
 }
 
 void StringIndex::Clear() {
   LargeVector<Slot>().swap(slots_);
-  texts_ = StringArena();
+  records_ = StringArena();
   used_ = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,7 +14,8 @@ namespace zwirnel {
 // finds the index of a string equal to a given one, or records the string
 // with a new index. Open addressing with linear probing; each slot keeps the
 // string's hash, so growing never reads the strings again, and where its
-// copy of the string lies, so a look-up reads the slot and the string only.
+// record lies (the index, then the string and a NUL), so a look-up reads the
+// slot and the record only. A slot takes eight bytes.
 //
 // In a large set both lie far apart in memory. A caller that knows its next
 // strings early fetches them ahead, the slot first and the string once the
@@ -24,7 +26,8 @@ class StringIndex {
 
   // When a string equal to key (whose hash is hash) is recorded, returns its
   // index and false. Otherwise records a copy of key with newIndex and
-  // returns newIndex and true. key holds no NUL.
+  // returns newIndex and true. key holds no NUL. Raises std::length_error
+  // when the records would take more than 4 GiB.
   std::pair<uint32_t, bool> FindOrInsert(std::string_view key, uint32_t hash, uint32_t newIndex);
 
   // The stages of fetching ahead for a string with the hash given: its
@@ -38,18 +41,21 @@ class StringIndex {
 
  private:
   struct Slot {
-    const char* text = nullptr;  // the string, ended by a NUL; nullptr: empty
-    uint32_t index = 0;
+    uint32_t record = 0;  // where the record lies (Record); 0: empty
     uint32_t hash = 0;
   };
 
   static constexpr size_t kSlotsALine = 64 / sizeof(Slot);
 
-  static bool Holds(const Slot& slot, std::string_view key, uint32_t hash);
+  // The record a slot names, and the number a new one is named by.
+  const char* Record(const Slot& slot) const;
+  uint32_t Add(std::string_view key, uint32_t index);
+  bool Holds(const Slot& slot, std::string_view key, uint32_t hash) const;
   void Grow();
 
   LargeVector<Slot> slots_;
-  StringArena texts_;
+  StringArena records_;
+  std::string record_;  // the record being added
   size_t used_ = 0;
 };
 
