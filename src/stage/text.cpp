@@ -1,5 +1,8 @@
 #include "text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text/text_decoding.h"
 #include "platform/text/unicode_normalization.h"
 
@@ -110,21 +113,48 @@ bool IsComposedBelowCombiningMarks(std::string_view name) {
 // Pure ASCII names, by far the most, are lowered in one pass and never
 // normalised: ASCII is in canonical composition already. So are most of
 // the others (German and other Latin letters).
+namespace {
+
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x80 * kEveryByte;
+
+// Eight ASCII bytes with A to Z lowered: a byte from A on gets its high bit
+// set by the first sum, one beyond Z by the second, and neither sum carries
+// into the next byte; 0x80 >> 2 is the 0x20 between capital and small.
+uint64_t LoweredAsciiWord(uint64_t word) {
+  const uint64_t fromA = (word + (0x80 - 'A') * kEveryByte) & kHighBits;
+  const uint64_t beyondZ = (word + (0x80 - 'Z' - 1) * kEveryByte) & kHighBits;
+  return word | (fromA & ~beyondZ) >> 2;
+}
+
+// Lowers the ASCII name into key, eight bytes at a time; false, with key
+// partly written, as soon as a byte is not ASCII.
+bool LowerAsciiInto(std::string_view name, char* key) {
+  size_t pos = 0;
+  for (uint64_t word; pos + 8 <= name.size(); pos += 8) {
+    std::memcpy(&word, name.data() + pos, 8);
+    if ((word & kHighBits) != 0) return false;
+    word = LoweredAsciiWord(word);
+    std::memcpy(key + pos, &word, 8);
+  }
+  for (; pos < name.size(); ++pos) {
+    if (static_cast<unsigned char>(name[pos]) >= 0x80) return false;
+    key[pos] = LowerAscii(name[pos]);
+  }
+  return true;
+}
+
+}  // namespace
+
 void AppendMatchingKey(std::string_view name, std::string& out) {
   const size_t start = out.size();
   out.resize(start + name.size());
-  char* key = out.data() + start;
-  for (const char byte : name) {
-    if (static_cast<unsigned char>(byte) >= 0x80) {
-      out.resize(start);
-      if (IsComposedBelowCombiningMarks(name)) {
-        AppendLowerGerman(name, out);
-      } else {
-        AppendNonAsciiKey(name, out);
-      }
-      return;
-    }
-    *key++ = LowerAscii(byte);
+  if (LowerAsciiInto(name, out.data() + start)) return;
+  out.resize(start);
+  if (IsComposedBelowCombiningMarks(name)) {
+    AppendLowerGerman(name, out);
+  } else {
+    AppendNonAsciiKey(name, out);
   }
 }
 

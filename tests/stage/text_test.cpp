@@ -138,6 +138,23 @@ TEST(AppendMatchingKey, OneKeyForEverySpellingOfAName) {
   EXPECT_EQ(KeyOf("\xC4pfel.TXT"), "\xC3\xA4pfel.txt") << "keys are UTF-8";
 }
 
+// ASCII names are lowered several bytes at a time: every byte, at every
+// place in a word and after it, must come out as lowered on its own, and a
+// byte above 0x7F late in a long name must still send it the whole way.
+TEST(AppendMatchingKey, EveryAsciiByteAtEveryPlaceIsLoweredOnItsOwn) {
+  for (int byte = 1; byte < 0x80; ++byte) {
+    for (size_t place = 0; place < 19; ++place) {
+      std::string name(19, 'Q');
+      name[place] = static_cast<char>(byte);
+      std::string expected;
+      for (const char c : name) expected += LowerAscii(c);
+      ASSERT_EQ(KeyOf(name), expected) << "byte " << byte << " at " << place;
+    }
+  }
+  EXPECT_EQ(KeyOf("ABCDEFGHIJKLMNOP\xC3\x84"), "abcdefghijklmnop\xC3\xA4");
+  EXPECT_EQ(KeyOf("ABCDEFGHIJKLMNO\xC4"), "abcdefghijklmno\xC3\xA4");
+}
+
 // The key is the name composed, lowered and composed again. Most names that
 // are not ASCII skip the composing; every character up to the Greek block,
 // where the combining marks lie between, after a letter it could compose
