@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 namespace zwirnel {
 
@@ -23,21 +24,28 @@ constexpr size_t kPiecesDistance = 8;
 MemberLines::MemberLines(const FileList& files, const NameGroups& groups)
     : files_(files), groups_(groups), made_(kBatches), spare_(kBatches) {
   for (size_t batch = 0; batch < kBatches; ++batch) spare_.Push(Batch{});
-  maker_ = std::thread([this] { Make(); });
+  try {
+    maker_ = std::thread([this] { Make(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 MemberLines::~MemberLines() {
   made_.Cancel();
   spare_.Cancel();
-  maker_.join();
+  if (maker_.joinable()) maker_.join();
 }
 
 MemberLines::Line MemberLines::Next() {
   if (nextLine_ == current_.lineEnds.size()) {
-    spare_.Push(std::move(current_));
-    std::optional<Batch> batch = made_.Pop();
-    if (!batch) throw std::logic_error("more report lines asked for than made");
-    current_ = std::move(*batch);
+    if (maker_.joinable()) {
+      spare_.Push(std::move(current_));
+      std::optional<Batch> batch = made_.Pop();
+      if (!batch) throw std::logic_error("more report lines asked for than made");
+      current_ = std::move(*batch);
+    } else if (!Fill(current_, cursor_)) {
+      throw std::logic_error("more report lines asked for than made");
+    }
     nextLine_ = 0;
   }
   const size_t line = nextLine_++;
@@ -48,31 +56,37 @@ MemberLines::Line MemberLines::Next() {
   return {text.substr(start, end - start), text.substr(pathStart, end - pathStart)};
 }
 
-// A batch is handed over once it holds kBatchBytes; the lines of one group
-// may lie in several.
 void MemberLines::Make() {
   try {
-    std::optional<Batch> batch = spare_.Pop();
-    for (const NameGroups::Group& group : groups_.Groups()) {
-      if (group.size < 2) continue;
-      for (uint32_t number = 0; number < group.size; ++number) {
-        if (!batch) return;
-        AppendLine(group.start + number, number, *batch);
-        if (batch->text.size() < kBatchBytes) continue;
-        if (!made_.Push(std::move(*batch))) return;
-        batch = spare_.Pop();
-        if (batch) {
-          batch->text.clear();
-          batch->pathStarts.clear();
-          batch->lineEnds.clear();
-        }
-      }
+    Cursor cursor;
+    for (;;) {
+      std::optional<Batch> batch = spare_.Pop();
+      if (!batch) return;
+      if (!Fill(*batch, cursor)) break;
+      if (!made_.Push(std::move(*batch))) return;
     }
-    if (batch && !batch->lineEnds.empty()) made_.Push(std::move(*batch));
     made_.Close();
   } catch (...) {
     made_.Close(std::current_exception());
   }
+}
+
+// A batch is full once it holds kBatchBytes; the lines of one group may lie
+// in several.
+bool MemberLines::Fill(Batch& batch, Cursor& cursor) const {
+  batch.text.clear();
+  batch.pathStarts.clear();
+  batch.lineEnds.clear();
+  const LargeVector<NameGroups::Group>& groups = groups_.Groups();
+  for (; cursor.group < groups.size() && batch.text.size() < kBatchBytes; ++cursor.group, cursor.number = 0) {
+    const NameGroups::Group& group = groups[cursor.group];
+    if (group.size < 2) continue;
+    for (; cursor.number < group.size && batch.text.size() < kBatchBytes; ++cursor.number) {
+      AppendLine(group.start + cursor.number, cursor.number, batch);
+    }
+    if (cursor.number < group.size) break;
+  }
+  return !batch.lineEnds.empty();
 }
 
 void MemberLines::AppendLine(size_t at, uint32_t number, Batch& batch) const {

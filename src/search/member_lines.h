@@ -18,6 +18,8 @@ namespace zwirnel {
 // few batches ahead of the thread that shows them. Making a line reads the
 // entry's name and its directories' pieces, spread through memory; showing
 // it is the view's work; so the two run side by side on two processors.
+// Where the system gives no thread, the lines are made on the caller's
+// thread, a batch at a time.
 class MemberLines {
  public:
   struct Line {
@@ -45,7 +47,16 @@ class MemberLines {
     std::vector<size_t> lineEnds;    // and where it ends
   };
 
+  // The member whose line comes next.
+  struct Cursor {
+    size_t group = 0;
+    uint32_t number = 0;
+  };
+
   void Make();
+  // Fills batch, emptied first, with the lines from cursor on until it is
+  // full or they end; false when there were none left.
+  bool Fill(Batch& batch, Cursor& cursor) const;
   // Adds the line of the number-th member of a group of members to batch.
   void AppendLine(size_t at, uint32_t number, Batch& batch) const;
 
@@ -55,6 +66,7 @@ class MemberLines {
   BoundedQueue<Batch> spare_;
   Batch current_;
   size_t nextLine_ = 0;
+  Cursor cursor_;  // without a thread of its own
   std::thread maker_;
 };
 
