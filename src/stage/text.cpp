@@ -110,9 +110,6 @@ bool IsComposedBelowCombiningMarks(std::string_view name) {
 
 }  // namespace
 
-// Pure ASCII names, by far the most, are lowered in one pass and never
-// normalised: ASCII is in canonical composition already. So are most of
-// the others (German and other Latin letters).
 namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101u;
@@ -146,6 +143,9 @@ bool LowerAsciiInto(std::string_view name, char* key) {
 
 }  // namespace
 
+// Pure ASCII names, by far the most, are lowered in one pass and never
+// normalised: ASCII is in canonical composition already. So are most of
+// the others (German and other Latin letters).
 void AppendMatchingKey(std::string_view name, std::string& out) {
   const size_t start = out.size();
   out.resize(start + name.size());

@@ -65,8 +65,9 @@ class ListingPrefetch {
   // order, read through a duplicate of it. place is where that directory
   // comes in the walk: for each directory on its path below the root, its
   // index among its parent's subdirectories. None when no descriptor is to
-  // spare, or while listing ahead does not pay (Worthwhile). A subdirectory on another device than rootDevice is passed
-  // over when options.oneFileSystem is set.
+  // spare, or while listing ahead does not pay (Worthwhile). A subdirectory
+  // on another device than rootDevice is passed over when
+  // options.oneFileSystem is set.
   std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice,
                             const std::vector<uint32_t>& place);
 
@@ -126,7 +127,6 @@ class ListingPrefetch {
   size_t ThreadsToWake(size_t directories, size_t busy) const;
   void Wake(size_t threads);
   void Serve();
-
   // Reads pending's directory with a descriptor taken from the share for
   // it, with nothing locked; false when it is left for the walk.
   bool Read(Pending& pending);
@@ -145,14 +145,14 @@ class ListingPrefetch {
   std::condition_variable readDone_;
   std::vector<Ticket> waiting_;  // a heap: the one the walk comes to first at the front
   size_t reading_ = 0;           // being read by a thread
+  size_t unclaimed_ = 0;         // being read, or read and not yet taken
+  bool paused_ = false;          // the listings read ahead fill the window: none is begun until half are taken
+  bool holding_ = false;         // no thread begins a directory
+  bool stopping_ = false;
   // What the walk waits for, so that a thread that ends a read wakes it
   // only for that: the read of one listing, or the end of all reads.
   const Pending* awaited_ = nullptr;
   bool awaitingNoReads_ = false;
-  size_t unclaimed_ = 0;  // being read, or read and not yet taken
-  bool paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
-  bool holding_ = false;  // no thread begins a directory
-  bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
 
