@@ -38,14 +38,7 @@ MemberLines::~MemberLines() {
 
 MemberLines::Line MemberLines::Next() {
   if (nextLine_ == current_.lineEnds.size()) {
-    if (maker_.joinable()) {
-      spare_.Push(std::move(current_));
-      std::optional<Batch> batch = made_.Pop();
-      if (!batch) throw std::logic_error("more report lines asked for than made");
-      current_ = std::move(*batch);
-    } else if (!Fill(current_, cursor_)) {
-      throw std::logic_error("more report lines asked for than made");
-    }
+    if (!TakeNextBatch()) throw std::logic_error("more report lines asked for than made");
     nextLine_ = 0;
   }
   const size_t line = nextLine_++;
@@ -54,6 +47,17 @@ MemberLines::Line MemberLines::Next() {
   const size_t pathStart = current_.pathStarts[line];
   const size_t end = current_.lineEnds[line];
   return {text.substr(start, end - start), text.substr(pathStart, end - pathStart)};
+}
+
+// From the maker, handing the batch shown back to it; or, without one,
+// made here into the same batch.
+bool MemberLines::TakeNextBatch() {
+  if (!maker_.joinable()) return Fill(current_, cursor_);
+  spare_.Push(std::move(current_));
+  std::optional<Batch> batch = made_.Pop();
+  if (!batch) return false;
+  current_ = std::move(*batch);
+  return true;
 }
 
 void MemberLines::Make() {

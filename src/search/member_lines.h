@@ -53,6 +53,8 @@ class MemberLines {
     uint32_t number = 0;
   };
 
+  // Puts the next batch in current_; false when there is none.
+  bool TakeNextBatch();
   void Make();
   // Fills batch, emptied first, with the lines from cursor on until it is
   // full or they end; false when there were none left.

@@ -281,7 +281,8 @@ void ListingPrefetch::Serve() {
       pending->state = Pending::State::kRead;
       const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
       AddWaiting(subdirectories);
-      if (!subdirectories.empty()) Wake(ThreadsToWake(subdirectories.size() - 1, reading_ + 1));  // and this one
+      // This thread takes one of them next: it counts as busy, and for one fewer.
+      if (!subdirectories.empty()) Wake(ThreadsToWake(subdirectories.size() - 1, reading_ + 1));
     } else {
       pending->state = Pending::State::kDropped;
       Unclaim();
