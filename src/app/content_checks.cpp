@@ -7,17 +7,31 @@ namespace zwirnel {
 bool ContentChecks::Start(int firstLine, std::vector<std::string> paths) {
   if (Running(firstLine)) return false;
   running_.emplace(firstLine, std::jthread([this, firstLine, paths = std::move(paths)](std::stop_token stop) {
-                     ContentClassList classes = ContentClasses(paths, [&stop] { return stop.stop_requested(); });
-                     if (stop.stop_requested()) return;
-                     QMetaObject::invokeMethod(
-                         receiver_,
-                         [this, firstLine, classes = std::move(classes)] {
-                           running_.erase(firstLine);
-                           done_(firstLine, classes);
-                         },
-                         Qt::QueuedConnection);
+                     Check(firstLine, paths, stop);
                    }));
   return true;
+}
+
+void ContentChecks::Check(int firstLine, const std::vector<std::string>& paths, std::stop_token stop) {
+  ContentClassList classes = ContentClasses(paths, [&stop] { return stop.stop_requested(); });
+  if (stop.stop_requested()) return;
+  {
+    const std::lock_guard lock(finishedLock_);
+    finished_.push_back({firstLine, std::move(classes)});
+  }
+  QMetaObject::invokeMethod(this, "DeliverFinished", Qt::QueuedConnection);
+}
+
+void ContentChecks::DeliverFinished() {
+  std::vector<Finished> finished;
+  {
+    const std::lock_guard lock(finishedLock_);
+    finished.swap(finished_);
+  }
+  for (const Finished& check : finished) {
+    running_.erase(check.firstLine);
+    done_(check.firstLine, check.classes);
+  }
 }
 
 namespace {

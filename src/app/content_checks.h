@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,24 +18,42 @@ using ContentClassList = std::vector<std::optional<uint32_t>>;
 // thread of its own, so that the window stays usable while large files
 // are read. A group is known by its first log line; a group being checked
 // is not checked twice at once. When a check is done, done is called on
-// the receiver's thread.
-class ContentChecks {
+// the thread that made the checks.
+//
+// A finished check leaves what it found in a list of our own, under a
+// mutex, and only asks the event loop by name to deliver that list: no
+// data the check's thread wrote travels inside Qt's event, so the handover
+// is ordered by the mutex alone, which ThreadSanitizer sees.
+class ContentChecks : public QObject {
+  Q_OBJECT
+
  public:
   using Done = std::function<void(int firstLine, const ContentClassList& classes)>;
 
-  ContentChecks(QObject* receiver, Done done) : receiver_(receiver), done_(std::move(done)) {}
+  explicit ContentChecks(Done done) : done_(std::move(done)) {}
   ContentChecks(const ContentChecks&) = delete;
   ContentChecks& operator=(const ContentChecks&) = delete;
-  // Stops the checks still running and waits for them to end.
-  ~ContentChecks() = default;
+  // Stops the checks still running and waits for them to end; what they
+  // would have said is dropped with the events still waiting.
+  ~ContentChecks() override = default;
 
   bool Running(int firstLine) const { return running_.contains(firstLine); }
   // Starts checking the group's paths; false when it is being checked.
   bool Start(int firstLine, std::vector<std::string> paths);
 
  private:
-  QObject* receiver_;
+  struct Finished {
+    int firstLine;
+    ContentClassList classes;
+  };
+
+  void Check(int firstLine, const std::vector<std::string>& paths, std::stop_token stop);
+  Q_INVOKABLE void DeliverFinished();
+
   Done done_;
+  std::mutex finishedLock_;
+  std::vector<Finished> finished_;
+  // Last, so that the threads end before what they use goes.
   std::map<int, std::jthread> running_;
 };
 

@@ -74,7 +74,7 @@ class TForm1 : public TForm, public SearchView {
   // Every group of every report in the log, in the order of their lines.
   std::vector<ReportGroup> groups_;
   ContentChecks contentChecks_{
-      this, [this](int firstLine, const ContentClassList& classes) { ShowContentClasses(firstLine, classes); }};
+      [this](int firstLine, const ContentClassList& classes) { ShowContentClasses(firstLine, classes); }};
 };
 
 extern TForm1* Form1;

@@ -32,10 +32,8 @@ TEST(ContentClassesText, SetsOfEqualFilesThenFilesAloneThenUnreadableOnes) {
 TEST(ContentChecks, AGroupIsNotCheckedTwiceAtOnce) {
   testing::TempDir dir;
   const std::vector<std::string> paths{dir.WriteFile("a/x", "1"), dir.WriteFile("b/x", "1")};
-  QObject receiver;
   std::vector<std::pair<int, ContentClassList>> done;
-  ContentChecks checks(&receiver,
-                       [&](int firstLine, const ContentClassList& classes) { done.emplace_back(firstLine, classes); });
+  ContentChecks checks([&](int firstLine, const ContentClassList& classes) { done.emplace_back(firstLine, classes); });
   EXPECT_TRUE(checks.Start(7, paths));
   EXPECT_FALSE(checks.Start(7, paths));
   EXPECT_TRUE(checks.Running(7));
@@ -54,10 +52,9 @@ TEST(ContentChecks, ChecksStillRunningAreStoppedAndSayNothing) {
     paths.push_back(dir.WriteFile(member));
     ASSERT_EQ(truncate(paths.back().c_str(), off_t{1} << 33), 0);  // 8 GiB, sparse: long to read
   }
-  QObject receiver;
   int done = 0;
   {
-    ContentChecks checks(&receiver, [&](int, const ContentClassList&) { ++done; });
+    ContentChecks checks([&](int, const ContentClassList&) { ++done; });
     checks.Start(0, paths);
   }
   QCoreApplication::processEvents();
