@@ -1,5 +1,8 @@
 #include "output_sink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +26,14 @@ void OutputSink::WriteCompleteRecords() {
   if (written) return;
   if (errno == EINTR) throw Interrupted();
   throw OutputError(errno);
+}
+
+void GrowPipe(int fd) {
+  constexpr int kPipeBytes = 1 << 20;  // the most an ordinary user may ask for unless the system says otherwise
+  struct stat facts {};
+  if (fstat(fd, &facts) != 0 || !S_ISFIFO(facts.st_mode)) return;
+  const int bytes = fcntl(fd, F_GETPIPE_SZ);
+  if (bytes >= 0 && bytes < kPipeBytes) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
 }
 
 }  // namespace zwirnel

@@ -61,4 +61,10 @@ class OutputSink {
   std::function<void()> beforeWrite_;
 };
 
+// Makes a pipe that fd writes into hold 1 MiB, unless it holds more: its
+// reader and writer then wake each other a sixteenth as often as with the
+// kernel's 64 KiB while a report is written in one go. Anything else fd
+// names, or a pipe the system will not grow, stays as it is.
+void GrowPipe(int fd);
+
 }  // namespace zwirnel

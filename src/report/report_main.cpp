@@ -199,5 +199,6 @@ int main(int argc, char** argv) {
     return PrintOnly(std::string("zwirnel-report ") + kVersionText + "\n" + maker::kCopyright + "\n");
   ExecutablePath();  // read before the run, in case the program is replaced meanwhile
   CatchInterrupt();
+  GrowPipe(STDOUT_FILENO);
   return Report(options).Run();
 }

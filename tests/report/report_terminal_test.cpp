@@ -1,5 +1,6 @@
 // Runs the real zwirnel-report on a terminal, interrupts it, and renders its
 // manual page.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -113,14 +114,24 @@ TEST(ReportOnATerminal, DumbTerminalGetsNoStatusLineAndNoEscapes) {
   EXPECT_EQ(result.out.find("Verz. |"), std::string::npos);
 }
 
-// Sources of 2,000 files each, whose report fills a pipe many times.
+// Sources of 6,000 files each with names of over 200 bytes, whose report
+// fills even a pipe grown to 1 MiB several times.
 std::vector<std::string> LongReportSources(const TempDir& tree, std::initializer_list<const char*> names) {
+  const std::string longName = "eine-recht-lange-datei-" + std::string(200, 'x') + "-";
   std::vector<std::string> sources;
   for (const char* source : names) {
     sources.push_back(tree / source);
-    for (int i = 0; i < 2000; ++i) tree.WriteFile(std::string(source) + "/eine-recht-lange-datei-" + std::to_string(i));
+    for (int i = 0; i < 6000; ++i) tree.WriteFile(std::string(source) + "/" + longName + std::to_string(i));
   }
   return sources;
+}
+
+// Everything that comes from fd until its writers close it.
+std::string ReadToTheEnd(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  return text;
 }
 
 // zwirnel-report on sources with its output into a pipe that nobody reads
@@ -165,14 +176,12 @@ TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
   TempDir tree;
   const std::vector<std::string> sources = LongReportSources(tree, {"a", "b", "c"});
   const std::string whole = RunCommand({ZWIRNEL_REPORT, sources[0], sources[1], sources[2]}).out;
-  ASSERT_GT(whole.size(), 4u << 16);
+  ASSERT_GT(whole.size(), 4u << 20);
 
   int readEnd = -1;
   const pid_t child = InterruptedWhileThePipeIsFull(sources, readEnd);
   ASSERT_GT(child, 0);
-  std::string out;
-  char buffer[65536];
-  for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(got));
+  const std::string out = ReadToTheEnd(readEnd);
   close(readEnd);
   int status = 0;
   waitpid(child, &status, 0);
@@ -220,6 +229,48 @@ TEST(ReportInterrupted, EndsWhileComparingContent) {
   ASSERT_TRUE(ended) << "still reading ten seconds after Ctrl+C";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
+// The pipe the report goes into is grown to 1 MiB, so that the program and
+// the reader wake each other less often; a pipe made larger already keeps
+// its size. What comes through it is the whole report.
+TEST(ReportIntoAPipe, GrowsItTo1MiBAndNeverShrinksIt) {
+  TempDir tree;
+  tree.WriteFile("a/x");
+  tree.WriteFile("b/X");
+  const std::string whole = RunCommand({ZWIRNEL_REPORT, tree / "a", tree / "b"}).out;
+  const struct {
+    const char* name;
+    int sizeBefore;  // 0: as the kernel makes it
+    int sizeAfter;
+  } specs[] = {
+      {"a new pipe", 0, 1 << 20},
+      {"a pipe of 2 MiB", 2 << 20, 2 << 20},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    if (spec.sizeBefore != 0 && fcntl(pipeEnds[1], F_SETPIPE_SZ, spec.sizeBefore) < 0) {
+      close(pipeEnds[0]);
+      close(pipeEnds[1]);
+      continue;  // only a privileged user may pass the system's limit of 1 MiB
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, (tree / "a").c_str(), (tree / "b").c_str(), nullptr);
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    const std::string out = ReadToTheEnd(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(fcntl(pipeEnds[0], F_GETPIPE_SZ), spec.sizeAfter);
+    close(pipeEnds[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(out, whole);
+  }
 }
 
 TEST(ReportManual, RendersWithoutWarnings) {
