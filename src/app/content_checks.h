@@ -31,8 +31,6 @@ class ContentChecks : public QObject {
   using Done = std::function<void(int firstLine, const ContentClassList& classes)>;
 
   explicit ContentChecks(Done done) : done_(std::move(done)) {}
-  ContentChecks(const ContentChecks&) = delete;
-  ContentChecks& operator=(const ContentChecks&) = delete;
   // Stops the checks still running and waits for them to end; what they
   // would have said is dropped with the events still waiting.
   ~ContentChecks() override = default;

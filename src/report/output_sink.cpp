@@ -1,7 +1,6 @@
 #include "output_sink.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -29,10 +28,8 @@ void OutputSink::WriteCompleteRecords() {
 }
 
 void GrowPipe(int fd) {
-  constexpr int kPipeBytes = 1 << 20;  // the most an ordinary user may ask for unless the system says otherwise
-  struct stat facts {};
-  if (fstat(fd, &facts) != 0 || !S_ISFIFO(facts.st_mode)) return;
-  const int bytes = fcntl(fd, F_GETPIPE_SZ);
+  constexpr int kPipeBytes = 1 << 20;         // the most an ordinary user may ask for unless the system says otherwise
+  const int bytes = fcntl(fd, F_GETPIPE_SZ);  // fails on anything but a pipe
   if (bytes >= 0 && bytes < kPipeBytes) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
 }
 
