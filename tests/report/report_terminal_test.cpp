@@ -21,6 +21,7 @@
 namespace zwirnel {
 namespace {
 
+using testing::ReadToTheEnd;
 using testing::RunCommand;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
@@ -124,14 +125,6 @@ std::vector<std::string> LongReportSources(const TempDir& tree, std::initializer
     for (int i = 0; i < 6000; ++i) tree.WriteFile(std::string(source) + "/" + longName + std::to_string(i));
   }
   return sources;
-}
-
-// Everything that comes from fd until its writers close it.
-std::string ReadToTheEnd(int fd) {
-  std::string text;
-  char buffer[65536];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
-  return text;
 }
 
 // zwirnel-report on sources with its output into a pipe that nobody reads

@@ -12,13 +12,18 @@
 
 namespace zwirnel::testing {
 
+std::string ReadToTheEnd(int fd) {
+  std::string content;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(got));
+  return content;
+}
+
 namespace {
 
 std::string ReadAllAndClose(int fd) {
-  std::string content;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(got));
+  std::string content = ReadToTheEnd(fd);
   close(fd);
   return content;
 }

@@ -22,6 +22,9 @@ struct CommandResult {
 // really refuses what that user may not do.
 CommandResult RunCommand(const std::vector<std::string>& argv, bool asUnprivileged = false);
 
+// Everything that comes from fd until its writers close it; fd stays open.
+std::string ReadToTheEnd(int fd);
+
 // True when this process runs as root.
 bool RunningAsRoot();
 
