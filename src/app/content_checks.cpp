@@ -1,23 +1,36 @@
 #include "content_checks.h"
 
+#include <new>
+#include <system_error>
+
 #include "compare/content_classes.h"
 
 namespace zwirnel {
 
 bool ContentChecks::Start(int firstLine, std::vector<std::string> paths) {
   if (Running(firstLine)) return false;
-  running_.emplace(firstLine, std::jthread([this, firstLine, paths = std::move(paths)](std::stop_token stop) {
-                     Check(firstLine, paths, stop);
-                   }));
+  try {
+    running_.emplace(firstLine,
+                     std::jthread([this, firstLine, paths](std::stop_token stop) { Check(firstLine, paths, stop); }));
+  } catch (const std::system_error&) {  // no thread to be had: the check runs here
+    Check(firstLine, paths, std::stop_token());
+  }
   return true;
 }
 
 void ContentChecks::Check(int firstLine, const std::vector<std::string>& paths, std::stop_token stop) {
-  ContentClassList classes = ContentClasses(paths, [&stop] { return stop.stop_requested(); });
+  Finished finished{firstLine, {}, {}};
+  try {
+    finished.classes = ContentClasses(paths, [&stop] { return stop.stop_requested(); });
+  } catch (const std::bad_alloc&) {
+    finished.failure = "Nicht genug Speicher zum Vergleichen des Inhalts";
+  } catch (const std::exception& error) {
+    finished.failure = error.what();
+  }
   if (stop.stop_requested()) return;
   {
     const std::lock_guard lock(finishedLock_);
-    finished_.push_back({firstLine, std::move(classes)});
+    finished_.push_back(std::move(finished));
   }
   QMetaObject::invokeMethod(this, "DeliverFinished", Qt::QueuedConnection);
 }
@@ -30,7 +43,7 @@ void ContentChecks::DeliverFinished() {
   }
   for (const Finished& check : finished) {
     running_.erase(check.firstLine);
-    done_(check.firstLine, check.classes);
+    done_(check.firstLine, check.classes, check.failure);
   }
 }
 

@@ -18,7 +18,9 @@ using ContentClassList = std::vector<std::optional<uint32_t>>;
 // thread of its own, so that the window stays usable while large files
 // are read. A group is known by its first log line; a group being checked
 // is not checked twice at once. When a check is done, done is called on
-// the thread that made the checks.
+// the thread that made the checks, with what it found, or with why it could
+// not compare (the system refused what it needs) and no classes. Where the
+// system gives no thread, the check runs on the caller's thread.
 //
 // A finished check leaves what it found in a list of our own, under a
 // mutex, and only asks the event loop by name to deliver that list: no
@@ -28,7 +30,7 @@ class ContentChecks : public QObject {
   Q_OBJECT
 
  public:
-  using Done = std::function<void(int firstLine, const ContentClassList& classes)>;
+  using Done = std::function<void(int firstLine, const ContentClassList& classes, const std::string& failure)>;
 
   explicit ContentChecks(Done done) : done_(std::move(done)) {}
   // Stops the checks still running and waits for them to end; what they
@@ -43,6 +45,7 @@ class ContentChecks : public QObject {
   struct Finished {
     int firstLine;
     ContentClassList classes;
+    std::string failure;
   };
 
   void Check(int firstLine, const std::vector<std::string>& paths, std::stop_token stop);

@@ -158,10 +158,11 @@ void TForm1::CompareContent(const ReportGroup& group) {
   contentChecks_.Start(group.firstLine, std::move(paths));
 }
 
-void TForm1::ShowContentClasses(int firstLine, const ContentClassList& classes) {
-  auto* box = new QMessageBox(QMessageBox::Information, "Inhalt vergleichen",
-                              QString::fromStdString(Memo1->Line(firstLine) + "\n\n" + ContentClassesText(classes)),
-                              QMessageBox::Ok, this);
+// A check the system refused what it needs says so, and why.
+void TForm1::ShowContentClasses(int firstLine, const ContentClassList& classes, const std::string& failure) {
+  const std::string found = failure.empty() ? ContentClassesText(classes) : failure + ".";
+  auto* box = new QMessageBox(failure.empty() ? QMessageBox::Information : QMessageBox::Warning, "Inhalt vergleichen",
+                              QString::fromStdString(Memo1->Line(firstLine) + "\n\n" + found), QMessageBox::Ok, this);
   box->setObjectName("ContentClasses");
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);

@@ -64,7 +64,7 @@ class TForm1 : public TForm, public SearchView {
   void BuildMenu();
   std::optional<ReportGroup> GroupOfLine(int line) const;
   void CompareContent(const ReportGroup& group);
-  void ShowContentClasses(int firstLine, const ContentClassList& classes);
+  void ShowContentClasses(int firstLine, const ContentClassList& classes, const std::string& failure);
   // The exact path a report line names, or nothing for other lines.
   std::optional<std::string> PathOfLine(int line) const;
 
@@ -73,8 +73,9 @@ class TForm1 : public TForm, public SearchView {
   std::unordered_map<int, std::string> exactPaths_;
   // Every group of every report in the log, in the order of their lines.
   std::vector<ReportGroup> groups_;
-  ContentChecks contentChecks_{
-      [this](int firstLine, const ContentClassList& classes) { ShowContentClasses(firstLine, classes); }};
+  ContentChecks contentChecks_{[this](int firstLine, const ContentClassList& classes, const std::string& failure) {
+    ShowContentClasses(firstLine, classes, failure);
+  }};
 };
 
 extern TForm1* Form1;

@@ -3,15 +3,22 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The hash's state is kept on the stack, so that no allocation can fail on
+// a reading thread.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <map>
+#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/files/exceptions.h"
 #include "platform/files/unique_fd.h"
 
 namespace zwirnel {
@@ -20,6 +27,13 @@ namespace {
 
 constexpr size_t kEdgeBlock = 4096;
 constexpr size_t kBufferSize = 1 << 16;
+// Files that say they hold no more than this are read whole before they are
+// compared: what they really hold decides, not the size they report (files
+// of /sys report 4096 bytes and hold fewer, files of /proc report none).
+constexpr off_t kReadFirstSize = 2 * kEdgeBlock;
+// A file that reports no bytes at all is read to its end up to this many; one
+// that gives more (a view of a process's memory) cannot be compared.
+constexpr size_t kMostOfAnUnsizedFile = size_t{1} << 20;
 // Files of this size and more are read by up to kReaders threads at once.
 constexpr off_t kThreadedSize = 1 << 20;
 constexpr size_t kReaders = 4;
@@ -29,15 +43,19 @@ using StopRequested = std::function<bool()>;
 
 bool Stopped(const StopRequested& stop) { return stop && stop(); }
 
-// A member as the file system told of it before it was read.
+// A member as the file system told of it before it was read, and what was
+// learnt of it since.
 struct Member {
-  bool readable = false;
+  bool readable = false;  // a regular file, none of whose reads failed so far
   struct stat info {};
+  off_t length = 0;           // the size reported, or what was read to the end
+  std::optional<Hash> whole;  // of everything it held, once read whole
 };
 
 Member Examine(const std::string& path) {
   Member member;
   member.readable = stat(path.c_str(), &member.info) == 0 && S_ISREG(member.info.st_mode);
+  member.length = member.info.st_size;
   return member;
 }
 
@@ -47,86 +65,205 @@ bool Unchanged(const struct stat& before, const struct stat& now) {
          now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
 }
 
-bool ReadAt(int fd, char* buffer, size_t size, off_t offset) {
-  for (size_t done = 0; done < size;) {
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// How reading a member went.
+enum class Outcome {
+  kPending,     // not read: no descriptor was free, or its turn never came
+  kUnreadable,  // cannot be opened or read, is no longer the file examined, or the work was stopped
+  kRead,        // hash and length hold what it gave
+};
+
+struct Reading {
+  Outcome outcome = Outcome::kPending;
+  Hash hash;
+  off_t length = 0;
+};
+
+// Opens the member examined at path for reading, without blocking, so that a
+// FIFO put in its place since it was examined cannot hold the program up.
+// Nothing but the file examined is taken.
+Outcome OpenExamined(const std::string& path, const struct stat& examined, UniqueFd& fd) {
+  fd.Reset(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return OutOfDescriptors(errno) ? Outcome::kPending : Outcome::kUnreadable;
+  struct stat opened {};
+  return fstat(fd.get(), &opened) == 0 && Unchanged(examined, opened) ? Outcome::kRead : Outcome::kUnreadable;
+}
+
+// Reads into buffer from offset until it is full or the file ends; the
+// bytes read, or -1 when a read fails.
+ssize_t ReadAt(int fd, char* buffer, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
     const ssize_t got = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
-    if (got <= 0) return false;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
     done += static_cast<size_t>(got);
   }
-  return true;
+  return static_cast<ssize_t>(done);
 }
 
-// Hashes the file's first and last block, or, whole, everything. Nothing
-// when it cannot be opened or read, is no longer the file examined, or
-// changed meanwhile. Opened without blocking, so that a FIFO put in its
-// place since it was examined cannot hold the program up.
-std::optional<Hash> HashOf(const std::string& path, const struct stat& examined, bool whole,
-                           const StopRequested& stop) {
-  if (Stopped(stop)) return std::nullopt;
-  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened {};
-  if (fd.get() < 0 || fstat(fd.get(), &opened) != 0 || !Unchanged(examined, opened)) return std::nullopt;
-  static thread_local std::array<char, kBufferSize> buffer;
-  XXH3_state_t* state = XXH3_createState();
-  if (state == nullptr) return std::nullopt;
-  XXH3_128bits_reset(state);
-  const size_t size = static_cast<size_t>(examined.st_size);
-  bool read = true;
-  if (whole) {
-    for (size_t offset = 0; read && offset < size; offset += kBufferSize) {
-      const size_t length = std::min(kBufferSize, size - offset);
-      read = !Stopped(stop) && ReadAt(fd.get(), buffer.data(), length, static_cast<off_t>(offset));
-      if (read) XXH3_128bits_update(state, buffer.data(), length);
-    }
-  } else {
-    const size_t edge = std::min(kEdgeBlock, size);
-    read = ReadAt(fd.get(), buffer.data(), edge, 0) &&
-           ReadAt(fd.get(), buffer.data() + edge, edge, static_cast<off_t>(size - edge));
-    if (read) XXH3_128bits_update(state, buffer.data(), 2 * edge);
+class Hasher {
+ public:
+  Hasher() {
+    XXH3_INITSTATE(&state_);
+    XXH3_128bits_reset(&state_);
   }
-  const XXH128_hash_t hash = XXH3_128bits_digest(state);
-  XXH3_freeState(state);
-  struct stat after {};
-  if (!read || fstat(fd.get(), &after) != 0 || !Unchanged(examined, after)) return std::nullopt;
-  return Hash{hash.high64, hash.low64};
+  void Add(const char* bytes, size_t size) { XXH3_128bits_update(&state_, bytes, size); }
+  Hash Digest() const {
+    const XXH128_hash_t hash = XXH3_128bits_digest(&state_);
+    return {hash.high64, hash.low64};
+  }
+
+ private:
+  XXH3_state_t state_;
+};
+
+// Hashes everything the file gives until its end, whatever size it
+// reported; the number of bytes read, or -1 when a read fails, the work is
+// stopped, or a file that reported no size gives more than can be compared.
+off_t HashToTheEnd(int fd, const struct stat& examined, Hasher& hasher, const StopRequested& stop) {
+  static thread_local std::array<char, kBufferSize> buffer;
+  off_t length = 0;
+  for (;;) {
+    if (Stopped(stop)) return -1;
+    const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
+    if (got < 0) return -1;
+    if (got == 0) return length;
+    hasher.Add(buffer.data(), static_cast<size_t>(got));
+    length += got;
+    if (examined.st_size == 0 && static_cast<size_t>(length) > kMostOfAnUnsizedFile) return -1;
+  }
 }
 
-// The hashes of the members, read by several threads at once when they
-// are large enough to be worth one: while one waits for the disk, another
-// hashes. Each thread reads through its own buffer.
-std::vector<std::optional<Hash>> HashesOf(const std::vector<size_t>& members, const std::vector<std::string>& paths,
-                                          const std::vector<Member>& examined, bool whole, const StopRequested& stop) {
-  std::vector<std::optional<Hash>> hashes(members.size());
+// Hashes the first and the last block of the size the file reported, as
+// far as the file gives them; the bytes read, or -1.
+off_t HashEdges(int fd, const struct stat& examined, Hasher& hasher) {
+  static thread_local std::array<char, 2 * kEdgeBlock> buffer;
+  const size_t size = static_cast<size_t>(examined.st_size);
+  const size_t edge = std::min(kEdgeBlock, size);
+  const ssize_t first = ReadAt(fd, buffer.data(), edge, 0);
+  if (first < 0) return -1;
+  const ssize_t last = ReadAt(fd, buffer.data() + first, edge, static_cast<off_t>(size - edge));
+  if (last < 0) return -1;
+  hasher.Add(buffer.data(), static_cast<size_t>(first + last));
+  return first + last;
+}
+
+// Reads the member examined at path, its edges or the whole of it.
+Reading ReadMember(const std::string& path, const struct stat& examined, bool whole, const StopRequested& stop) {
+  if (Stopped(stop)) return {Outcome::kUnreadable, {}, 0};
+  UniqueFd fd(-1);
+  if (const Outcome opened = OpenExamined(path, examined, fd); opened != Outcome::kRead) return {opened, {}, 0};
+  Hasher hasher;
+  const off_t length = whole ? HashToTheEnd(fd.get(), examined, hasher, stop) : HashEdges(fd.get(), examined, hasher);
+  struct stat after {};
+  if (length < 0 || fstat(fd.get(), &after) != 0 || !Unchanged(examined, after)) return {Outcome::kUnreadable, {}, 0};
+  return {Outcome::kRead, hasher.Digest(), length};
+}
+
+ResourcesExhausted NoDescriptorToCompare() {
+  return ResourcesExhausted("Kein Dateideskriptor frei zum Vergleichen des Inhalts");
+}
+
+// Reads the members, by several threads at once when they are large enough
+// to be worth one: while one waits for the disk, another hashes. When the
+// system gives no more threads, or no descriptor for one of them, the
+// threads there are read on; what is left is read on this thread alone, one
+// file at a time, and only when even that finds no descriptor free is the
+// work given up, with ResourcesExhausted.
+std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+                                 const std::vector<Member>& examined, bool whole, const StopRequested& stop) {
+  std::vector<Reading> readings(members.size());
   std::atomic<size_t> next = 0;
-  const auto hashOnward = [&] {
-    for (size_t at = next++; at < members.size(); at = next++) {
-      hashes[at] = HashOf(paths[members[at]], examined[members[at]].info, whole, stop);
+  std::atomic<bool> shortOfDescriptors = false;
+  const auto readOnward = [&] {
+    for (size_t at = next++; at < members.size() && !shortOfDescriptors; at = next++) {
+      readings[at] = ReadMember(paths[members[at]], examined[members[at]].info, whole, stop);
+      if (readings[at].outcome == Outcome::kPending) shortOfDescriptors = true;
     }
   };
-  const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
-  std::vector<std::jthread> readers;
-  for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
-    readers.emplace_back(hashOnward);
+  {
+    const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
+    std::vector<std::jthread> readers;
+    try {
+      for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
+        readers.emplace_back(readOnward);
+      }
+    } catch (const std::system_error&) {  // no more threads: those started and this one read on
+    }
+    readOnward();
   }
-  hashOnward();
-  return hashes;
+  for (size_t at = 0; at < members.size(); ++at) {
+    if (readings[at].outcome != Outcome::kPending) continue;
+    readings[at] = ReadMember(paths[members[at]], examined[members[at]].info, whole, stop);
+    if (readings[at].outcome == Outcome::kPending) throw NoDescriptorToCompare();
+  }
+  return readings;
 }
 
-// Splits the members of one candidate set by a hash of their content; a
-// member that cannot be hashed falls out as unreadable.
-std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& members,
-                                                const std::vector<std::string>& paths, std::vector<Member>& examined,
-                                                bool whole, const StopRequested& stop) {
-  const std::vector<std::optional<Hash>> hashes = HashesOf(members, paths, examined, whole, stop);
-  std::map<Hash, std::vector<size_t>> parts;
+// Reads the members whole: each gets the hash of all it held and its length,
+// or falls out as unreadable.
+void ReadWhole(const std::vector<size_t>& members, const std::vector<std::string>& paths, std::vector<Member>& examined,
+               const StopRequested& stop) {
+  if (members.empty()) return;
+  const std::vector<Reading> readings = ReadMembers(members, paths, examined, true, stop);
   for (size_t at = 0; at < members.size(); ++at) {
-    if (hashes[at]) {
-      parts[*hashes[at]].push_back(members[at]);
+    Member& member = examined[members[at]];
+    member.readable = readings[at].outcome == Outcome::kRead;
+    member.length = readings[at].length;
+    if (member.readable) member.whole = readings[at].hash;
+  }
+}
+
+// Reads the members that report a small size whole, so that their length is
+// what they gave.
+void ReadSmallOnesWhole(const std::vector<std::string>& paths, std::vector<Member>& examined,
+                        const StopRequested& stop) {
+  std::vector<size_t> small;
+  for (size_t member = 0; member < paths.size(); ++member) {
+    if (examined[member].readable && examined[member].info.st_size <= kReadFirstSize) small.push_back(member);
+  }
+  ReadWhole(small, paths, examined, stop);
+}
+
+// A member whose length no other member shares is not read, but it gets a
+// number only when it can be opened for reading.
+void CheckOpensForReading(const std::string& path, Member& member, const StopRequested& stop) {
+  if (member.whole) return;
+  if (Stopped(stop)) {
+    member.readable = false;
+    return;
+  }
+  UniqueFd fd(-1);
+  const Outcome opened = OpenExamined(path, member.info, fd);
+  if (opened == Outcome::kPending) throw NoDescriptorToCompare();
+  member.readable = opened == Outcome::kRead;
+}
+
+// Reads whole those members of one length that can hold the same bytes as
+// another: all of them when some were read whole already, else those whose
+// first and last blocks match another's.
+void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+                        std::vector<Member>& examined, const StopRequested& stop) {
+  std::vector<size_t> unread;
+  for (const size_t member : members) {
+    if (!examined[member].whole) unread.push_back(member);
+  }
+  if (unread.size() < members.size()) return ReadWhole(unread, paths, examined, stop);
+  const std::vector<Reading> edges = ReadMembers(members, paths, examined, false, stop);
+  std::map<Hash, std::vector<size_t>> byEdges;
+  for (size_t at = 0; at < members.size(); ++at) {
+    if (edges[at].outcome == Outcome::kRead) {
+      byEdges[edges[at].hash].push_back(members[at]);
     } else {
       examined[members[at]].readable = false;
     }
   }
-  return parts;
+  for (const auto& [hash, alike] : byEdges) {
+    if (alike.size() > 1) ReadWhole(alike, paths, examined, stop);
+  }
 }
 
 }  // namespace
@@ -134,26 +271,24 @@ std::map<Hash, std::vector<size_t>> SplitByHash(const std::vector<size_t>& membe
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop) {
   std::vector<Member> examined;
   for (const std::string& path : paths) examined.push_back(Examine(path));
+  ReadSmallOnesWhole(paths, examined, stop);
   // The members known equal, each set under its first member.
   std::vector<size_t> sameAs(paths.size());
   for (size_t member = 0; member < paths.size(); ++member) sameAs[member] = member;
-  std::map<off_t, std::vector<size_t>> bySize;
+  std::map<off_t, std::vector<size_t>> byLength;
   for (size_t member = 0; member < paths.size(); ++member) {
-    if (examined[member].readable) bySize[examined[member].info.st_size].push_back(member);
+    if (examined[member].readable) byLength[examined[member].length].push_back(member);
   }
-  for (const auto& [size, members] : bySize) {
-    if (members.size() < 2) continue;
-    if (size == 0) {
-      for (const size_t member : members) sameAs[member] = members.front();
+  for (const auto& [length, members] : byLength) {
+    if (members.size() < 2) {
+      CheckOpensForReading(paths[members.front()], examined[members.front()], stop);
       continue;
     }
-    const bool edgesAreAll = static_cast<size_t>(size) <= 2 * kEdgeBlock;
-    for (const auto& [edges, alike] : SplitByHash(members, paths, examined, false, stop)) {
-      if (alike.size() < 2) continue;
-      const auto whole = edgesAreAll ? std::map<Hash, std::vector<size_t>>{{edges, alike}}
-                                     : SplitByHash(alike, paths, examined, true, stop);
-      for (const auto& [hash, same] : whole) {
-        for (const size_t member : same) sameAs[member] = same.front();
+    ReadWhatCanBeEqual(members, paths, examined, stop);
+    std::map<Hash, size_t> firstWith;
+    for (const size_t member : members) {
+      if (examined[member].readable && examined[member].whole) {
+        sameAs[member] = firstWith.emplace(*examined[member].whole, member).first->second;
       }
     }
   }

@@ -10,14 +10,25 @@ namespace zwirnel {
 
 // Which members of a group of files hold the same bytes: for each path, the
 // number of its content, the same for files with equal content, numbered
-// from 0 in the order the contents first appear; nothing for a path that
-// cannot be read: not a regular file (FIFOs, devices and sockets are never
-// opened), gone, closed to the user, or changed while it was read.
+// from 0 in the order the contents first appear; nothing for a path whose
+// bytes cannot be read: not a regular file (FIFOs, devices and sockets are
+// never opened), gone, closed to the user, changed while it was read, or,
+// when it reports no size at all (as files of /proc do), giving more than
+// 1 MiB.
 //
-// Only what can be equal is read: files of another size than every other
-// member's not at all, files that differ in their first or last block only
-// there, and the rest whole, each hashed (XXH3, 128 bits) through a buffer
-// of fixed size; large files by up to four threads at once.
+// Files are equal only when the bytes they gave until their end are equal:
+// the size a file reports is a hint. Files that report 8 KiB or less are
+// read whole first, so that what they hold decides (files of /sys report
+// 4096 bytes and hold fewer, files of /proc report none). Of the others only
+// what can be equal is read: files of another length than every other
+// member's not at all (they get a number when they can be opened for
+// reading), files that differ in their first or last block only there, and
+// the rest whole, each hashed (XXH3, 128 bits) through a buffer of fixed
+// size; large files by up to four threads at once.
+//
+// Where the system gives no thread, or no descriptor for another reader,
+// fewer read; when not even one descriptor is free, ResourcesExhausted is
+// raised.
 //
 // Once stopRequested answers true (it is asked before each file and each
 // read, from the reading threads too), no more is read, and what has not

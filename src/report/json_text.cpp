@@ -38,12 +38,20 @@ void AppendJsonString(std::string_view bytes, std::string& out) {
 }
 
 void AppendJsonTime(timespec moment, std::string& out) {
+  constexpr int kFirstYear = 1;
+  constexpr int kLastYear = 9999;
   tm utc{};
-  gmtime_r(&moment.tv_sec, &utc);
+  const bool known = gmtime_r(&moment.tv_sec, &utc) != nullptr;
+  const long long year = static_cast<long long>(utc.tm_year) + 1900;
+  if (!known || year < kFirstYear || year > kLastYear) {
+    out.append("null");
+    return;
+  }
   char text[48];
-  size_t length = std::strftime(text, sizeof text, "\"%Y-%m-%dT%H:%M:%S", &utc);
+  int length = std::snprintf(text, sizeof text, "\"%04lld-%02d-%02dT%02d:%02d:%02d", year, utc.tm_mon + 1, utc.tm_mday,
+                             utc.tm_hour, utc.tm_min, utc.tm_sec);
   if (moment.tv_nsec != 0) length += std::snprintf(text + length, sizeof text - length, ".%09ld", moment.tv_nsec);
-  out.append(text, length).append("Z\"");
+  out.append(text, static_cast<size_t>(length)).append("Z\"");
 }
 
 }  // namespace zwirnel

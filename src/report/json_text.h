@@ -15,7 +15,9 @@ namespace zwirnel {
 void AppendJsonString(std::string_view bytes, std::string& out);
 
 // Appends a moment as an RFC 3339 JSON string in UTC, with its nanoseconds
-// when it has any: "2026-12-01T14:03:05Z", "2026-12-01T14:03:05.120000000Z".
+// when it has any: "2026-12-01T14:03:05Z", "2026-12-01T14:03:05.120000000Z",
+// the year always four digits ("0999-..."). A moment outside the years 1 to
+// 9999, which that form cannot hold (or most readers not read), is null.
 void AppendJsonTime(timespec moment, std::string& out);
 
 }  // namespace zwirnel

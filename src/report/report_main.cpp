@@ -140,6 +140,9 @@ class Report {
       } catch (const std::bad_alloc&) {
         status = kOutOfResources;
         failure = "Nicht genug Speicher";
+      } catch (const ResourcesExhausted& error) {
+        status = kOutOfResources;
+        failure = error.what();
       } catch (const EInOutError& error) {  // only the walk raises it: no descriptor to spare
         status = kOutOfResources;
         failure = std::string("Nicht genug Dateideskriptoren: ") + error.what();

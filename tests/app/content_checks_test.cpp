@@ -1,12 +1,14 @@
 #include "app/content_checks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTest>
 
 #include "support/temp_dir.h"
+#include "support/without_threads.h"
 
 namespace zwirnel {
 namespace {
@@ -33,7 +35,9 @@ TEST(ContentChecks, AGroupIsNotCheckedTwiceAtOnce) {
   testing::TempDir dir;
   const std::vector<std::string> paths{dir.WriteFile("a/x", "1"), dir.WriteFile("b/x", "1")};
   std::vector<std::pair<int, ContentClassList>> done;
-  ContentChecks checks([&](int firstLine, const ContentClassList& classes) { done.emplace_back(firstLine, classes); });
+  ContentChecks checks([&](int firstLine, const ContentClassList& classes, const std::string&) {
+    done.emplace_back(firstLine, classes);
+  });
   EXPECT_TRUE(checks.Start(7, paths));
   EXPECT_FALSE(checks.Start(7, paths));
   EXPECT_TRUE(checks.Running(7));
@@ -54,12 +58,54 @@ TEST(ContentChecks, ChecksStillRunningAreStoppedAndSayNothing) {
   }
   int done = 0;
   {
-    ContentChecks checks([&](int, const ContentClassList&) { ++done; });
+    ContentChecks checks([&](int, const ContentClassList&, const std::string&) { ++done; });
     checks.Start(0, paths);
   }
   QCoreApplication::processEvents();
   EXPECT_EQ(done, 0);
 }
+
+// A check that finds no file descriptor free says so instead of calling the
+// files unreadable, and the program goes on.
+TEST(ContentChecks, ACheckWithoutADescriptorSaysWhy) {
+  testing::TempDir dir;
+  const std::vector<std::string> paths{dir.WriteFile("a/x", "1"), dir.WriteFile("b/x", "1")};
+  std::vector<std::string> failures;
+  ContentChecks checks([&](int, const ContentClassList& classes, const std::string& failure) {
+    EXPECT_TRUE(classes.empty());
+    failures.push_back(failure);
+  });
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+  const rlimit few{64, original.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> taken;
+  for (int fd = dup(0); fd >= 0; fd = dup(0)) taken.push_back(fd);
+  checks.Start(3, paths);
+  const bool said = QTest::qWaitFor([&] { return !failures.empty(); });
+  for (const int fd : taken) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
+  EXPECT_TRUE(said);
+  EXPECT_EQ(failures, std::vector<std::string>{"Kein Dateideskriptor frei zum Vergleichen des Inhalts"});
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Where the system gives no thread, the check runs on the caller's thread
+// and still says what it found.
+TEST(ContentChecks, WithoutAThreadTheCheckRunsAllTheSame) {
+  testing::TempDir dir;
+  const std::vector<std::string> paths{dir.WriteFile("a/x", "1"), dir.WriteFile("b/x", "2"), dir.WriteFile("c/x", "1")};
+  const int status = testing::ExitStatusWithoutThreads([&] {
+    ContentClassList found;
+    ContentChecks checks([&](int, const ContentClassList& classes, const std::string&) { found = classes; });
+    checks.Start(0, paths);
+    QCoreApplication::processEvents();
+    return found == ContentClassList{0, 1, 0} ? 0 : 1;
+  });
+  if (status == 77) GTEST_SKIP() << "threads kept starting within the limit";
+  EXPECT_EQ(status, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace zwirnel

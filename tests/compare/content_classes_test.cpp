@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/exceptions.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "support/without_threads.h"
 
 namespace zwirnel {
 namespace {
@@ -123,12 +126,81 @@ TEST(ContentClasses, AFileChangedWhileReadCannotBeRead) {
 }
 
 // A comparison asked to stop reads no more: what it has not compared by
-// then has no class.
+// then has no class, an empty file and one of its own size included.
 TEST(ContentClasses, AStoppedComparisonReadsNoMore) {
   TempDir dir;
   const std::vector<std::string> paths{dir.WriteFile("a/x", "gleich"), dir.WriteFile("b/x", "gleich"),
-                                       dir.WriteFile("c/x", "")};
-  EXPECT_EQ(ContentClasses(paths, [] { return true; }), (Classes{std::nullopt, std::nullopt, 0}));
+                                       dir.WriteFile("c/x", ""), dir.WriteFile("d/x", Content(20000))};
+  EXPECT_EQ(ContentClasses(paths, [] { return true; }),
+            (Classes{std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+}
+
+// The size a file reports is a hint: files of /proc report none and hold
+// bytes, files of /sys report 4096 and hold fewer. What they give until
+// their end decides, also against ordinary files of the same bytes.
+TEST(ContentClasses, FilesThatMisreportTheirSizeAreComparedByWhatTheyHold) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::vector<std::string> paths;
+    Classes classes;
+  } specs[] = {
+      {"two /proc files of size 0, other bytes", {"/proc/version", "/proc/self/cmdline"}, {0, 1}},
+      {"the same /proc file twice", {"/proc/version", "/proc/version"}, {0, 0}},
+      {"a /proc file and a copy of its bytes",
+       {"/proc/version", dir.WriteFile("copy/version", testing::ReadFileBytes("/proc/version")),
+        dir.WriteFile("e", "")},
+       {0, 0, 1}},
+      {"an empty file and a /proc file", {dir.WriteFile("empty", ""), "/proc/version"}, {0, 1}},
+      {"a /sys file that holds fewer bytes than it reports, and a copy",
+       {"/sys/kernel/mm/transparent_hugepage/enabled",
+        dir.WriteFile("copy/enabled", testing::ReadFileBytes("/sys/kernel/mm/transparent_hugepage/enabled")),
+        "/sys/kernel/mm/transparent_hugepage/enabled"},
+       {0, 0, 0}},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    if (access(spec.paths.front().c_str(), R_OK) != 0) {
+      std::printf("skipped: %s cannot be read here\n", spec.paths.front().c_str());
+      continue;
+    }
+    EXPECT_EQ(ContentClasses(spec.paths), spec.classes);
+  }
+}
+
+// A file that reports no size and gives more than a comparison takes (a view
+// of a process's memory) gets no number.
+TEST(ContentClasses, AnUnsizedFileThatNeverEndsHasNone) {
+  TempDir dir;
+  const std::string sizeless = "/proc/self/pagemap";
+  EXPECT_EQ(ContentClasses({sizeless, dir.WriteFile("x", "")}), (Classes{std::nullopt, 0}));
+}
+
+// With few file descriptors the comparison reads with fewer threads, down
+// to one; only when not even one descriptor is free does it give up, saying
+// so rather than calling readable files unreadable.
+TEST(ContentClasses, FewDescriptorsMeanFewerReadersAndNoneAFailure) {
+  TempDir dir;
+  const std::string large = Content(3 << 20);
+  const std::vector<std::string> paths{dir.WriteFile("a/x", large), dir.WriteFile("b/x", large),
+                                       dir.WriteFile("c/x", WithByteChanged(large, 5)), dir.WriteFile("d/x", large),
+                                       dir.WriteFile("e/x", "allein")};
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+  const rlimit few{64, original.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> taken;
+  for (int fd = dup(0); fd >= 0; fd = dup(0)) taken.push_back(fd);
+  ASSERT_FALSE(taken.empty());
+  close(taken.back());
+  taken.pop_back();
+  Classes oneFree;
+  EXPECT_NO_THROW(oneFree = ContentClasses(paths));
+  taken.push_back(dup(0));
+  EXPECT_THROW(ContentClasses(paths), ResourcesExhausted);
+  for (const int fd : taken) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
+  EXPECT_EQ(oneFree, (Classes{0, 0, 1, 0, 2}));
 }
 
 // The classes agree with cmp(1) on a tree of groups made at random: files
@@ -157,6 +229,22 @@ TEST(ContentClasses, AgreesWithCmp) {
     }
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Where the system gives no thread, large files are compared all the same,
+// on the caller's thread.
+TEST(ContentClasses, WithoutAThreadLargeFilesAreComparedAllTheSame) {
+  TempDir dir;
+  const std::string large = Content(3 << 20);
+  const std::vector<std::string> paths{dir.WriteFile("a/x", large), dir.WriteFile("b/x", WithByteChanged(large, 7)),
+                                       dir.WriteFile("c/x", large), dir.WriteFile("d/x", large)};
+  const int status = testing::ExitStatusWithoutThreads([&] {
+    return ContentClasses(paths) == Classes{0, 1, 0, 0} ? 0 : 1;
+  });
+  if (status == 77) GTEST_SKIP() << "threads kept starting within the limit";
+  EXPECT_EQ(status, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace zwirnel

@@ -173,6 +173,52 @@ TEST(ZwirnelReport, DirectoriesThatCannotBeListed) {
   }
 }
 
+// A file the user may not read gets no content number, whether its size is
+// its own or 0; readable ones of the same sizes get theirs. Without a
+// descriptor to spare for comparing, the run ends with status 4 and says
+// so, or gives every readable file its number: never a readable file none.
+TEST(ZwirnelReport, ContentNumbersOnlyForWhatCouldBeRead) {
+  TempDir tree;
+  chmod(tree.Path().c_str(), 0755);
+  const std::string closedAlone = tree.WriteFile("a/x.txt",
+                                                 "eigene Gr\xC3\xB6\xC3\x9F"
+                                                 "e");
+  const std::string open = tree.WriteFile("b/x.txt", "offen");
+  const std::string closedEmpty = tree.WriteFile("c/x.txt", "");
+  const std::string openEmpty = tree.WriteFile("d/x.txt", "");
+  chmod(closedAlone.c_str(), 0);
+  chmod(closedEmpty.c_str(), 0);
+  const std::vector<std::string> sources{tree / "a", tree / "b", tree / "c", tree / "d"};
+  if (testing::RunningAsRoot()) {
+    InstalledReport report;
+    std::vector<std::string> command{report.program, "-c"};
+    command.insert(command.end(), sources.begin(), sources.end());
+    const auto result = RunCommand(command, /*asUnprivileged=*/true);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("0: " + closedAlone + " (?)\n1: " + open + " (=0)\n2: " + closedEmpty +
+                              " (?)\n3: " + openEmpty + " (=1)\n"),
+              std::string::npos)
+        << result.out;
+  }
+  chmod(closedAlone.c_str(), 0644);
+  chmod(closedEmpty.c_str(), 0644);
+  std::vector<std::string> command{
+      "sh", "-c",           "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; exec \"$@\"",
+      "sh", "prlimit",      "--nofile=5",
+      "--", ZWIRNEL_REPORT, "-c"};
+  command.insert(command.end(), sources.begin(), sources.end());
+  const auto starved = RunCommand(command);
+  if (starved.exitCode == 4) {
+    EXPECT_EQ(starved.err.rfind("zwirnel-report: ", 0), 0u) << starved.err;
+  } else {
+    EXPECT_EQ(starved.exitCode, 0) << starved.err;
+    EXPECT_NE(starved.out.find("0: " + closedAlone + " (=0)\n1: " + open + " (=1)\n2: " + closedEmpty +
+                               " (=2)\n3: " + openEmpty + " (=2)\n"),
+              std::string::npos)
+        << starved.out;
+  }
+}
+
 // A folder that may be listed but not searched: the listing names its
 // entries, but nothing tells their kind where the file system leaves it
 // open. Such an entry is taken for a directory that cannot be listed (named

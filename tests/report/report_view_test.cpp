@@ -6,7 +6,11 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
+
+#include "report/json_text.h"
+#include "support/unprivileged.h"
 
 namespace zwirnel {
 namespace {
@@ -103,6 +107,42 @@ TEST(CutToColumns, CountsDisplayColumns) {
     SCOPED_TRACE(spec.name);
     EXPECT_EQ(CutToColumns(spec.text, spec.columns), spec.cut);
   }
+}
+
+// Times of change as RFC 3339 with four-digit years, as file systems may
+// store them; what that form cannot hold is null. Each time is read back by
+// Python's datetime.fromisoformat.
+TEST(JsonTime, FourDigitYearsAndNullBeyondThem) {
+  const struct {
+    timespec moment;
+    const char* json;
+  } specs[] = {
+      {{-62135596801, 0}, "null"},
+      {{-62135596800, 0}, "\"0001-01-01T00:00:00Z\""},
+      {{-30610224001, 5}, "\"0999-12-31T23:59:59.000000005Z\""},
+      {{-30610224000, 0}, "\"1000-01-01T00:00:00Z\""},
+      {{0, 0}, "\"1970-01-01T00:00:00Z\""},
+      {{253402300799, 999999999}, "\"9999-12-31T23:59:59.999999999Z\""},
+      {{253402300800, 0}, "null"},
+      {{std::numeric_limits<time_t>::max(), 0}, "null"},
+      {{std::numeric_limits<time_t>::min(), 0}, "null"},
+  };
+  std::string all;
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.json);
+    std::string json;
+    AppendJsonTime(spec.moment, json);
+    EXPECT_EQ(json, spec.json);
+    all += json + "\n";
+  }
+  if (testing::RunCommand({"python3", "--version"}).exitCode != 0) GTEST_SKIP() << "needs python3";
+  const auto read = testing::RunCommand({"python3", "-c",
+                                         "import datetime, json, sys\n"
+                                         "for line in sys.argv[1].splitlines():\n"
+                                         "    text = json.loads(line)\n"
+                                         "    if text is not None: datetime.datetime.fromisoformat(text)\n",
+                                         all});
+  EXPECT_EQ(read.exitCode, 0) << read.err;
 }
 
 }  // namespace

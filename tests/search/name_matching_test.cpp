@@ -1,20 +1,14 @@
 #include "search/name_matching.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include "recording_view.h"
 #include "stage/text.h"
+#include "support/without_threads.h"
 
 namespace zwirnel {
 namespace {
@@ -204,8 +198,7 @@ TEST(ReportSameNames, ViewThatRaisesEndsTheReport) {
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Where the system gives no thread, the report is made all the same, on the
-// caller's thread. A child process limits its address space to a little
-// more than it uses and starts sleeping threads until no more will start.
+// caller's thread.
 TEST(ReportSameNames, WithoutAThreadTheLinesAreMadeAllTheSame) {
   Lines paths;
   for (int i = 0; i < 3000; ++i) {
@@ -218,34 +211,16 @@ TEST(ReportSameNames, WithoutAThreadTheLinesAreMadeAllTheSame) {
   ReportSameNames(files->files, files->groups, reference, referenceProgress);
   ASSERT_GT(reference.log.size(), 2000u);
 
-  const pid_t child = fork();
-  if (child == 0) {
+  const int status = testing::ExitStatusWithoutThreads([&] {
     RecordingView view;
     view.log.reserve(reference.log.size());
     SearchCounters counters;
     ProgressDisplay progress(view, counters);
-    long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
-    std::fclose(statm);
-    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{12} << 20);
-    const rlimit limit{room, room};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-    std::vector<std::thread> sleepers;
-    sleepers.reserve(1000);
-    try {
-      while (sleepers.size() < 1000) sleepers.emplace_back([] { std::this_thread::sleep_for(std::chrono::hours(1)); });
-      _exit(77);
-    } catch (const std::system_error&) {
-    }
     ReportSameNames(files->files, files->groups, view, progress);
-    _exit(view.log == reference.log ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "threads kept starting within the limit";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return view.log == reference.log ? 0 : 1;
+  });
+  if (status == 77) GTEST_SKIP() << "threads kept starting within the limit";
+  EXPECT_EQ(status, 0);
 }
 #endif
 

@@ -36,4 +36,12 @@ class EReadError : public Exception {
   EReadError() : Exception("Stream read error") {}
 };
 
+// The system refused what the work needs (memory, file descriptors, a
+// thread) even after the work made do with less; the message names what was
+// refused and for what.
+class ResourcesExhausted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace zwirnel
