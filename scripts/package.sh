@@ -11,8 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# Debian's build flags: hardening (fortified functions, relocations read-only
-# and bound at start) as every Debian package has it.
+# Debian's build flags with every hardening it offers (fortified functions,
+# stack protection, relocations read-only and bound at start).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 rm -rf build-package

@@ -1,9 +1,15 @@
 #include "output_sink.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform/files/unique_fd.h"
 
@@ -13,18 +19,78 @@ OutputError::OutputError(int error) : std::runtime_error(std::strerror(error)), 
 
 void OutputSink::EndRecord() {
   complete_ = buffer_.size();
+  recordEnds_.push_back(complete_);
   if (complete_ >= kWriteSize) WriteCompleteRecords();
 }
 
 void OutputSink::WriteCompleteRecords() {
   if (complete_ == 0) return;
   if (beforeWrite_) beforeWrite_();
-  const bool written = WriteFully(fd_, std::string_view(buffer_).substr(0, complete_), stopWaiting_);
+  if (pipeBytes_ < 0) pipeBytes_ = std::max(fcntl(fd_, F_GETPIPE_SZ), 0);
+  const std::string_view records = std::string_view(buffer_).substr(0, complete_);
+  const bool written = pipeBytes_ > 0 ? WriteIntoPipe(records) : WriteFully(fd_, records, stopWaiting_);
   buffer_.erase(0, complete_);
   complete_ = 0;
+  recordEnds_.clear();
   if (written) return;
   if (errno == EINTR) throw Interrupted();
   throw OutputError(errno);
+}
+
+// Bytes the pipe takes now without waiting: its free pages, less one for
+// each write whose last page may not be full, one for the page its reader is
+// in, and one to spare. The kernel puts each write's bytes after the last
+// page's only where they all fit there, else into fresh pages.
+size_t OutputSink::PipeRoom() {
+  int queued = 0;
+  if (ioctl(fd_, FIONREAD, &queued) != 0) return 0;
+  if (queued == 0) writesSinceEmpty_ = 0;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t pages = static_cast<size_t>(pipeBytes_) / page;
+  const size_t used = (static_cast<size_t>(queued) + page - 1) / page + writesSinceEmpty_ + 2;
+  return used < pages ? (pages - used) * page : 0;
+}
+
+// Waits a moment for the reader to take some of the pipe; false, with errno
+// EINTR, when the waiting is to stop.
+bool OutputSink::WaitForRoom() {
+  constexpr timespec kMoment{0, 1000000};
+  nanosleep(&kMoment, nullptr);
+  if (stopWaiting_ == nullptr || *stopWaiting_ == 0) return true;
+  errno = EINTR;
+  return false;
+}
+
+// Writes the records, the start of buffer_, as far as each write can go
+// without ending inside one:
+// the records that fit into the room the pipe has, or into PIPE_BUF bytes,
+// which a pipe takes whole or not at all. A record larger than both waits
+// for room, unless it is larger than the pipe itself.
+bool OutputSink::WriteIntoPipe(std::string_view records) {
+  auto nextEnd = recordEnds_.begin();
+  for (size_t done = 0; done < records.size();) {
+    if (stopWaiting_ != nullptr && *stopWaiting_ != 0) {
+      errno = EINTR;
+      return false;
+    }
+    while (*nextEnd <= done) ++nextEnd;
+    const size_t room = PipeRoom();
+    const size_t limit = done + std::max(room, size_t{PIPE_BUF});
+    auto end = nextEnd;
+    while (std::next(end) != recordEnds_.end() && *std::next(end) <= limit) ++end;
+    const size_t stop = *end;
+    if (stop > limit && stop - done < static_cast<size_t>(pipeBytes_) / 2) {
+      if (!WaitForRoom()) return false;
+      continue;
+    }
+    const ssize_t written = write(fd_, records.data() + done, stop - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+    ++writesSinceEmpty_;
+  }
+  return true;
 }
 
 void GrowPipe(int fd) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zwirnel {
 
@@ -24,7 +25,11 @@ struct Interrupted {};
 
 // Collects output in records (a line, a group) and writes whole records to
 // a descriptor, many at a time, so that output cut short by an interruption
-// still ends with a complete record.
+// still ends with a complete record. Into a pipe, whose reader may stop
+// reading and leave a write half done, no write ends inside a record: each
+// is either small enough for the pipe to take whole or nothing
+// (PIPE_BUF), or no more than the pipe has room for; only a record longer
+// than the whole pipe can be cut.
 class OutputSink {
  public:
   // A write that a signal interrupts is taken up again, unless
@@ -54,11 +59,21 @@ class OutputSink {
  private:
   static constexpr size_t kWriteSize = size_t{1} << 16;
 
+  bool WriteIntoPipe(std::string_view records);
+  size_t PipeRoom();
+  bool WaitForRoom();
+
   int fd_;
   const volatile std::sig_atomic_t* stopWaiting_;
   std::string buffer_;
-  size_t complete_ = 0;  // bytes of buffer_ that hold complete records
+  size_t complete_ = 0;             // bytes of buffer_ that hold complete records
+  std::vector<size_t> recordEnds_;  // where in buffer_ each complete record ends
   std::function<void()> beforeWrite_;
+  // The pipe fd writes into: its size in bytes, 0 when fd is no pipe, -1
+  // until the first write asks; and how many writes since the pipe was last
+  // seen empty, each of which may hold a page of the pipe that is not full.
+  long pipeBytes_ = -1;
+  size_t writesSinceEmpty_ = 0;
 };
 
 // Makes a pipe that fd writes into hold 1 MiB, unless it holds more: its

@@ -45,11 +45,16 @@ std::string UserConfigFolder() {
   return HomeFolder() + "/.config";
 }
 
+// The package manager owns what lies below /usr: a file made there belongs
+// to no package and stays behind when the package goes.
+bool OwnedByThePackageManager(const std::string& folder) { return folder.starts_with("/usr/"); }
+
 }  // namespace
 
 std::string StoredFileLocation(const std::string& besideExecutable) {
   const std::string folder = ExtractFilePath(besideExecutable);
-  if (access(folder.c_str(), W_OK) == 0 || access(besideExecutable.c_str(), F_OK) == 0) return besideExecutable;
+  const bool mayWriteThere = !OwnedByThePackageManager(folder) && access(folder.c_str(), W_OK) == 0;
+  if (mayWriteThere || access(besideExecutable.c_str(), F_OK) == 0) return besideExecutable;
   return UserConfigFolder() + "/zwirnel/" + besideExecutable.substr(folder.size());
 }
 

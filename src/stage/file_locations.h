@@ -13,8 +13,9 @@ std::string SettingsFileNameFor(const std::string& executablePath);
 std::string SourceListFileNameFor(const std::string& executablePath);
 
 // Where a file that belongs beside the executable is kept: beside it when
-// the executable's folder is writable for the user or the file is there
-// already; otherwise under the same name in $XDG_CONFIG_HOME/zwirnel/
+// the executable's folder is writable for the user and not below /usr
+// (which the package manager owns), or when the file is there already;
+// otherwise under the same name in $XDG_CONFIG_HOME/zwirnel/
 // (~/.config/zwirnel/ when the variable is unset or not absolute), so that
 // an installation into a folder the user may not write still keeps its
 // files.

@@ -1,6 +1,10 @@
 #include "settings_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 
 #include "platform/files/file_system.h"
 #include "platform/files/io_error.h"
@@ -12,6 +16,7 @@ namespace zwirnel {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
+constexpr int kReadOnlyCode = 5;  // EInOutError's "File access denied"
 
 bool IsHeader(const std::string& line) { return !line.empty() && line[0] == '['; }
 
@@ -32,6 +37,27 @@ bool KeyOfLine(const std::string& line, std::string& key) {
 
 std::string Header(const std::string& section) { return "[" + section + "]"; }
 
+// Writes the new content into the temporary file through write and renames
+// it over fileName. A failure removes the temporary file, except where the
+// settings file is read-only: then the new content waits there, as the
+// platform leaves it.
+void WriteAndReplace(TextFileWriter& file, const std::string& temporaryName, const std::string& fileName,
+                     const std::function<void()>& write) {
+  try {
+    write();
+    file.Close();
+  } catch (const EInOutError&) {
+    unlink(temporaryName.c_str());
+    throw;
+  }
+  try {
+    ReplaceFile(temporaryName, fileName);
+  } catch (const EInOutError& error) {
+    if (error.ErrorCode() != kReadOnlyCode) unlink(temporaryName.c_str());
+    throw;
+  }
+}
+
 // A new file is written under the temporary name and renamed too, so that a
 // crash never leaves a settings file that is cut short.
 bool WriteNewFile(const std::string& fileName, const std::string& section, const std::string& keyLine) {
@@ -39,10 +65,10 @@ bool WriteNewFile(const std::string& fileName, const std::string& section, const
   const std::string temporaryName = fileName + "-";
   TextFileWriter file;
   if (file.CreateFresh(temporaryName, kNewFileMode) != 0) return false;
-  file.WriteLine(Header(section));
-  if (!keyLine.empty()) file.WriteLine(keyLine);
-  file.Close();
-  ReplaceFile(temporaryName, fileName);
+  WriteAndReplace(file, temporaryName, fileName, [&] {
+    file.WriteLine(Header(section));
+    if (!keyLine.empty()) file.WriteLine(keyLine);
+  });
   return true;
 }
 
@@ -119,7 +145,9 @@ std::string ReadSetting(const std::string& fileName, const std::string& section,
 // stays a link and the target's own permissions decide.
 bool WriteSetting(const std::string& linkOrFileName, const std::string& section, const std::string& key,
                   const std::string& value) {
-  const std::string fileName = ResolveLinks(linkOrFileName);
+  const std::optional<std::string> target = ResolveLinks(linkOrFileName);
+  if (!target) return false;
+  const std::string& fileName = *target;
   const std::string trimmedSection = TrimSpaces(section);
   const std::string trimmedKey = TrimSpaces(key);
   const std::string trimmedValue = TrimSpaces(value);
@@ -131,15 +159,14 @@ bool WriteSetting(const std::string& linkOrFileName, const std::string& section,
   const std::string temporaryName = fileName + "-";
   TextFileWriter out;
   if (out.CreateFresh(temporaryName, in.Mode()) != 0) return false;
-  out.SetMode(in.Mode());
-
-  SettingsRewrite rewrite(out, trimmedSection, trimmedKey, keyLine);
-  std::string line;
-  while (in.ReadLine(line)) rewrite.CopyLine(TrimSpaces(line));
-  rewrite.Finish();
-  in.Close();
-  out.Close();
-  ReplaceFile(temporaryName, fileName);
+  WriteAndReplace(out, temporaryName, fileName, [&] {
+    out.SetMode(in.Mode());
+    SettingsRewrite rewrite(out, trimmedSection, trimmedKey, keyLine);
+    std::string line;
+    while (in.ReadLine(line)) rewrite.CopyLine(TrimSpaces(line));
+    rewrite.Finish();
+    in.Close();
+  });
   return true;
 }
 

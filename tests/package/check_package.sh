@@ -32,5 +32,13 @@ for dependency in qt6-translations-l10n libqt6widgets6 libqt6gui6 libqt6core6 li
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || { echo "Depends lacks $dependency: $depends"; failed=1; }
 done
 
+# Both programs bind their relocations at start and keep them read-only.
+dpkg-deb -x "$package" "$work/root"
+for program in zwirnel zwirnel-report; do
+  dynamic=$(readelf -d "$work/root/usr/bin/$program")
+  grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' <<<"$dynamic" || { echo "$program is not bound at start"; failed=1; }
+  readelf -l "$work/root/usr/bin/$program" | grep -q GNU_RELRO || { echo "$program has no read-only relocations"; failed=1; }
+done
+
 lintian --fail-on error "$package" 2>/dev/null || { echo "lintian found errors"; failed=1; }
 exit $failed

@@ -186,18 +186,25 @@ TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
 }
 
 // Interrupted while the reader of its output has stopped reading, the
-// program still ends, with 130, instead of waiting for the reader.
+// program still ends, with 130, instead of waiting for the reader; what it
+// left in the pipe ends at a line's end.
 TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
   TempDir tree;
+  const std::vector<std::string> sources = LongReportSources(tree, {"a", "b"});
+  const std::string whole = RunCommand({ZWIRNEL_REPORT, sources[0], sources[1]}).out;
   int readEnd = -1;
-  const pid_t child = InterruptedWhileThePipeIsFull(LongReportSources(tree, {"a", "b"}), readEnd);
+  const pid_t child = InterruptedWhileThePipeIsFull(sources, readEnd);
   ASSERT_GT(child, 0);
   int status = 0;
   const bool ended = EndsWithinTenSeconds(child, status);
+  const std::string out = ended ? ReadToTheEnd(readEnd) : "";
   close(readEnd);
   ASSERT_TRUE(ended) << "still waiting for the reader ten seconds after Ctrl+C";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_GT(out.size(), 0u);
+  EXPECT_TRUE(whole.starts_with(out)) << "only whole lines, as far as they came";
+  EXPECT_TRUE(out.ends_with("\n")) << out.substr(out.size() - std::min<size_t>(out.size(), 80));
 }
 
 // Interrupted while it compares the content of huge files, the program

@@ -71,6 +71,19 @@ TEST(FileLocations, FallBackToTheUsersConfigFolderWhenTheFolderIsNotWritable) {
   }
 }
 
+// Below /usr, which the package manager owns, nothing is ever written, not
+// even by root, who may write there: the files lie in the user's
+// configuration folder.
+TEST(FileLocations, NeverBelowTheFoldersOfThePackageManager) {
+  testing::TempDir dir;
+  const std::string config = dir.MakeDir("konfig");
+  for (const std::string file : {"/usr/bin/zwirnel-nirgends.ini", "/usr/local/bin/zwirnel-nirgends.SRC"}) {
+    SCOPED_TRACE(file);
+    const auto result = testing::RunCommand({"env", "XDG_CONFIG_HOME=" + config, ZWIRNEL_SETTINGS_TOOL, "where", file});
+    EXPECT_EQ(result.out, config + "/zwirnel/" + file.substr(file.rfind('/') + 1) + "\n");
+  }
+}
+
 TEST(FileLocations, FoldersForAFileAreCreatedForTheUserAlone) {
   testing::TempDir dir;
   CreateFoldersFor(dir / "konfig/zwirnel/zwirnel.ini");

@@ -1,8 +1,12 @@
 #include "stage/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,6 +264,50 @@ TEST(WriteSetting, LinkToADirectoryGivesFalseAndChangesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "ordner"));
   EXPECT_FALSE(std::filesystem::exists(link + "-"));
   EXPECT_EQ(ReadSetting(link, "S", "k"), "");
+}
+
+// A link that leads nowhere yet is written at its target, which the write
+// makes; links in a circle give false and stay as they are.
+TEST(WriteSetting, ADanglingLinkGetsItsTargetAndALoopGivesFalse) {
+  TempDir dir;
+  const std::string dangling = dir.MakeSymlink("echt.ini", "s.ini");
+  ASSERT_TRUE(WriteSetting(dangling, "S", "k", "1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_EQ(ReadFileBytes(dir / "echt.ini"), "[S]\r\nk=1\r\n");
+  const std::string loop = dir.MakeSymlink("kreis.ini", "kreis.ini");
+  EXPECT_FALSE(WriteSetting(loop, "S", "k", "1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(loop));
+  EXPECT_FALSE(std::filesystem::exists(dir / "kreis.ini-"));
+}
+
+// A write that fails for want of room removes its temporary file, whether
+// the settings file is rewritten or made new; nothing but what was there is
+// left.
+TEST(WriteSetting, AFailedWriteLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string old = dir.WriteFile("alt.ini", "[S]\r\nk=1\r\n");
+  for (const std::string& file : {old, dir / "neu.ini"}) {
+    SCOPED_TRACE(file);
+    const pid_t child = fork();
+    if (child == 0) {
+      // A file size limit of 0 bytes stands for a full disk.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{0, 0};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        WriteSetting(file, "S", "k", "2");
+      } catch (const EInOutError&) {
+        _exit(0);
+      }
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "EInOutError expected";
+    EXPECT_FALSE(std::filesystem::exists(file + "-"));
+  }
+  EXPECT_EQ(ReadFileBytes(old), "[S]\r\nk=1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "neu.ini"));
 }
 
 // A FIFO or a device at the settings file's name is refused at once, as a

@@ -19,12 +19,13 @@ bool FileExists(const std::string& path) {
 
 namespace {
 
-std::string ReadExecutableLink() {
-  std::vector<char> buffer(4096);
+// What the link at path says, or nothing when it cannot be read.
+std::optional<std::string> ReadLink(const std::string& path) {
+  std::vector<char> buffer(256);
   for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
+    const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(length));
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -32,7 +33,7 @@ std::string ReadExecutableLink() {
 }  // namespace
 
 const std::string& ExecutablePath() {
-  static const std::string path = ReadExecutableLink();
+  static const std::string path = ReadLink("/proc/self/exe").value_or("");
   return path;
 }
 
@@ -68,14 +69,18 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string ResolveLinks(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* target = realpath(path.c_str(), nullptr);
-  if (target == nullptr) return path;
-  std::string resolved(target);
-  free(target);
-  return resolved;
+std::optional<std::string> ResolveLinks(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows
+  std::string current = path;
+  for (int followed = 0; followed <= kMostLinks; ++followed) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    const std::optional<std::string> target = ReadLink(current);
+    if (!target || target->empty()) return current;
+    current = (*target)[0] == '/' ? *target : ExtractFilePath(current) + *target;
+  }
+  errno = ELOOP;
+  return std::nullopt;
 }
 
 std::string ExtractFilePath(const std::string& path) {

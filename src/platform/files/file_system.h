@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ const std::string& ExecutablePath();
 int OpenRegularFileForReading(const std::string& path);
 
 // The file that path names: the final target when path is a symbolic link,
-// otherwise, or when the link leads nowhere, path itself.
-std::string ResolveLinks(const std::string& path);
+// one that does not exist yet included (a save makes it there, as the
+// shell's ">" does); otherwise path itself. Nothing, with errno ELOOP, when
+// the links lead in a circle or more than 40 deep.
+std::optional<std::string> ResolveLinks(const std::string& path);
 
 // The names of the folders in folder (links to folders included, hidden
 // ones starting with "." left out), as their exact bytes, unsorted; none

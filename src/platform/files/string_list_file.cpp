@@ -41,12 +41,6 @@ std::string ReadWholeFile(int fd) {
   }
 }
 
-// Writes data over the start of the freshly opened file and cuts the file
-// to its length.
-void OverwriteAll(int fd, std::string_view data) {
-  if (!WriteFully(fd, data) || ftruncate(fd, static_cast<off_t>(data.size())) != 0) throw EWriteError();
-}
-
 // Reserves size bytes at the start of the file. A file system that cannot
 // reserve room (NFS, many FUSE file systems) is written without it; the
 // library's emulation is not used, since it reads from the write-only file.
@@ -58,7 +52,11 @@ bool ReserveRoom(int fd, size_t size) {
 // Writes the list over the old one in place, for a file that may be written
 // in a folder where no file may be made. The room for the new text is taken
 // before the old text is touched, so a full disk leaves the file as it was
-// instead of cut short, wherever the file system can reserve room.
+// instead of cut short, wherever the file system can reserve room. The new
+// text goes out with a NUL after it, where reading a list ends, before the
+// file is cut to its length: stopped between the two steps, the file reads
+// as the new list, not as the new entries followed by the old one's tail.
+// Only a stop within the one write of the text can leave a mix.
 void RewriteInPlace(const std::string& path, const std::vector<std::string>& entries) {
   UniqueFd file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file) throw EFCreateError(path);
@@ -67,9 +65,18 @@ void RewriteInPlace(const std::string& path, const std::vector<std::string>& ent
     text += entry;
     text += "\r\n";
   }
-  if (!ReserveRoom(file.get(), text.size())) throw EWriteError();
-  OverwriteAll(file.get(), text);
-  if (fsync(file.get()) != 0 || file.Close() != 0) throw EWriteError();
+  const size_t length = text.size();
+  text += '\0';
+  if (!ReserveRoom(file.get(), text.size()) || !WriteFully(file.get(), text) || fsync(file.get()) != 0 ||
+      ftruncate(file.get(), static_cast<off_t>(length)) != 0 || fsync(file.get()) != 0 || file.Close() != 0) {
+    throw EWriteError();
+  }
+}
+
+// True when the user may not make files in the folder that holds path.
+bool FolderRefusesNewFiles(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  return access(folder.empty() ? "." : folder.c_str(), W_OK) != 0;
 }
 
 // Writes the list to the fresh file out at temporaryName, with the old
@@ -100,22 +107,27 @@ std::vector<std::string> LoadStringListFile(const std::string& path) {
 }
 
 // The new list is written beside the old one (at a link's target, so the
-// link stays) and renamed over it, so that a crash, a kill or a power cut
-// leaves the old list or the new one and a full disk leaves the old one.
-// Anything but a regular file at the name is never replaced.
+// link stays, and a link that leads nowhere yet makes its target) and
+// renamed over it, so that a crash, a kill or a power cut leaves the old
+// list or the new one and a full disk leaves the old one. The new file takes
+// the list's name with "-" appended, or, where something that cannot be
+// removed has that name, a unique one. Only where the folder refuses new
+// files is the list written in place (see RewriteInPlace). Anything but a
+// regular file at the name is never replaced.
 void SaveStringListFile(const std::string& path, const std::vector<std::string>& entries) {
-  const std::string target = ResolveLinks(path);
+  const std::optional<std::string> target = ResolveLinks(path);
+  if (!target) throw EFCreateError(path);
   struct stat info {};
-  const bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0)) throw EFCreateError(path);
-  const std::string temporaryName = target + "-";
+  const bool exists = stat(target->c_str(), &info) == 0;
+  if (exists && (!S_ISREG(info.st_mode) || access(target->c_str(), W_OK) != 0)) throw EFCreateError(path);
+  std::string temporaryName = *target + "-";
   TextFileWriter out;
-  if (out.CreateFresh(temporaryName, 0666) != 0) {
-    if (!exists) throw EFCreateError(path);
-    RewriteInPlace(target, entries);
+  if (out.CreateFresh(temporaryName, 0666) != 0 && out.CreateUnique(*target + "-", 0666, temporaryName) != 0) {
+    if (!exists || !FolderRefusesNewFiles(*target)) throw EFCreateError(path);
+    RewriteInPlace(*target, entries);
     return;
   }
-  WriteAndReplace(temporaryName, target, out, exists ? std::optional<mode_t>(info.st_mode & 07777) : std::nullopt,
+  WriteAndReplace(temporaryName, *target, out, exists ? std::optional<mode_t>(info.st_mode & 07777) : std::nullopt,
                   entries);
 }
 

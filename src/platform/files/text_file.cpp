@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 
 #include "file_system.h"
 #include "io_error.h"
@@ -70,6 +71,21 @@ int TextFileWriter::CreateFresh(const std::string& path, mode_t mode) {
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return IoErrorCode(errno);
   file_.Reset(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   return file_ ? 0 : IoErrorCode(errno);
+}
+
+int TextFileWriter::CreateUnique(const std::string& prefix, mode_t mode, std::string& path) {
+  constexpr int kTries = 100;
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<size_t> letter(0, kLetters.size() - 1);
+  for (int tried = 0; tried < kTries; ++tried) {
+    path = prefix;
+    for (int at = 0; at < 6; ++at) path += kLetters[letter(random)];
+    file_.Reset(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (file_) return 0;
+    if (errno != EEXIST) break;
+  }
+  return IoErrorCode(errno);
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {

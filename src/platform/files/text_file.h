@@ -47,6 +47,11 @@ class TextFileWriter {
   // 0, or the EInOutError code of the failure.
   int CreateFresh(const std::string& path, mode_t mode);
 
+  // Creates a new file whose name is prefix and six random letters, with
+  // O_EXCL and without following a link, and puts its name into path.
+  // 0, or the EInOutError code of the failure.
+  int CreateUnique(const std::string& prefix, mode_t mode, std::string& path);
+
   // Gives the file exactly these permission bits, whatever the umask.
   void SetMode(mode_t mode);
 

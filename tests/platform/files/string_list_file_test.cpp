@@ -219,5 +219,42 @@ TEST(StringListFile, ShorterListCutsTheFileToItsLength) {
   EXPECT_EQ(ReadFileBytes(path), "/c/\r\n");
 }
 
+// Something at the temporary name that cannot be removed (a folder) does
+// not stop a save or make it write in place: the new list is written under
+// a unique name beside it and renamed; nothing else is left behind.
+TEST(StringListFile, SomethingInTheWayOfTheTemporaryNameIsPassedBy) {
+  TempDir dir;
+  const std::string path = dir.WriteFile("list.SRC", "/ein/alter/langer/pfad/\r\n");
+  dir.WriteFile("list.SRC-/drin", "");
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  SaveStringListFile(path, {"/neu/"});
+  EXPECT_EQ(ReadFileBytes(path), "/neu/\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+// A link that leads nowhere yet is saved at its target, which the save
+// makes, and stays a link; links in a circle are refused and kept.
+TEST(StringListFile, ADanglingLinkGetsItsTargetAndALoopIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "echt");
+  const std::string dangling = dir.MakeSymlink("echt/list.SRC", "list.SRC");
+  SaveStringListFile(dangling, {"/neu/"});
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_EQ(ReadFileBytes(dir / "echt/list.SRC"), "/neu/\r\n");
+
+  const std::string loop = dir.MakeSymlink("kreis.SRC", "kreis.SRC");
+  try {
+    SaveStringListFile(loop, {"/neu/"});
+    ADD_FAILURE() << "no error raised";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + loop);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(loop));
+}
+
 }  // namespace
 }  // namespace zwirnel
