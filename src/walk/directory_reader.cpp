@@ -237,68 +237,97 @@ class TreeReading {
 
 }  // namespace
 
-DirectoryReader::DirectoryReader(WalkOptions options)
-    : options_(std::move(options)),
-      maxOpenOnPath_(std::max<size_t>(options_.maxOpenDirectories, 2)),
-      chunks_(options_.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
-  const size_t readers = std::min(options_.readersAhead, kMostReadersAhead);
-  const size_t prefetchShare = maxOpenOnPath_ - std::max<size_t>(maxOpenOnPath_ / 4 + 1, 2);
+DirectoryReader::Reading::Reading(WalkOptions walkOptions)
+    : options(std::move(walkOptions)),
+      maxOpenOnPath(std::max<size_t>(options.maxOpenDirectories, 2)),
+      chunks(options.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
+  const size_t readers = std::min(options.readersAhead, kMostReadersAhead);
+  const size_t prefetchShare = maxOpenOnPath - std::max<size_t>(maxOpenOnPath / 4 + 1, 2);
   if (readers > 0 && prefetchShare >= 2) {
-    prefetch_ = std::make_unique<ListingPrefetch>(options_, readers, prefetchShare);
-    maxOpenOnPath_ -= prefetchShare;
+    prefetch = std::make_unique<ListingPrefetch>(options, readers, prefetchShare);
+    maxOpenOnPath -= prefetchShare;
   }
-  chunks_.Close();
+  chunks.Close();
 }
+
+void DirectoryReader::Reading::ReadTree(const std::string& root) {
+  try {
+    TreeReading(options, maxOpenOnPath, prefetch.get(), [this](TreeChunk chunk) {
+      return chunks.Push(std::move(chunk));
+    }).Run(root);
+  } catch (...) {
+    chunks.Close(std::current_exception());
+    return;
+  }
+  chunks.Close();
+}
+
+DirectoryReader::DirectoryReader(WalkOptions options)
+    : options_(std::move(options)), reading_(std::make_shared<Reading>(options_)) {}
 
 DirectoryReader::~DirectoryReader() {
   Abandon();
-  roots_.Close();
+  if (givenUp_) {
+    LetTheThreadGo();
+    return;
+  }
+  reading_->roots.Close();
   if (thread_.joinable()) thread_.join();
 }
 
+void DirectoryReader::LetTheThreadGo() {
+  reading_->chunks.Cancel();
+  reading_->roots.Close();
+  if (thread_.joinable()) thread_.detach();
+}
+
 // The thread is started before the queue opens, so that a queue left open
-// always has a reader that will close it.
+// always has a reader that will close it. A reading side given up is left
+// to itself, and a new one reads this tree.
 void DirectoryReader::Begin(const std::string& root) {
-  chunks_.WaitClosed();
-  if (options_.readAhead && !thread_.joinable()) thread_ = std::thread([this] { ReadTrees(); });
-  chunks_.Reopen();
+  if (givenUp_) {
+    LetTheThreadGo();
+    reading_ = std::make_shared<Reading>(options_);
+    givenUp_ = false;
+  }
+  reading_->chunks.WaitClosed();
+  if (options_.readAhead && !thread_.joinable()) {
+    thread_ = std::thread([reading = reading_] {
+      while (std::optional<std::string> next = reading->roots.Pop()) reading->ReadTree(*next);
+    });
+  }
+  reading_->chunks.Reopen();
   if (!options_.readAhead) {
-    ReadTree(root);
+    reading_->ReadTree(root);
     return;
   }
   try {
-    roots_.Push(root);
+    reading_->roots.Push(root);
   } catch (...) {
-    chunks_.Close();
+    reading_->chunks.Close();
     throw;
   }
 }
 
 // Every tree is read to its end, so the walk never asks past its last chunk.
 TreeChunk DirectoryReader::Next() {
-  if (!options_.whileWaiting) return chunks_.Pop().value();
-  return chunks_.Pop(options_.waitingInterval, options_.whileWaiting).value();
+  if (!options_.whileWaiting) return reading_->chunks.Pop().value();
+  return reading_->chunks
+      .Pop(options_.waitingInterval,
+           [this] {
+             try {
+               options_.whileWaiting();
+             } catch (...) {
+               givenUp_ = true;
+               throw;
+             }
+           })
+      .value();
 }
 
 void DirectoryReader::Abandon() {
-  chunks_.Cancel();
-  chunks_.WaitClosed();
-}
-
-void DirectoryReader::ReadTrees() {
-  while (std::optional<std::string> root = roots_.Pop()) ReadTree(*root);
-}
-
-void DirectoryReader::ReadTree(const std::string& root) {
-  try {
-    TreeReading(options_, maxOpenOnPath_, prefetch_.get(), [this](TreeChunk chunk) {
-      return chunks_.Push(std::move(chunk));
-    }).Run(root);
-  } catch (...) {
-    chunks_.Close(std::current_exception());
-    return;
-  }
-  chunks_.Close();
+  reading_->chunks.Cancel();
+  if (!givenUp_) reading_->chunks.WaitClosed();
 }
 
 }  // namespace zwirnel

@@ -18,7 +18,8 @@ namespace zwirnel {
 // own reads, up to a bounded number of chunks ahead of the caller; without,
 // the whole tree is read when it is begun. With options.readersAhead, that
 // many more threads list directories ahead of it, within the same
-// descriptor budget.
+// descriptor budget. A reading side given up (see Next) touches nothing of
+// the caller's but options.passOver until it ends.
 class DirectoryReader {
  public:
   explicit DirectoryReader(WalkOptions options);
@@ -30,35 +31,50 @@ class DirectoryReader {
   void Begin(const std::string& root);
 
   // The tree's next chunk, waiting for it when it is not read yet. Raises
-  // what the reading side raised, after the chunks read before it.
+  // what the reading side raised, after the chunks read before it, and what
+  // options.whileWaiting raised: then the reading side is given up, since it
+  // may wait in the kernel for a read that never ends.
   TreeChunk Next();
 
   // Ends the tree, whether its last chunk was taken or not: the reading side
-  // stops and closes what it holds before this returns.
+  // stops and closes what it holds before this returns; once it is given
+  // up, it is left to stop on its own, and nothing waits for it.
   void Abandon();
 
  private:
   static constexpr size_t kMaxChunksAhead = 1024;
   // How many chunks one side makes before it wakes the other.
   static constexpr size_t kChunksAWake = 8;
-  void ReadTrees();
-  // Reads one tree into chunks_, lets go of its descriptors and closes
-  // chunks_, with the failure when the reading failed.
-  void ReadTree(const std::string& root);
+
+  // What the reading side uses, shared with its thread, so that a thread
+  // given up keeps what it uses until it ends.
+  struct Reading {
+    explicit Reading(WalkOptions walkOptions);
+    // Reads one tree into chunks, lets go of its descriptors and closes
+    // chunks, with the failure when the reading failed.
+    void ReadTree(const std::string& root);
+
+    const WalkOptions options;
+    // The descriptors the reading side keeps for the directories on its
+    // path; the rest of the budget, about three quarters, is the
+    // prefetch's. The prefetch keeps open each directory whose
+    // subdirectories wait to be read (about one for each level of the
+    // tree), while the reading side rarely opens what the prefetch listed.
+    size_t maxOpenOnPath;
+    std::unique_ptr<ListingPrefetch> prefetch;
+    // The chunks of the tree being read. Closed while no tree is read.
+    BoundedQueue<TreeChunk> chunks;
+    // The root that the reading thread is to read next.
+    BoundedQueue<std::string> roots{1};
+  };
+
+  // Leaves the reading thread to end on its own, with what it uses.
+  void LetTheThreadGo();
 
   const WalkOptions options_;
-  // The descriptors the reading side keeps for the directories on its path;
-  // the rest of the budget, about three quarters, is the prefetch's. The
-  // prefetch keeps open each directory whose subdirectories wait to be read
-  // (about one for each level of the tree), while the reading side rarely
-  // opens what the prefetch listed.
-  size_t maxOpenOnPath_;
-  std::unique_ptr<ListingPrefetch> prefetch_;
-  // The chunks of the tree being read. Closed while no tree is read.
-  BoundedQueue<TreeChunk> chunks_;
-  // The root that the reading thread is to read next.
-  BoundedQueue<std::string> roots_{1};
+  std::shared_ptr<Reading> reading_;
   std::thread thread_;
+  bool givenUp_ = false;
 };
 
 }  // namespace zwirnel

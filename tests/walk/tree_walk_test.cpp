@@ -12,9 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -174,6 +177,60 @@ TEST(WalkTree, VisitorsThreadIsCalledWhileASlowDirectoryIsRead) {
   };
   EXPECT_EQ(Walked(dir.Path(), options), Walked(dir.Path()));
   EXPECT_GE(callsWhileWaiting, 2);
+}
+
+// A caller that gives up while a directory read hangs (whileWaiting
+// raises) gets its exception at once: the walk does not wait for the read,
+// which ends on its own later, and the same walker then walks the tree
+// whole, with threads listing ahead or without.
+TEST(TreeWalker, GivingUpWhileAReadHangsWaitsForNothing) {
+  TempDir dir;
+  dir.WriteFile("a/haengt/x.txt");
+  dir.WriteFile("b/y.txt");
+  for (const size_t readers : kReadersAhead) {
+    SCOPED_TRACE(std::to_string(readers) + " listing ahead");
+    std::mutex gateLock;
+    std::condition_variable gateOpened;
+    bool gateOpen = false;
+    auto readEnded = std::make_shared<std::atomic<bool>>(false);
+    WalkOptions options = WithBudget(64, true, readers);
+    options.waitingInterval = std::chrono::milliseconds(5);
+    options.passOver = [&, readEnded](std::string_view name) {  // asked while "haengt" is listed
+      if (name == "x.txt") {
+        std::unique_lock lock(gateLock);
+        gateOpened.wait(lock, [&] { return gateOpen; });
+        *readEnded = true;
+      }
+      return false;
+    };
+    options.whileWaiting = [] { throw std::runtime_error("stop"); };
+    const auto openGate = [&] {
+      {
+        const std::lock_guard lock(gateLock);
+        gateOpen = true;
+      }
+      gateOpened.notify_all();
+    };
+    // Should the walk wait for the read after all, the gate opens late and
+    // the read is seen to have ended, rather than the test hanging.
+    std::jthread latest([&](std::stop_token stop) {
+      for (int tenths = 0; tenths < 300 && !stop.stop_requested(); ++tenths) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      openGate();
+    });
+    TreeWalker walker(options);
+    RecordingVisitor visitor;
+    EXPECT_THROW(walker.Walk(dir.Path(), visitor), std::runtime_error);
+    EXPECT_FALSE(*readEnded) << "the walk waited for the hung read";
+    latest.request_stop();
+    latest.join();
+    RecordingVisitor again;
+    EXPECT_EQ(walker.Walk(dir.Path(), again), 0);
+    EXPECT_EQ(again.events, Walked(dir.Path()));
+    for (int tenths = 0; tenths < 100 && !*readEnded; ++tenths) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(*readEnded) << "the hung read never ended";
+  }
 }
 
 // Walks root as user 65534, to whom the folder "zu" is closed; exit 0 when
