@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <algorithm>
+#include <stdexcept>
 
 #include "about/ueber_fm.h"
 #include "platform/files/file_facts.h"
@@ -37,6 +38,13 @@ const std::vector<std::string> kBanner{
     "", "  Zwirnelsuche", "   --- Suche Dateien mit gleichem Dateinamen",
     "", "   Zwirnel V",   std::string("   ") + maker::kCopyright,
     "",
+};
+
+// The user closed the main window while a search ran: the search ends
+// without a report, and so does the program.
+class WindowClosing : public std::runtime_error {
+ public:
+  WindowClosing() : std::runtime_error("Fenster geschlossen") {}
 };
 
 QAction* AddCommand(QMenu* menu, const char* caption, std::function<void()> handler) {
@@ -87,10 +95,28 @@ void TForm1::Quellen1Click() {
   if (Form2->ShowModal() == TModalResult::mrOk) Form2->Speichern();
 }
 
+// The window takes no input while the search runs, but Escape stops it, and
+// closing the window stops it and then closes the window, ending the
+// program as it ends otherwise.
 void TForm1::Suchen1Click() {
-  const BusyWindows busy;
-  RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); });
+  bool closing = false;
+  {
+    const BusyWindows busy;
+    try {
+      RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); });
+    } catch (const WindowClosing&) {
+      closing = true;
+    }
+  }
   ReturnFreedMemory();
+  if (closing) close();
+}
+
+// Raises what the user asked for during a search, once the window has
+// answered the window system.
+void TForm1::StopSearchIfAsked() {
+  if (BusyWindows::TakeCloseRequest() == this) throw WindowClosing();
+  if (BusyWindows::TakeStopRequest()) throw SearchStopped();
 }
 
 void TForm1::ber1Click() { FMueber->ShowModal(); }
@@ -169,7 +195,10 @@ void TForm1::ShowContentClasses(int firstLine, const ContentClassList& classes, 
   box->show();
 }
 
-void TForm1::StayResponsive() { BusyWindows::AnswerWindowSystem(); }
+void TForm1::StayResponsive() {
+  BusyWindows::AnswerWindowSystem();
+  StopSearchIfAsked();
+}
 
 void TForm1::SetStatus(int field, std::string_view text) { StatusBar1->SetPanelText(field, text); }
 
@@ -178,6 +207,7 @@ void TForm1::SetStatus(int field, std::string_view text) { StatusBar1->SetPanelT
 void TForm1::Refresh() {
   Memo1->FlushIfDue();
   TForm::Refresh();
+  StopSearchIfAsked();
 }
 
 }  // namespace zwirnel

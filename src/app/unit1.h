@@ -62,6 +62,7 @@ class TForm1 : public TForm, public SearchView {
   };
 
   void BuildMenu();
+  void StopSearchIfAsked();
   std::optional<ReportGroup> GroupOfLine(int line) const;
   void CompareContent(const ReportGroup& group);
   void ShowContentClasses(int firstLine, const ContentClassList& classes, const std::string& failure);

@@ -28,17 +28,33 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   const std::vector<std::string> sources = loadSourceList();
   if (sources.empty()) {
     view.AppendLog("Keine Verzeichnisquellen vorhanden.");
-  } else {
-    view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
+    ResetStatusBar(view);
+    return;
+  }
+  view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
+  bool stopped = false;
+  try {
     DirectoryScan scan(files, groups, view, counters, progress, rules);
     for (const std::string& source : sources) scan.ScanDirectory(source);
-    if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
-    groups.Finish();
-    if (!ReportSameNames(files, groups, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
-    view.AppendLog(" ");
-    view.AppendLog("Fertig.");
+  } catch (const SearchStopped&) {
+    stopped = true;
+    view.AppendLog("Suche abgebrochen: nicht alle Verzeichnisse durchsucht.");
   }
-  ResetStatusBar(view);
+  if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
+  groups.Finish();
+  try {
+    if (!ReportSameNames(files, groups, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
+  } catch (const SearchStopped&) {
+    stopped = true;
+  }
+  view.AppendLog(" ");
+  if (!stopped) {
+    view.AppendLog("Fertig.");
+    ResetStatusBar(view);
+    return;
+  }
+  view.AppendLog("Abgebrochen.");
+  view.SetStatus(0, " Abgebrochen.");
 }
 
 }  // namespace zwirnel

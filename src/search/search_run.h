@@ -18,6 +18,13 @@ using SourceListLoader = std::function<std::vector<std::string>()>;
 // files with the same name into the log, and keeps the status fields and the
 // counters up to date; runs to its end before it returns. An exception from
 // loadSourceList ends the run at once, leaving the status fields as they are.
+//
+// A view that raises SearchStopped stops the run: stopped during the scan,
+// the log says so ("Suche abgebrochen: nicht alle Verzeichnisse
+// durchsucht.") and the report of the files met until then follows; stopped
+// while the report is written, the lines written stay. Either way the log
+// ends with "Abgebrochen." instead of "Fertig.", status field 0 says so and
+// the counters keep their values.
 // The search command leaves rules at their defaults.
 void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList,
                const ScanRules& rules = {});

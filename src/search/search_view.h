@@ -1,9 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 namespace zwirnel {
+
+// Raised by a view from Refresh or StayResponsive when the user stops the
+// search: the run then reports the files met so far and ends with
+// "Abgebrochen." instead of "Fertig.".
+class SearchStopped : public std::runtime_error {
+ public:
+  SearchStopped() : std::runtime_error("Suche abgebrochen") {}
+};
 
 // What a search run needs of the window it reports to.
 class SearchView {

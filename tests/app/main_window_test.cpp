@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "address_catcher.h"
@@ -184,6 +187,73 @@ TEST_F(MainWindow, UnreadableSourceListIsShownInTheErrorBoxAndTheProgramGoesOn) 
   EXPECT_EQ(shown.icon, QMessageBox::Critical);
   EXPECT_EQ(ReportLines(), Lines{"Lade Quellenliste."});
   EXPECT_EQ(Form1->StatusBar1->PanelText(0), "vorher");
+}
+
+// Sends a key press to the main window, to be handled when the window next
+// answers the window system: during a search, after the time in which the
+// window repaints at most once has passed.
+void PressDuringTheSearch(Qt::Key key) {
+  QTest::qWait(50);
+  QCoreApplication::postEvent(Form1, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  QCoreApplication::postEvent(Form1, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+// Escape during a search stops it: the log says so, reports the files met,
+// ends with "Abgebrochen." and so does status field 0. Other keys are
+// dropped, and a search after the stop runs whole.
+TEST_F(MainWindow, EscapeStopsASearchAndOtherKeysDoNot) {
+  TempDir tree;
+  tree.WriteFile("a/x.txt");
+  tree.WriteFile("b/X.txt");
+  for (int i = 0; i < 500; ++i) tree.WriteFile("viel/datei" + std::to_string(i));
+  WriteSourceList({tree / "a", tree / "b", tree / "viel"});
+  Form1->show();
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_A}) PressDuringTheSearch(key);
+  Form1->Suchen1->trigger();
+  const Lines whole = ReportLines();
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(whole.back(), "Fertig.");
+  EXPECT_EQ(Form1->StatusBar1->PanelText(0), " Fertig.");
+
+  PressDuringTheSearch(Qt::Key_Escape);
+  Form1->Suchen1->trigger();
+  const Lines both = ReportLines();
+  const Lines stopped(both.begin() + static_cast<std::ptrdiff_t>(whole.size()), both.end());
+  EXPECT_EQ(Lines(stopped.begin(), stopped.begin() + 3),
+            (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
+                   "Suche abgebrochen: nicht alle Verzeichnisse durchsucht."}));
+  EXPECT_NE(std::find(stopped.begin(), stopped.end(), "0: " + tree / "a/x.txt"), stopped.end());
+  EXPECT_EQ(Lines(stopped.end() - 2, stopped.end()), (Lines{" ", "Abgebrochen."}));
+  EXPECT_EQ(Form1->StatusBar1->PanelText(0), " Abgebrochen.");
+  EXPECT_LT(Form1->Counters.FileCount, 502);
+
+  Form1->Suchen1->trigger();
+  const Lines again = ReportLines();
+  EXPECT_EQ(Lines(again.begin() + static_cast<std::ptrdiff_t>(both.size()), again.end()), whole);
+}
+
+// Closing the main window during a search stops it and ends the program
+// as Beenden does, without a report.
+TEST_F(MainWindow, ClosingTheWindowDuringASearchEndsTheProgram) {
+  TempDir tree;
+  for (int i = 0; i < 500; ++i) tree.WriteFile("viel/datei" + std::to_string(i));
+  WriteSourceList({tree / "viel"});
+  int hides = 0;
+  const auto formHide = Form1->OnHide;
+  Form1->OnHide = [&] {
+    ++hides;
+    formHide();
+  };
+  QTimer::singleShot(0, [] {
+    QCoreApplication::postEvent(Form1, new QCloseEvent);
+    Form1->Suchen1->trigger();
+  });
+  EXPECT_EQ(application_->Run(), 0);
+  EXPECT_EQ(hides, 1);
+  const Lines log = ReportLines();
+  EXPECT_EQ(std::find(log.begin(), log.end(), "Fertig."), log.end());
+  EXPECT_EQ(std::find(log.begin(), log.end(), "Abgebrochen."), log.end());
+  EXPECT_TRUE(std::filesystem::exists(Settings())) << "the window's place is saved";
 }
 
 TEST_F(MainWindow, BeendenEndsTheProgramWithExitCodeZeroAfterOneHide) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files/exceptions.h"
@@ -125,6 +126,67 @@ TEST(RunSearch, UnreadableSourceListEndsTheRunAfterItsFirstLine) {
   EXPECT_THROW(RunSearch(view, counters, unreadable), EFOpenError);
   EXPECT_EQ(view.log, Lines{"Lade Quellenliste."});
   EXPECT_EQ(view.fields, (std::array<std::string, 4>{"alt 0", "alt 1", "alt 2", "alt 3"}));
+}
+
+// A view whose user stops the search at its refresh number stopAt.
+class StoppingView : public RecordingView {
+ public:
+  explicit StoppingView(int stopAt) : stopAt_(stopAt) {}
+  void Refresh() override {
+    RecordingView::Refresh();
+    if (refreshes == stopAt_) throw SearchStopped();
+  }
+
+ private:
+  int stopAt_;
+};
+
+// Stopped during the scan, the search says so, reports the files met until
+// then as a whole search would, and ends with "Abgebrochen."; the counters
+// and status fields keep what they showed.
+TEST(RunSearch, StoppedWhileScanningReportsWhatItMet) {
+  TempDir dir;
+  dir.WriteFile("a/x.txt");
+  dir.WriteFile("b/X.txt");
+  for (int i = 0; i < 200; ++i) dir.WriteFile("viel/datei" + std::to_string(i));
+  dir.WriteFile("spaet/x.txt");
+  StoppingView view(1);  // the first refresh comes at the 51st file
+  SearchCounters counters;
+  RunSearch(view, counters, Sources({dir / "a", dir / "b", dir / "viel", dir / "spaet"}));
+  EXPECT_EQ(view.log,
+            (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
+                   "Suche abgebrochen: nicht alle Verzeichnisse durchsucht.", "Dateidoppel werden gesucht.", " ",
+                   "<--------- Gleichnamige Dateien gefunden.", "0: " + dir / "a/x.txt", "1: " + dir / "b/X.txt", " ",
+                   "Abgebrochen."}));
+  EXPECT_EQ(counters.FileCount, 51);
+  EXPECT_EQ(view.fields[0], " Abgebrochen.");
+  EXPECT_EQ(view.fields[2], "51");
+  EXPECT_EQ(view.fields[1], std::to_string(counters.DirCount));
+}
+
+// Stopped while the report is written, the lines written stay and the log
+// ends with "Abgebrochen." instead of the verdict and "Fertig.".
+TEST(RunSearch, StoppedWhileReportingKeepsTheLinesWritten) {
+  TempDir dir;
+  for (int i = 0; i < 300; ++i) {
+    dir.WriteFile("a/datei" + std::to_string(i));
+    dir.WriteFile("b/Datei" + std::to_string(i));
+  }
+  RecordingView whole;
+  SearchCounters wholeCounters;
+  RunSearch(whole, wholeCounters, Sources({dir / "a", dir / "b"}));
+  const int scanRefreshes = 600 / 51;
+  ASSERT_GT(whole.refreshes, scanRefreshes + 1);
+  StoppingView view(scanRefreshes + 1);
+  SearchCounters counters;
+  RunSearch(view, counters, Sources({dir / "a", dir / "b"}));
+  ASSERT_GE(view.log.size(), 3u);
+  const Lines written(view.log.begin(), view.log.end() - 2);
+  EXPECT_EQ(Lines(view.log.end() - 2, view.log.end()), (Lines{" ", "Abgebrochen."}));
+  EXPECT_LT(written.size(), whole.log.size() - 2);
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.log.begin())) << "the lines written stay as written";
+  EXPECT_EQ(counters.FileCount, 600);
+  EXPECT_EQ(view.fields[0], " Abgebrochen.");
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "busy_windows.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 #include <memory>
+#include <utility>
 
 namespace zwirnel {
 
@@ -38,9 +43,29 @@ bool IsUserInput(const QEvent& event) {
   }
 }
 
+// The widget of a top-level window, whether the event went to the window
+// or to the widget.
+QWidget* TopLevelWidgetOf(QObject* receiver) {
+  if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window();
+  for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+    if (topLevel->windowHandle() == receiver) return topLevel;
+  }
+  return nullptr;
+}
+
+bool stopRequested = false;
+QPointer<QWidget> closeRequested;
+
 class InputDropper : public QObject {
  protected:
-  bool eventFilter(QObject*, QEvent* event) override { return IsUserInput(*event); }
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      stopRequested = true;
+    } else if (event->type() == QEvent::Close) {
+      if (QWidget* window = TopLevelWidgetOf(receiver)) closeRequested = window;
+    }
+    return IsUserInput(*event);
+  }
 };
 
 std::unique_ptr<InputDropper> activeDropper;
@@ -50,6 +75,8 @@ int busyScopes = 0;
 
 BusyWindows::BusyWindows() {
   if (busyScopes++ > 0) return;
+  stopRequested = false;
+  closeRequested = nullptr;
   activeDropper = std::make_unique<InputDropper>();
   QCoreApplication::instance()->installEventFilter(activeDropper.get());
 }
@@ -61,6 +88,14 @@ BusyWindows::~BusyWindows() {
 
 void BusyWindows::AnswerWindowSystem() {
   if (busyScopes > 0) QCoreApplication::processEvents();
+}
+
+bool BusyWindows::TakeStopRequest() { return std::exchange(stopRequested, false); }
+
+QWidget* BusyWindows::TakeCloseRequest() {
+  QWidget* window = closeRequested;
+  closeRequested = nullptr;
+  return window;
 }
 
 }  // namespace zwirnel

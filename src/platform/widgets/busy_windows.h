@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace zwirnel {
 
 // While a long task runs inside an event handler (a search started from the
@@ -9,6 +11,10 @@ namespace zwirnel {
 // input (exposures, a window manager's ping, requests for the clipboard or
 // from a screen reader) is still answered, each time the task calls
 // AnswerWindowSystem, so the windows repaint and never look hung.
+//
+// Two requests are kept for the task, not carried out: Escape, which asks
+// it to stop, and a request to close a window (close box, Alt+F4), which
+// asks it to stop so that the window may close. The task takes them.
 class BusyWindows {
  public:
   BusyWindows();
@@ -20,6 +26,12 @@ class BusyWindows {
   // nothing while no BusyWindows lives: outside a long task the event loop
   // handles them, input with them.
   static void AnswerWindowSystem();
+
+  // Whether Escape was pressed since the task last asked.
+  static bool TakeStopRequest();
+
+  // The window the user asked to close since the task last asked, or null.
+  static QWidget* TakeCloseRequest();
 };
 
 }  // namespace zwirnel
