@@ -151,16 +151,17 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   const std::optional<std::string> path = PathOfLine(line);
   if (!path || !path->starts_with('/')) return;
   menu.addSeparator();
-  menu.addAction(QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"),
-                 [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
-  menu.addAction("Pfad kopieren", [path] {
+  // Run as the menu bar's commands are, so that nothing escapes into the
+  // event loop: a failure is shown in the error box.
+  AddCommand(&menu, "Enthaltenden Ordner \u00F6ffnen", [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
+  AddCommand(&menu, "Pfad kopieren", [path] {
     auto* mime = new QMimeData;
     mime->setData("text/plain", QByteArray::fromStdString(*path));
     QGuiApplication::clipboard()->setMimeData(mime);
   });
   const std::optional<ReportGroup> group = GroupOfLine(line);
   if (!group) return;
-  QAction* compare = menu.addAction("Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
+  QAction* compare = AddCommand(&menu, "Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
   compare->setEnabled(!contentChecks_.Running(group->firstLine));
 }
 

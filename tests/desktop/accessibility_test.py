@@ -1,6 +1,6 @@
 """Reads the running program through AT-SPI, as a screen reader would: the
 windows' roles and names, the log's name and the lines a search adds to it,
-the status bar's text after a search, the sources
+the status bar's text after a search and that it is told of it, the sources
 dialog's group and buttons, and the About window's link, opened by its
 action. Exits with 1 after naming every check that failed.
 
@@ -86,9 +86,15 @@ check(log is not None, "the log is a text named \"Protokoll\"")
 inserted = []
 pyatspi.Registry.registerEventListener(
     lambda event: inserted.append(event.any_data) if event.source == log else None, "object:text-changed:insert")
-press(find(main, "menu item", "Suchen"))
 status = find(main, "status bar")
+announced = []
+pyatspi.Registry.registerEventListener(
+    lambda event: announced.append(event.source.name) if event.source == status else None,
+    "object:property-change:accessible-name")
+press(find(main, "menu item", "Suchen"))
 check(status is not None and wait_for(lambda: "Fertig." in status.name, 20), "the status bar reads \"Fertig.\" after a search")
+check(wait_for(lambda: any("Fertig." in name for name in announced), 5),
+      "a screen reader is told when the status bar changes")
 check(wait_for(lambda: "Fertig.\n" in "".join(inserted), 5), "the lines a search adds to the log are read out")
 
 menu_command(main, 1, 0)

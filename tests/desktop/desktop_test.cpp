@@ -274,10 +274,28 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
   EXPECT_EQ(program.Quit(), 0);
 }
 
+// Starts the program with the folder slowFolder answering late, as on a
+// slow network: reading it waits while the file gate exists.
+std::string StartWithASlowFolder(DesktopProgram& program, const std::string& slowFolder, const std::string& gate) {
+  std::ofstream{gate};
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0";
+  return program.Start({{"LD_PRELOAD", ZWIRNEL_GATED_DIRECTORY},
+                        {"ASAN_OPTIONS", asanOptions.c_str()},
+                        {"ZWIRNEL_GATED_DIRECTORY", slowFolder.c_str()},
+                        {"ZWIRNEL_GATE", gate.c_str()}});
+}
+
+// The log's text, copied by keys.
+std::string LogText(const DesktopProgram& program) {
+  program.Keys({"ctrl+a", "ctrl+c"});
+  return Selection("clipboard");
+}
+
 // A search that waits long for a folder on a slow network: meanwhile the
 // window answers the window manager's ping and repaints when uncovered, and
-// input given meanwhile is dropped, so the Alt+F4 pressed during the search
-// does not end the program after it.
+// input given meanwhile is dropped, so keys pressed during the search do
+// nothing after it.
 TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
   TempDir tree;
   const std::string first = tree.WriteFile("langsam/x.txt");
@@ -285,32 +303,67 @@ TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
   DesktopProgram program;
   std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
   const std::string gate = program.Folder() + "/gate";
-  std::ofstream{gate};
-  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-  const std::string asanOptions = std::string(sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0";
-  const std::string slowFolder = tree / "langsam";
-  const std::string window = program.Start({{"LD_PRELOAD", ZWIRNEL_GATED_DIRECTORY},
-                                            {"ASAN_OPTIONS", asanOptions.c_str()},
-                                            {"ZWIRNEL_GATED_DIRECTORY", slowFolder.c_str()},
-                                            {"ZWIRNEL_GATE", gate.c_str()}});
+  const std::string window = StartWithASlowFolder(program, tree / "langsam", gate);
   program.Search();
 
   const testing::CommandResult ping = RunCommand({ZWIRNEL_X_WINDOW_PROBE, "ping", window});
   EXPECT_EQ(ping.exitCode, 0) << ping.out;
   const testing::CommandResult cover = RunCommand({ZWIRNEL_X_WINDOW_PROBE, "cover", window});
   EXPECT_EQ(cover.exitCode, 0) << "share of pixels not repainted: " << cover.out;
-  Xdotool({"key", "alt+F4"});
+  Xdotool({"key", "space", "Return", "ctrl+a", "Delete"});
   std::this_thread::sleep_for(500ms);
   std::filesystem::remove(gate);
   std::this_thread::sleep_for(1s);
 
-  program.Keys({"ctrl+a", "ctrl+c"});
-  const std::string log = Selection("clipboard");
+  const std::string log = LogText(program);
   EXPECT_NE(log.find("<--------- Gleichnamige Dateien gefunden.\n"), std::string::npos) << log;
   EXPECT_NE(log.find(": " + first + "\n"), std::string::npos) << log;
   EXPECT_NE(log.find(": " + second + "\n"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("\n \nFertig.\n")) << log;
   EXPECT_EQ(program.Quit(), 0);
+}
+
+// Escape stops a search held by a folder that does not answer: the log says
+// so and ends with "Abgebrochen." at once, without waiting for the folder.
+// Once the folder answers, the next search is whole.
+TEST(OnARealDesktop, EscapeStopsASearchThatWaitsForAFolder) {
+  TempDir tree;
+  const std::string first = tree.WriteFile("langsam/x.txt");
+  const std::string second = tree.WriteFile("schnell/x.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  const std::string gate = program.Folder() + "/gate";
+  StartWithASlowFolder(program, tree / "langsam", gate);
+  program.Search();
+  Xdotool({"key", "Escape"});
+  std::this_thread::sleep_for(500ms);
+  const std::string stopped = LogText(program);
+  EXPECT_NE(stopped.find("\nSuche abgebrochen: nicht alle Verzeichnisse durchsucht.\n"), std::string::npos) << stopped;
+  EXPECT_TRUE(stopped.ends_with("\n \nAbgebrochen.\n")) << stopped;
+  EXPECT_EQ(stopped.find(": " + first + "\n"), std::string::npos) << stopped;
+
+  std::filesystem::remove(gate);
+  program.Search();
+  std::this_thread::sleep_for(500ms);
+  const std::string log = LogText(program);
+  const std::string again = log.substr(stopped.size());
+  EXPECT_NE(again.find(": " + first + "\n"), std::string::npos) << again;
+  EXPECT_NE(again.find(": " + second + "\n"), std::string::npos) << again;
+  EXPECT_TRUE(again.ends_with("\n \nFertig.\n")) << again;
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// Alt+F4 during a search held by a folder that never answers ends the
+// program as it ends otherwise: status 0, the window's place saved.
+TEST(OnARealDesktop, ClosingDuringASearchEndsTheProgram) {
+  TempDir tree;
+  tree.WriteFile("langsam/x.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  StartWithASlowFolder(program, tree / "langsam", program.Folder() + "/gate");
+  program.Search();
+  EXPECT_EQ(program.Quit(), 0);
+  EXPECT_NE(ReadFileBytes(program.Settings()).find("[Window->Form1]\r\nCoordX="), std::string::npos);
 }
 
 // "Inhalt vergleichen" from the context menu, by keys: the message with

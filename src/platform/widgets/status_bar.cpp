@@ -2,6 +2,7 @@
 
 #include <qdrawutil.h>
 
+#include <QAccessible>
 #include <QPainter>
 
 #include "qt_text.h"
@@ -11,12 +12,28 @@ namespace zwirnel {
 namespace {
 
 constexpr int kPanelGap = 2;
+constexpr qint64 kAnnounceMilliseconds = 500;
 
 }  // namespace
 
 TStatusBar::TStatusBar(QWidget* parent, std::vector<int> panelWidths)
     : QWidget(parent), widths_(std::move(panelWidths)), texts_(widths_.size()) {
   setFixedHeight(kHeight);
+  announceLater_.setSingleShot(true);
+  QObject::connect(&announceLater_, &QTimer::timeout, [this] { Announce(); });
+}
+
+void TStatusBar::AnnounceSoon() {
+  if (!QAccessible::isActive() || announceLater_.isActive()) return;
+  const qint64 waited = sinceAnnounced_.isValid() ? sinceAnnounced_.elapsed() : kAnnounceMilliseconds;
+  if (waited >= kAnnounceMilliseconds) return Announce();
+  announceLater_.start(static_cast<int>(kAnnounceMilliseconds - waited));
+}
+
+void TStatusBar::Announce() {
+  sinceAnnounced_.start();
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 std::string TStatusBar::PanelText(int panel) const { return texts_.at(static_cast<size_t>(panel)); }
@@ -27,6 +44,7 @@ void TStatusBar::SetPanelText(int panel, std::string_view text) {
   stored.assign(text);
   if (!updatePending_) update();
   updatePending_ = true;
+  AnnounceSoon();
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
