@@ -68,5 +68,23 @@ TEST(BusyWindows, WhatIsNotInputIsAnsweredOnlyWhileBusy) {
   }
 }
 
+// Of the input dropped while busy, Escape and a request to close a window
+// are kept for the task, each taken once; other keys ask for nothing.
+TEST(BusyWindows, EscapeAndCloseRequestsAreKeptForTheTask) {
+  InputWindow window;
+  const BusyWindows busy;
+  QTest::keyClicks(window.field, " a");
+  QTest::keyClick(window.field, Qt::Key_Return);
+  EXPECT_FALSE(BusyWindows::TakeStopRequest());
+  EXPECT_EQ(BusyWindows::TakeCloseRequest(), nullptr);
+  QTest::keyClick(window.field, Qt::Key_Escape);
+  EXPECT_TRUE(BusyWindows::TakeStopRequest());
+  EXPECT_FALSE(BusyWindows::TakeStopRequest());
+  window.close();
+  EXPECT_EQ(BusyWindows::TakeCloseRequest(), &window);
+  EXPECT_EQ(BusyWindows::TakeCloseRequest(), nullptr);
+  EXPECT_TRUE(window.isVisible());
+}
+
 }  // namespace
 }  // namespace zwirnel
