@@ -44,7 +44,14 @@ class FolderBrowserDialog : public QDialog {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("Ausw\u00E4hlen"));
     buttons->button(QDialogButtonBox::Cancel)->setText("Abbrechen");
-    for (QAbstractButton* button : buttons->buttons()) static_cast<QPushButton*>(button)->setAutoDefault(false);
+    // No button is the default: Enter in the field or the list does what the
+    // field or the list does, and on a button it presses that button.
+    for (QAbstractButton* button : buttons->buttons()) {
+      auto* push = static_cast<QPushButton*>(button);
+      push->setAutoDefault(false);
+      push->setDefault(false);
+      push->installEventFilter(this);
+    }
     path_->setAccessibleName("Ordner");
     folders_->setAccessibleName("Ordner darin");
     notAFolder_->hide();
@@ -58,8 +65,12 @@ class FolderBrowserDialog : public QDialog {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(path_, &QLineEdit::textEdited, notAFolder_, &QWidget::hide);
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Open(ItemBytes(item)); });
-    connect(folders_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-      if (item != nullptr) ShowInField(ItemBytes(item));
+    // The field follows the folder the user moves to (arrows, clicks,
+    // type-ahead), which selects it; not the current entry that the list
+    // takes by itself when it gets the focus.
+    connect(folders_, &QListWidget::itemSelectionChanged, this, [this] {
+      const QList<QListWidgetItem*> selected = folders_->selectedItems();
+      if (!selected.isEmpty()) ShowInField(ItemBytes(selected.front()));
     });
     path_->installEventFilter(this);
     folders_->installEventFilter(this);
@@ -78,6 +89,8 @@ class FolderBrowserDialog : public QDialog {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && watched == path_) {
       ChooseFromField();
+    } else if (auto* button = qobject_cast<QPushButton*>(watched); enter && button != nullptr) {
+      button->click();
     } else if (enter && watched == folders_) {
       if (folders_->currentItem() != nullptr) Open(ItemBytes(folders_->currentItem()));
     } else if ((key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier) ||

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -176,6 +177,48 @@ TEST(FolderBrowser, ByKeyboardTheListOpensAndTheFieldChooses) {
     }
     EXPECT_EQ(listed, spec.listed);
     EXPECT_EQ(said, spec.typed.empty() ? QString() : QString::fromUtf8("\u201E/gibt/es/nicht\u201C ist kein Ordner."));
+  }
+}
+
+// Moving the focus by keys changes nothing: Tab into the list leaves the
+// field as it was, and Enter on the focused "Abbrechen" cancels.
+TEST(FolderBrowser, ByKeyboardFocusAloneChoosesNothing) {
+  TempDir dir;
+  dir.MakeDir("start/Bilder");
+  const struct {
+    const char* name;
+    std::vector<Qt::Key> keys;  // from the field; with Shift held for Backtab
+    bool chosen;
+  } specs[] = {
+      {"Tab into the list, Shift+Tab back, Enter", {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}, true},
+      {"Shift+Tab onto Abbrechen, Enter", {Qt::Key_Backtab, Qt::Key_Return}, false},
+      {"Tab, Tab onto Auswaehlen, Enter", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, true},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    QString fieldAfterTab;
+    bool open = false;
+    const Browsed browsed = Browse(dir / "start", [&](QLineEdit* path, QListWidget*) {
+      path->window()->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(path->window()));
+      for (const Qt::Key key : spec.keys) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused, key == Qt::Key_Backtab ? Qt::Key_Tab : key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        if (!path->window()->isVisible()) break;
+        if (key == Qt::Key_Tab && fieldAfterTab.isEmpty()) fieldAfterTab = path->text();
+      }
+      open = path->window()->isVisible();
+      if (open) QTest::keyClick(path, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(browsed.chosen, spec.chosen);
+    if (spec.chosen) {
+      EXPECT_EQ(browsed.folder, dir / "start");
+    }
+    if (!fieldAfterTab.isEmpty()) {
+      EXPECT_EQ(fieldAfterTab, QString::fromStdString(dir / "start"));
+    }
   }
 }
 
