@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QShortcut>
 #include <algorithm>
 #include <stdexcept>
 
@@ -74,18 +75,23 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   OnHide = [this] { FormHide(); };
 }
 
+// Each caption carries an access key (Alt+D opens "Datei"); F10 opens the
+// first menu, as in the desktops' own programs.
 void TForm1::BuildMenu() {
   MainMenu1 = AddMenuBar();
-  QMenu* datei = MainMenu1->addMenu(QString::fromUtf8("Datei"));
+  QMenu* datei = MainMenu1->addMenu(QString::fromUtf8("&Datei"));
   Datei1 = datei->menuAction();
-  Beenden1 = AddCommand(datei, "Beenden", [this] { Beenden1Click(); });
-  QMenu* zwirnel = MainMenu1->addMenu(QString::fromUtf8("Zwirnel"));
+  Beenden1 = AddCommand(datei, "&Beenden", [this] { Beenden1Click(); });
+  QMenu* zwirnel = MainMenu1->addMenu(QString::fromUtf8("&Zwirnel"));
   Zwirnel1 = zwirnel->menuAction();
-  Quellen1 = AddCommand(zwirnel, "Datenquellen", [this] { Quellen1Click(); });
-  Suchen1 = AddCommand(zwirnel, "Suchen", [this] { Suchen1Click(); });
-  QMenu* help = MainMenu1->addMenu(QString::fromUtf8("?"));
+  Quellen1 = AddCommand(zwirnel, "&Datenquellen", [this] { Quellen1Click(); });
+  Suchen1 = AddCommand(zwirnel, "&Suchen", [this] { Suchen1Click(); });
+  QMenu* help = MainMenu1->addMenu(QString::fromUtf8("&?"));
+  help->setAccessibleName("Hilfe");
   N1 = help->menuAction();
-  ber1 = AddCommand(help, "\u00FCber", [this] { ber1Click(); });
+  ber1 = AddCommand(help, "\u00FC&ber", [this] { ber1Click(); });
+  auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  QObject::connect(openMenu, &QShortcut::activated, [this] { MainMenu1->setActiveAction(Datei1); });
 }
 
 void TForm1::Beenden1Click() { close(); }

@@ -53,7 +53,9 @@ TEST_F(MainWindow, StateRightAfterStartUp) {
   EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize()) << "the main window cannot be resized";
 }
 
-TEST_F(MainWindow, MenuInItsOrderWithoutShortcuts) {
+// The captions as fixed, each with an access key (marked by "&"), and no
+// command with a shortcut.
+TEST_F(MainWindow, MenuInItsOrderWithAccessKeysAndWithoutShortcuts) {
   QStringList captions;
   for (QAction* menu : Form1->MainMenu1->actions()) {
     captions << menu->text();
@@ -62,8 +64,8 @@ TEST_F(MainWindow, MenuInItsOrderWithoutShortcuts) {
       EXPECT_TRUE(item->shortcut().isEmpty());
     }
   }
-  EXPECT_EQ(captions, QStringList({"Datei", "  Beenden", "Zwirnel", "  Datenquellen", "  Suchen", "?",
-                                   QString::fromUtf8("  \u00FCber")}));
+  EXPECT_EQ(captions, QStringList({"&Datei", "  &Beenden", "&Zwirnel", "  &Datenquellen", "  &Suchen", "&?",
+                                   QString::fromUtf8("  \u00FC&ber")}));
 }
 
 TEST_F(MainWindow, SearchFromTheMenuAppendsItsReportAndResetsTheStatusBar) {

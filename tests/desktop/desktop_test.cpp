@@ -366,6 +366,31 @@ TEST(OnARealDesktop, ClosingDuringASearchEndsTheProgram) {
   EXPECT_NE(ReadFileBytes(program.Settings()).find("[Window->Form1]\r\nCoordX="), std::string::npos);
 }
 
+// The menus by keys alone: Alt+Z opens "Zwirnel" and S runs "Suchen"; F10
+// opens the menu bar at "Datei", Right moves to "Zwirnel", D opens the
+// sources dialog.
+TEST(OnARealDesktop, MenusOpenByTheirAccessKeysAndF10) {
+  TempDir tree;
+  tree.WriteFile("a/x.txt");
+  tree.WriteFile("b/x.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a" << "\r\n" << tree / "b" << "\r\n";
+  program.Start();
+  program.Keys({"alt+z"});
+  program.Keys({"s"});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(LogText(program).ends_with("\n \nFertig.\n"));
+  program.Keys({"F10"});
+  program.Keys({"Right"});
+  program.Keys({"d"});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_NE(Xdotool({"getactivewindow"}), program.MainWindow()) << "the sources dialog is not open";
+  Xdotool({"key", "Escape"});  // does nothing in the sources dialog
+  const Position dialog = ClientPosition(Xdotool({"getactivewindow"}));
+  DesktopProgram::ClickAt(dialog, 152 + 37, 176 + 12);  // "Abbrechen"
+  EXPECT_EQ(program.Quit(), 0);
+}
+
 // "Inhalt vergleichen" from the context menu, by keys: the message with
 // what the comparison found comes up over the main window, tied to it, and
 // goes with Return. (What it says is checked offscreen.)
