@@ -81,6 +81,7 @@ if app is None:
 main = wait_for(lambda: next(iter(windows(app, "frame")), None))
 check(main is not None and main.name.endswith("Zwirnel 1.0.2.0"), "the main window is a frame named by its caption")
 
+check(find(main, "popup menu", "Hilfe") is not None, "the \"?\" menu is named \"Hilfe\"")
 log = find(main, "text", "Protokoll")
 check(log is not None, "the log is a text named \"Protokoll\"")
 inserted = []
