@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
+#include <cstring>
 
 namespace zwirnel {
 
@@ -53,7 +55,11 @@ std::vector<char*> ApplicationArguments(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
   const bool x11 = qEnvironmentVariableIsSet("DISPLAY");
-  if (wayland && x11 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+  const bool platformGiven =
+      std::any_of(arguments.begin() + std::min(argc, 1), arguments.end(), [](const char* argument) {
+        return std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0;
+      });
+  if (wayland && x11 && !platformGiven && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     arguments.insert(arguments.end(), {platformOption, xcb});
   arguments.push_back(nullptr);
   return arguments;

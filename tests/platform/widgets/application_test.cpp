@@ -88,15 +88,25 @@ TEST(ApplicationArguments, XcbOnlyWhenBothDisplaysAreThereAndNothingWasChosenAnd
     const char* x11;
     const char* chosen;
     Arguments expected;
+    Arguments given = {"zwirnel", "-x"};
   } specs[] = {
       {"wayland with xwayland", "wayland-0", ":0", nullptr, {"zwirnel", "-x", "-platform", "xcb"}},
       {"wayland alone", "wayland-0", nullptr, nullptr, {"zwirnel", "-x"}},
       {"x11 alone", nullptr, ":0", nullptr, {"zwirnel", "-x"}},
       {"user's choice stays", "wayland-0", ":0", "wayland", {"zwirnel", "-x"}},
+      {"user's argument stays",
+       "wayland-0",
+       ":0",
+       nullptr,
+       {"zwirnel", "-platform", "wayland"},
+       {"zwirnel", "-platform", "wayland"}},
+      {"user's argument with two dashes stays",
+       "wayland-0",
+       ":0",
+       nullptr,
+       {"zwirnel", "--platform", "offscreen"},
+       {"zwirnel", "--platform", "offscreen"}},
   };
-  char program[] = "zwirnel";
-  char option[] = "-x";
-  char* argv[] = {program, option, nullptr};
   const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
@@ -109,7 +119,11 @@ TEST(ApplicationArguments, XcbOnlyWhenBothDisplaysAreThereAndNothingWasChosenAnd
     set("WAYLAND_DISPLAY", spec.wayland);
     set("DISPLAY", spec.x11);
     set("QT_QPA_PLATFORM", spec.chosen);
-    const std::vector<char*> arguments = ApplicationArguments(2, argv);
+    std::vector<std::string> given = spec.given;
+    std::vector<char*> argv;
+    for (std::string& argument : given) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::vector<char*> arguments = ApplicationArguments(static_cast<int>(given.size()), argv.data());
     ASSERT_EQ(arguments.back(), nullptr);
     EXPECT_EQ(Arguments(arguments.begin(), arguments.end() - 1), spec.expected);
     EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(spec.chosen));
