@@ -68,6 +68,7 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1->OnToolTip = [this](int line) { return Memo1ToolTip(line); };
 
   StatusBar1 = new TStatusBar(Client(), {230, 80, 80, 40});
+  StatusBar1->SetPanelNames({"", "Verzeichnisse", "Dateien", std::nullopt});
   StatusBar1->setGeometry(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight);
   StatusBar1->SetPanelText(3, " /");
 

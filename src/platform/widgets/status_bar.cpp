@@ -3,6 +3,7 @@
 #include <qdrawutil.h>
 
 #include <QAccessible>
+#include <QLocale>
 #include <QPainter>
 
 #include "qt_text.h"
@@ -34,6 +35,20 @@ void TStatusBar::Announce() {
   sinceAnnounced_.start();
   QAccessibleEvent changed(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
+}
+
+QString TStatusBar::SpokenText() const {
+  QStringList spoken;
+  for (size_t panel = 0; panel < texts_.size(); ++panel) {
+    const std::optional<std::string> name = panel < names_.size() ? names_[panel] : std::string();
+    QString text = ToQString(texts_[panel]).trimmed();
+    if (!name || text.isEmpty()) continue;
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    if (isNumber) text = QLocale(QLocale::German, QLocale::Germany).toString(number);
+    spoken << (name->empty() ? text : ToQString(*name) + ": " + text);
+  }
+  return spoken.join(QStringLiteral(", "));
 }
 
 std::string TStatusBar::PanelText(int panel) const { return texts_.at(static_cast<size_t>(panel)); }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ class TStatusBar : public QWidget {
   void SetPanelText(int panel, std::string_view text);
   int PanelCount() const { return static_cast<int>(texts_.size()); }
 
+  // What a screen reader hears of the panels: each panel's text after its
+  // name ("Dateien: 302.328", a whole number grouped in German), or alone
+  // where the name is empty; a panel without a name (a spinner) is not read.
+  // Without names, every panel's text is read alone.
+  void SetPanelNames(std::vector<std::optional<std::string>> names) { names_ = std::move(names); }
+  QString SpokenText() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -35,6 +43,7 @@ class TStatusBar : public QWidget {
 
   std::vector<int> widths_;
   std::vector<std::string> texts_;
+  std::vector<std::optional<std::string>> names_;
   // An update is asked for once until the next paint; asking again for
   // every text of a running search would cost more than the painting.
   bool updatePending_ = false;

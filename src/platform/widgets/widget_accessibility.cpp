@@ -27,13 +27,15 @@ class StatusBarAccessible : public QAccessibleWidget {
 
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
-    const auto* bar = static_cast<const TStatusBar*>(widget());
-    QStringList panels;
-    for (int panel = 0; panel < bar->PanelCount(); ++panel) {
-      const QString text = ToQString(bar->PanelText(panel)).trimmed();
-      if (!text.isEmpty()) panels << text;
-    }
-    return panels.join(QStringLiteral(" | "));
+    return static_cast<const TStatusBar*>(widget())->SpokenText();
+  }
+
+  // A bar without panels is an empty strip that tells nothing: a screen
+  // reader passes it over.
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (static_cast<const TStatusBar*>(widget())->PanelCount() == 0) state.invisible = true;
+    return state;
   }
 };
 

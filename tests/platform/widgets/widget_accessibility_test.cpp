@@ -32,9 +32,31 @@ TEST(WidgetAccessibility, RolesAndNamesOfTheControlsWeDraw) {
   EXPECT_EQ(Accessible(box)->role(), QAccessible::Grouping);
   EXPECT_EQ(Accessible(box)->text(QAccessible::Name), "Datenquellen (Verzeichnisse )");
   EXPECT_EQ(Accessible(bar)->role(), QAccessible::StatusBar);
-  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Fertig. | 12");
+  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Fertig., 12");
   bar->SetPanelText(0, "Hinzu: datei.txt");
-  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Hinzu: datei.txt | 12");
+  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Hinzu: datei.txt, 12");
+  auto* emptyStrip = new TStatusBar(&dialog, {});
+  main.show();
+  dialog.show();
+  EXPECT_FALSE(Accessible(bar)->state().invisible);
+  EXPECT_TRUE(Accessible(emptyStrip)->state().invisible) << "an empty strip is passed over";
+}
+
+// With names, the panels are read with what they count, numbers grouped,
+// and a panel without a name (a spinner) is not read.
+TEST(WidgetAccessibility, StatusBarPanelsAreReadByTheirNames) {
+  TForm main("Haupt", 10, 10);
+  auto* bar = new TStatusBar(&main, {100, 50, 50, 20});
+  bar->SetPanelNames({"", "Verzeichnisse", "Dateien", std::nullopt});
+  bar->SetPanelText(0, " Hinzu: a.dat");
+  bar->SetPanelText(1, "606");
+  bar->SetPanelText(2, "302328");
+  bar->SetPanelText(3, "|");
+  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Hinzu: a.dat, Verzeichnisse: 606, Dateien: 302.328");
+  bar->SetPanelText(1, "");
+  bar->SetPanelText(2, "");
+  bar->SetPanelText(0, " Fertig.");
+  EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Fertig.");
 }
 
 }  // namespace
