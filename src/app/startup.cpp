@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "about/maker_picture.h"
 #include "about/ueber_fm.h"
@@ -14,10 +15,18 @@ namespace {
 
 void AppendToLine(TMemo* memo, int line, const std::string& text) { memo->SetLine(line, memo->Line(line) + text); }
 
+// The icon in every size the package installs, so that a taskbar or Alt+Tab
+// takes the one it shows rather than scaling one.
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+  return icon;
+}
+
 }  // namespace
 
 void StartUp(TApplication& application) {
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ApplicationIconImage(32))));
+  QApplication::setWindowIcon(ApplicationIcon());
   application.CreateForm(Form1);
   application.CreateForm(Form2);
   application.CreateForm(FMueber);

@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -51,6 +51,13 @@ TEST_F(MainWindow, StateRightAfterStartUp) {
   EXPECT_FALSE(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
   Form1->show();
   EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize()) << "the main window cannot be resized";
+}
+
+// The windows' icon comes in every size the package installs.
+TEST_F(MainWindow, IconInEverySizeThePackageInstalls) {
+  QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+  std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+  EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 }
 
 // The captions as fixed, each with an access key (marked by "&"), and no
