@@ -70,6 +70,8 @@ TFMueber::TFMueber() : TForm("FMueber", 208, 254) {
   Image1->setGeometry(7, 7, 310, kPictureRowsShown);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1->setPixmap(QPixmap::fromImage(MakerPicture()));
+  Image1->setAccessibleName(QString::fromUtf8("Bild: ") + QString::fromUtf8(maker::kCompanyName));
+  Panel1->setAccessibleName(QString::fromUtf8(maker::kCompanyName));
   Label1 = MakeLink(Panel1);
   Label1->OnClick = [this] { Label1Click(); };
 
@@ -81,6 +83,7 @@ TFMueber::TFMueber() : TForm("FMueber", 208, 254) {
   Memo1 = new TMemo(Client());
   Memo1->setGeometry(347, 9, 337, 224);
   Memo1->SetLines(AboutText());
+  Memo1->setAccessibleName(QString::fromUtf8("\u00DCber Zwirnel"));
   setTabOrder(Button1, Memo1);
   setTabOrder(Memo1, Label1);
   Button1->setFocus();

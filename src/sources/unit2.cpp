@@ -26,6 +26,7 @@ TForm2::TForm2() : TForm("Form2", 460, 123) {
   ListBox1->setGeometry(8, 16, 257, 129);
   ListBox1->SetRowHeight(13);
   ListBox1->OnKeyDown = [this](int key) { ListBox1KeyDown(key); };
+  GroupBox1->Labels(ListBox1);
   Button1 = AddButton(GroupBox1, "+", {272, 48, 25, 25}, [this] { Button1Click(); });
   Button3 = AddButton(GroupBox1, "-", {272, 80, 25, 25}, [this] { Button3Click(); });
   Button1->setAccessibleName(QString::fromUtf8("Ordner hinzuf\u00FCgen"));

@@ -123,6 +123,11 @@ TEST_F(AboutWindow, LinkByKeyboardAndScreenReader) {
   ASSERT_NE(link->actionInterface(), nullptr);
   link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(catcher.opened.size(), 3);
+
+  for (QWidget* named : {static_cast<QWidget*>(FMueber->Image1), static_cast<QWidget*>(FMueber->Memo1)}) {
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(named)->text(QAccessible::Name).isEmpty())
+        << "the picture and the text are named";
+  }
 }
 
 TEST_F(AboutWindow, PictureIsDrawnUnscaledAndCutTo255Rows) {

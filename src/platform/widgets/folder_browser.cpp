@@ -14,6 +14,7 @@
 #include "item_bytes.h"
 #include "platform/files/file_system.h"
 #include "qt_text.h"
+#include "widget_accessibility.h"
 
 namespace zwirnel {
 
@@ -22,6 +23,13 @@ namespace {
 FolderBrowser& ReplacedBrowser() {
   static FolderBrowser browser;
   return browser;
+}
+
+// A visible label that names control, with its access key.
+QLabel* LabelFor(const char* caption, QWidget* control) {
+  auto* label = new QLabel(QString::fromUtf8(caption), control->parentWidget());
+  label->setBuddy(control);
+  return label;
 }
 
 // A folder browser of the program's own: it lists folders by their exact
@@ -55,9 +63,12 @@ class FolderBrowserDialog : public QDialog {
     path_->setAccessibleName("Ordner");
     folders_->setAccessibleName("Ordner darin");
     notAFolder_->hide();
+    MarkAsAlert(notAFolder_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LabelFor("&Ordner:", path_));
     layout->addWidget(path_);
     layout->addWidget(notAFolder_);
+    layout->addWidget(LabelFor("Ordner &darin:", folders_));
     layout->addWidget(folders_);
     layout->addWidget(buttons);
     resize(420, 360);

@@ -16,6 +16,11 @@ constexpr int kCaptionIndent = 8;
 
 TGroupBox::TGroupBox(const std::string& caption, QWidget* parent) : QWidget(parent), caption_(ToQString(caption)) {}
 
+void TGroupBox::Labels(QWidget* control) {
+  labelled_ = control;
+  control->setAccessibleName(caption_.trimmed());
+}
+
 int TGroupBox::FrameTop() const { return fontMetrics().height() / 2; }
 
 void TGroupBox::paintEvent(QPaintEvent*) {

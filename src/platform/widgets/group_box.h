@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <string>
 
@@ -18,11 +19,18 @@ class TGroupBox : public QWidget {
 
   const QString& Caption() const { return caption_; }
 
+  // The control inside the box that the caption names (a list), as a
+  // native group box names its content: a screen reader reads the control
+  // by the caption and hears that the box labels it.
+  void Labels(QWidget* control);
+  QWidget* Labelled() const { return labelled_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QString caption_;
+  QPointer<QWidget> labelled_;
 };
 
 }  // namespace zwirnel

@@ -1,6 +1,7 @@
 #include "widget_accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 
 #include "form.h"
 #include "group_box.h"
@@ -18,6 +19,15 @@ class GroupBoxAccessible : public QAccessibleWidget {
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
     return static_cast<const TGroupBox*>(widget())->Caption().trimmed();
+  }
+
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    QWidget* labelled = static_cast<const TGroupBox*>(widget())->Labelled();
+    if ((match & QAccessible::Labelled) && labelled != nullptr) {
+      related.append({QAccessible::queryAccessibleInterface(labelled), QAccessible::Labelled});
+    }
+    return related;
   }
 };
 
@@ -39,9 +49,24 @@ class StatusBarAccessible : public QAccessibleWidget {
   }
 };
 
+constexpr char kAlertProperty[] = "zwirnelAlert";
+
+class AlertAccessible : public QAccessibleWidget {
+ public:
+  explicit AlertAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+    return static_cast<const QLabel*>(widget())->text();
+  }
+};
+
 // The stand-ins do not declare Q_OBJECT, so Qt asks for them by the name of
 // the nearest class that does, QWidget.
 QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
+  if (auto* label = qobject_cast<QLabel*>(object); label != nullptr && label->property(kAlertProperty).toBool()) {
+    return new AlertAccessible(label);
+  }
   if (auto* box = dynamic_cast<TGroupBox*>(object)) return new GroupBoxAccessible(box);
   if (auto* bar = dynamic_cast<TStatusBar*>(object)) return new StatusBarAccessible(bar);
   if (auto* form = dynamic_cast<TForm*>(object)) {
@@ -53,5 +78,7 @@ QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
 }  // namespace
 
 void InstallWidgetAccessibility() { QAccessible::installFactory(WidgetAccessibleFor); }
+
+void MarkAsAlert(QLabel* label) { label->setProperty(kAlertProperty, true); }
 
 }  // namespace zwirnel

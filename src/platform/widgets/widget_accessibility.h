@@ -1,6 +1,11 @@
 #pragma once
 
+class QLabel;
+
 namespace zwirnel {
+
+// Makes label an alert: a screen reader speaks its text when it is shown.
+void MarkAsAlert(QLabel* label);
 
 // Tells a screen reader what the stand-ins we draw ourselves are: a form is
 // a frame (the main window) or a dialog, a group box a grouping named by its

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
+#include "platform/widgets/widget_accessibility.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
 
@@ -220,6 +222,33 @@ TEST(FolderBrowser, ByKeyboardFocusAloneChoosesNothing) {
       EXPECT_EQ(fieldAfterTab, QString::fromStdString(dir / "start"));
     }
   }
+}
+
+// The field and the list have visible labels that name them, and "... ist
+// kein Ordner." is an alert a screen reader speaks.
+TEST(FolderBrowser, LabelledControlsAndAnAlert) {
+  InstallWidgetAccessibility();  // as the program's first window does
+  TempDir dir;
+  QStringList labels;
+  QAccessible::Role role = QAccessible::NoRole;
+  QString alert;
+  Browse(dir.Path(), [&](QLineEdit* path, QListWidget* folders) {
+    for (QLabel* label : path->window()->findChildren<QLabel*>()) {
+      if (label->buddy() == path || label->buddy() == folders) labels << label->text();
+    }
+    QTest::keyClicks(path, "x");
+    QTest::keyClick(path, Qt::Key_Return);
+    for (QLabel* label : path->window()->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->buddy() != nullptr) continue;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+      role = accessible->role();
+      alert = accessible->text(QAccessible::Name);
+    }
+    QTest::keyClick(path, Qt::Key_Escape);
+  });
+  EXPECT_EQ(labels, (QStringList{"&Ordner:", "Ordner &darin:"}));
+  EXPECT_EQ(role, QAccessible::AlertMessage);
+  EXPECT_TRUE(alert.endsWith(QString::fromUtf8("x\u201C ist kein Ordner."))) << alert.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QListWidget>
 
 #include "platform/widgets/form.h"
 #include "platform/widgets/group_box.h"
@@ -57,6 +58,19 @@ TEST(WidgetAccessibility, StatusBarPanelsAreReadByTheirNames) {
   bar->SetPanelText(2, "");
   bar->SetPanelText(0, " Fertig.");
   EXPECT_EQ(Accessible(bar)->text(QAccessible::Name), "Fertig.");
+}
+
+// A group box that labels the list in it names the list by its caption and
+// says it labels it.
+TEST(WidgetAccessibility, GroupBoxLabelsTheListInIt) {
+  TForm dialog("Dialog", 20, 20);
+  auto* box = new TGroupBox(" Datenquellen (Verzeichnisse ) ", &dialog);
+  auto* list = new QListWidget(box);
+  box->Labels(list);
+  EXPECT_EQ(Accessible(list)->text(QAccessible::Name), "Datenquellen (Verzeichnisse )");
+  const auto related = Accessible(box)->relations(QAccessible::Labelled);
+  ASSERT_EQ(related.size(), 1);
+  EXPECT_EQ(related.front().first->object(), list);
 }
 
 }  // namespace
