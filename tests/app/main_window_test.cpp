@@ -248,9 +248,11 @@ TEST_F(MainWindow, ClosingTheWindowDuringASearchEndsTheProgram) {
   for (int i = 0; i < 500; ++i) tree.WriteFile("viel/datei" + std::to_string(i));
   WriteSourceList({tree / "viel"});
   int hides = 0;
+  Lines log;  // as the window shows it when it goes
   const auto formHide = Form1->OnHide;
   Form1->OnHide = [&] {
     ++hides;
+    log = ReportLines();
     formHide();
   };
   QTimer::singleShot(0, [] {
@@ -259,7 +261,8 @@ TEST_F(MainWindow, ClosingTheWindowDuringASearchEndsTheProgram) {
   });
   EXPECT_EQ(application_->Run(), 0);
   EXPECT_EQ(hides, 1);
-  const Lines log = ReportLines();
+  EXPECT_EQ(Lines(log.begin(), log.begin() + 2),
+            (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien."}));
   EXPECT_EQ(std::find(log.begin(), log.end(), "Fertig."), log.end());
   EXPECT_EQ(std::find(log.begin(), log.end(), "Abgebrochen."), log.end());
   EXPECT_TRUE(std::filesystem::exists(Settings())) << "the window's place is saved";
