@@ -154,9 +154,16 @@ std::optional<std::string> TForm1::PathOfLine(int line) const {
   return exact != exactPaths_.end() ? exact->second : text.substr(digits + 2);
 }
 
+// The file's size and time of change head the menu as a line that does
+// nothing, so that they reach the keyboard and screen readers too.
 void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   const std::optional<std::string> path = PathOfLine(line);
   if (!path || !path->starts_with('/')) return;
+  QAction* first = menu.actions().value(0);
+  QAction* facts = new QAction(Memo1ToolTip(line).replace('\n', ", "), &menu);
+  facts->setEnabled(false);
+  menu.insertAction(first, facts);
+  menu.insertSeparator(first);
   menu.addSeparator();
   // Run as the menu bar's commands are, so that nothing escapes into the
   // event loop: a failure is shown in the error box.

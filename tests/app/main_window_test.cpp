@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <filesystem>
 
 #include "address_catcher.h"
+#include "app/unit3.h"
 #include "platform/widgets/error_display.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
@@ -108,8 +110,10 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
     SCOPED_TRACE(path);
     QMenu menu;
     Form1->Memo1ContextMenu(menu, line);
-    const QList<QAction*> actions = menu.actions();
+    QList<QAction*> actions = menu.actions();
+    actions.removeIf([](const QAction* action) { return action->isSeparator(); });
     ASSERT_EQ(actions.size(), 4);
+    EXPECT_TRUE(actions[0]->text().startsWith(QString::fromUtf8("Gr\u00F6\u00DFe: "))) << "the file's facts first";
     EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"));
     EXPECT_EQ(actions[2]->text(), "Pfad kopieren");
     EXPECT_EQ(actions[3]->text(), "Inhalt vergleichen");
@@ -169,6 +173,16 @@ TEST_F(MainWindow, ToolTipOfAReportLineGivesSizeAndTimeOfChange) {
   Form1->Suchen1->trigger();
   const int firstLine = Form1->Memo1->Count() - 4;
   EXPECT_EQ(Form1->Memo1ToolTip(firstLine).toStdString(), "Gr\u00F6\u00DFe: 1,2 MB\nGe\u00E4ndert: 01.12.2026 14:03");
+  // The same facts reach the keyboard, as the context menu's first line (an
+  // inactive one), and a screen reader, as the log's description at the
+  // caret.
+  QMenu menu;
+  Form1->Memo1ContextMenu(menu, firstLine);
+  EXPECT_EQ(menu.actions().value(0)->text().toStdString(), "Gr\u00F6\u00DFe: 1,2 MB, Ge\u00E4ndert: 01.12.2026 14:03");
+  EXPECT_FALSE(menu.actions().value(0)->isEnabled());
+  SetMemoCaret(Form1->Memo1, firstLine + 1, 1);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->Memo1)->text(QAccessible::Description).toStdString(),
+            "Gr\u00F6\u00DFe: 1,2 MB\nGe\u00E4ndert: 01.12.2026 14:03");
   std::filesystem::remove(second);
   EXPECT_EQ(Form1->Memo1ToolTip(firstLine + 1).toStdString(), "Nicht mehr vorhanden");
   EXPECT_EQ(Form1->Memo1ToolTip(firstLine + 3), "") << "\"Fertig.\" names no file";

@@ -81,6 +81,8 @@ class TMemo : public QAbstractScrollArea {
   // Where the selection begins: the caret when nothing is selected. The
   // last position an int holds for a place beyond it.
   int SelStart() const;
+  // The line the caret stands in.
+  int CaretLine() const { return caret_.line; }
 
   // The whole text, every line followed by a line break.
   std::string Text() const;
@@ -95,7 +97,8 @@ class TMemo : public QAbstractScrollArea {
   std::function<void(QMenu& menu, int line)> OnContextMenu;
 
   // The tooltip of the line that the pointer rests on; none when it gives
-  // an empty text.
+  // an empty text. A screen reader gets the caret line's as the log's
+  // description, so that what it tells is not for the mouse alone.
   std::function<QString(int line)> OnToolTip;
 
  protected:

@@ -29,6 +29,11 @@ QAccessible::State MemoAccessible::state() const {
   return state;
 }
 
+QString MemoAccessible::text(QAccessible::Text kind) const {
+  if (kind != QAccessible::Description || !Memo()->OnToolTip) return QAccessibleWidget::text(kind);
+  return Memo()->OnToolTip(Memo()->CaretLine());
+}
+
 int MemoAccessible::characterCount() const { return Offset({Memo()->Count(), 0}); }
 
 int MemoAccessible::Offset(TextPoint point) const { return ClampedToInt(Memo()->PositionOf(point)); }

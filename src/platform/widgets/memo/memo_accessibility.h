@@ -16,6 +16,7 @@ class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
+  QString text(QAccessible::Text kind) const override;
 
   int characterCount() const override;
   QString text(int startOffset, int endOffset) const override;
