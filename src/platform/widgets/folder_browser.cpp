@@ -8,10 +8,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
-#include "item_bytes.h"
 #include "platform/files/file_system.h"
 #include "qt_text.h"
 #include "widget_accessibility.h"
@@ -24,6 +31,52 @@ FolderBrowser& ReplacedBrowser() {
   static FolderBrowser browser;
   return browser;
 }
+
+// A folder's subfolders, read on a thread of their own, so that the browser
+// shows itself and takes keys at once even where a folder holds a hundred
+// thousand subfolders or lies on a network that answers late. The thread
+// keeps this alive; the browser lets go of a listing it no longer waits for
+// and never waits for the thread.
+class FolderListing {
+ public:
+  using Entries = std::vector<std::pair<QString, std::string>>;  // shown name and path, sorted
+
+  // Starts reading folder's subfolders; where the system gives no thread,
+  // they are read at once.
+  static std::shared_ptr<FolderListing> Start(const std::string& folder) {
+    auto listing = std::make_shared<FolderListing>();
+    try {
+      std::thread([listing, folder] { listing->Read(folder); }).detach();
+    } catch (const std::system_error&) {
+      listing->Read(folder);
+    }
+    return listing;
+  }
+
+  // The entries once they are all read; nothing before.
+  std::optional<Entries> Take() {
+    const std::lock_guard lock(mutex_);
+    if (!done_) return std::nullopt;
+    return std::move(entries_);
+  }
+
+ private:
+  void Read(const std::string& folder) {
+    Entries entries;
+    for (std::string& name : ListSubfolders(folder)) {
+      entries.emplace_back(ToQString(name), folder.ends_with('/') ? folder + name : folder + "/" + name);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    const std::lock_guard lock(mutex_);
+    entries_ = std::move(entries);
+    done_ = true;
+  }
+
+  std::mutex mutex_;
+  Entries entries_;
+  bool done_ = false;
+};
 
 // A visible label that names control, with its access key.
 QLabel* LabelFor(const char* caption, QWidget* control) {
@@ -75,16 +128,18 @@ class FolderBrowserDialog : public QDialog {
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { ChooseFromField(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(path_, &QLineEdit::textEdited, notAFolder_, &QWidget::hide);
-    connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Open(ItemBytes(item)); });
+    connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { Open(PathOf(item)); });
     // The field follows the folder the user moves to (arrows, clicks,
     // type-ahead), which selects it; not the current entry that the list
     // takes by itself when it gets the focus.
     connect(folders_, &QListWidget::itemSelectionChanged, this, [this] {
       const QList<QListWidgetItem*> selected = folders_->selectedItems();
-      if (!selected.isEmpty()) ShowInField(ItemBytes(selected.front()));
+      if (!selected.isEmpty()) ShowInField(PathOf(selected.front()));
     });
     path_->installEventFilter(this);
     folders_->installEventFilter(this);
+    folders_->setUniformItemSizes(true);
+    connect(&listingDone_, &QTimer::timeout, this, [this] { ShowListing(); });
     Open(IsDirectory(start) ? start : (root_.empty() ? "/" : root_));
     path_->setFocus();
   }
@@ -103,7 +158,7 @@ class FolderBrowserDialog : public QDialog {
     } else if (auto* button = qobject_cast<QPushButton*>(watched); enter && button != nullptr) {
       button->click();
     } else if (enter && watched == folders_) {
-      if (folders_->currentItem() != nullptr) Open(ItemBytes(folders_->currentItem()));
+      if (folders_->currentItem() != nullptr) Open(PathOf(folders_->currentItem()));
     } else if ((key->key() == Qt::Key_Up && key->modifiers() == Qt::AltModifier) ||
                (key->key() == Qt::Key_Backspace && watched == folders_)) {
       if (const std::string above = Above(opened_); !above.empty()) Open(above);
@@ -114,9 +169,7 @@ class FolderBrowserDialog : public QDialog {
   }
 
  private:
-  static std::string Joined(const std::string& folder, const std::string& name) {
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
-  }
+  static constexpr int kListingPollMilliseconds = 20;
 
   // The folder above folder, or nothing at the top of what may be browsed.
   std::string Above(const std::string& folder) const {
@@ -125,23 +178,42 @@ class FolderBrowserDialog : public QDialog {
   }
 
   // Lists folder's subfolders, with the folder above it first, and shows
-  // folder in the path field.
+  // folder in the path field. The subfolders follow ".." as soon as they are
+  // read; until then the list shows a busy pointer. A listing still being
+  // read when another folder is opened is dropped.
   void Open(const std::string& folder) {
     opened_ = folder;
     folders_->clear();
-    if (const std::string above = Above(folder); !above.empty()) AddFolderItem("..", above);
-    std::vector<std::string> names = ListSubfolders(folder);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-      return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) < 0;
-    });
-    for (const std::string& name : names) AddFolderItem(ToQString(name), Joined(folder, name));
+    paths_.clear();
+    if (const std::string above = Above(folder); !above.empty()) {
+      folders_->addItem("..");
+      paths_.push_back(above);
+    }
     ShowInField(folder);
+    listing_ = FolderListing::Start(folder);
+    folders_->setCursor(Qt::BusyCursor);
+    listingDone_.start(kListingPollMilliseconds);
+    ShowListing();
   }
 
-  void AddFolderItem(const QString& shown, const std::string& bytes) {
-    auto* item = new QListWidgetItem(shown, folders_);
-    SetItemBytes(item, bytes);
+  void ShowListing() {
+    std::optional<FolderListing::Entries> entries = listing_ ? listing_->Take() : std::nullopt;
+    if (!entries) return;
+    listingDone_.stop();
+    listing_.reset();
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(entries->size()));
+    for (auto& [name, path] : *entries) {
+      shown << name;
+      paths_.push_back(std::move(path));
+    }
+    folders_->addItems(shown);
+    folders_->unsetCursor();
   }
+
+  // The exact path of the folder an entry of the list stands for, as a copy:
+  // opening it replaces the list.
+  std::string PathOf(const QListWidgetItem* item) const { return paths_.at(static_cast<size_t>(folders_->row(item))); }
 
   void ShowInField(const std::string& folder) {
     shown_ = folder;
@@ -166,6 +238,9 @@ class FolderBrowserDialog : public QDialog {
   QLineEdit* path_;
   QLabel* notAFolder_;
   QListWidget* folders_;
+  std::vector<std::string> paths_;          // of the list's entries, by row, as bytes
+  std::shared_ptr<FolderListing> listing_;  // the subfolders being read
+  QTimer listingDone_;
   std::string opened_;  // the folder the list shows, as bytes
   std::string shown_;   // the folder the path field shows, as bytes
   std::string chosen_;

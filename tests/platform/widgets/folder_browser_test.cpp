@@ -28,7 +28,14 @@ struct Browsed {
   bool pathFieldHasFocus = false;
 };
 
-// Opens the folder browser at start and lets answer work the dialog.
+// Waits until the list shows every subfolder of the folder it lists, read
+// in the background meanwhile with a busy pointer over the list.
+void WaitForListing(QListWidget* folders) {
+  EXPECT_TRUE(QTest::qWaitFor([folders] { return folders->cursor().shape() != Qt::BusyCursor; }));
+}
+
+// Opens the folder browser at start and lets answer work the dialog, once
+// the list is complete.
 Browsed Browse(const std::string& start, std::function<void(QLineEdit*, QListWidget*)> answer) {
   Browsed browsed;
   browsed.folder = start;
@@ -37,6 +44,7 @@ Browsed Browse(const std::string& start, std::function<void(QLineEdit*, QListWid
     auto* folders = dialog->findChild<QListWidget*>();
     browsed.title = dialog->windowTitle();
     browsed.pathFieldHasFocus = dialog->focusWidget() == path;
+    WaitForListing(folders);
     for (int i = 0; i < folders->count(); ++i) browsed.shown << folders->item(i)->text();
     answer(path, folders);
   });
@@ -93,6 +101,7 @@ TEST(FolderBrowser, DoubleClickOpensAFolder) {
     const QPoint oben = folders->visualItemRect(folders->findItems("oben", Qt::MatchExactly).value(0)).center();
     QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, oben);
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, oben);
+    WaitForListing(folders);
     afterOpening = Entries(folders);
     QTest::keyClick(path, Qt::Key_Return);
   });
@@ -164,6 +173,7 @@ TEST(FolderBrowser, ByKeyboardTheListOpensAndTheFieldChooses) {
         target->setFocus();
         QTest::keyClick(target, key.key, key.modifiers);
         if (!path->window()->isVisible()) break;
+        WaitForListing(folders);
         listed = Entries(folders);
       }
       openAfterKeys = path->window()->isVisible();
