@@ -242,10 +242,18 @@ TEST(FolderBrowser, LabelledControlsAndAnAlert) {
   QStringList labels;
   QAccessible::Role role = QAccessible::NoRole;
   QString alert;
+  bool listFocusedByKey = false;
+  bool fieldFocusedByKey = false;
   Browse(dir.Path(), [&](QLineEdit* path, QListWidget* folders) {
     for (QLabel* label : path->window()->findChildren<QLabel*>()) {
       if (label->buddy() == path || label->buddy() == folders) labels << label->text();
     }
+    path->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(path->window()));
+    QTest::keyClick(path, Qt::Key_D, Qt::AltModifier);
+    listFocusedByKey = folders->hasFocus();
+    QTest::keyClick(folders, Qt::Key_O, Qt::AltModifier);
+    fieldFocusedByKey = path->hasFocus();
     QTest::keyClicks(path, "x");
     QTest::keyClick(path, Qt::Key_Return);
     for (QLabel* label : path->window()->findChildren<QLabel*>()) {
@@ -257,6 +265,8 @@ TEST(FolderBrowser, LabelledControlsAndAnAlert) {
     QTest::keyClick(path, Qt::Key_Escape);
   });
   EXPECT_EQ(labels, (QStringList{"&Ordner:", "Ordner &darin:"}));
+  EXPECT_TRUE(listFocusedByKey) << "Alt+D";
+  EXPECT_TRUE(fieldFocusedByKey) << "Alt+O";
   EXPECT_EQ(role, QAccessible::AlertMessage);
   EXPECT_TRUE(alert.endsWith(QString::fromUtf8("x\u201C ist kein Ordner."))) << alert.toStdString();
 }
