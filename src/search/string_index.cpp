@@ -2,8 +2,9 @@
 
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <string>
+
+#include "platform/files/exceptions.h"
 
 namespace zwirnel {
 
@@ -30,7 +31,7 @@ uint32_t StringIndex::Add(std::string_view key, uint32_t index) {
   record_.append(key).push_back('\0');
   const StringArena::Place place = records_.PlaceOfLast(records_.Store(record_));
   if (place.block >= kMostBlocks || place.offset >> kOffsetBits != 0) {
-    throw std::length_error("too many names to group");
+    throw ResourcesExhausted("Nicht genug Platz zum Gruppieren der Namen: mehr als 4 GiB");
   }
   return static_cast<uint32_t>((place.block << kOffsetBits | place.offset) + 1);
 }

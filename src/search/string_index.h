@@ -26,7 +26,7 @@ class StringIndex {
 
   // When a string equal to key (whose hash is hash) is recorded, returns its
   // index and false. Otherwise records a copy of key with newIndex and
-  // returns newIndex and true. key holds no NUL. Raises std::length_error
+  // returns newIndex and true. key holds no NUL. Raises ResourcesExhausted
   // when the records would take more than 4 GiB.
   std::pair<uint32_t, bool> FindOrInsert(std::string_view key, uint32_t hash, uint32_t newIndex);
 

@@ -29,13 +29,6 @@ void TListBox::Add(const std::string& text) {
 
 void TListBox::Delete(int index) { delete takeItem(index); }
 
-int TListBox::IndexOf(const std::string& text) const {
-  for (int i = 0; i < count(); ++i) {
-    if (Item(i) == text) return i;
-  }
-  return -1;
-}
-
 int TListBox::ItemIndex() const {
   const QList<QListWidgetItem*> selected = selectedItems();
   return selected.isEmpty() ? -1 : row(selected.front());

@@ -21,8 +21,6 @@ class TListBox : public QListWidget {
   void Add(const std::string& text);
   void Delete(int index);
   void Clear() { clear(); }
-  // The index of the first item of exactly these bytes, or -1.
-  int IndexOf(const std::string& text) const;
   // The selected index, or -1 when nothing is selected.
   int ItemIndex() const;
   void SetItemIndex(int index);
