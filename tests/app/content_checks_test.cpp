@@ -1,12 +1,12 @@
 #include "app/content_checks.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTest>
 
+#include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
 #include "support/without_threads.h"
 
@@ -75,17 +75,11 @@ TEST(ContentChecks, ACheckWithoutADescriptorSaysWhy) {
     EXPECT_TRUE(classes.empty());
     failures.push_back(failure);
   });
-  rlimit original{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
-  const rlimit few{64, original.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-  std::vector<int> taken;
-  for (int fd = dup(0); fd >= 0; fd = dup(0)) taken.push_back(fd);
-  checks.Start(3, paths);
-  const bool said = QTest::qWaitFor([&] { return !failures.empty(); });
-  for (const int fd : taken) close(fd);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
-  EXPECT_TRUE(said);
+  {
+    const testing::DescriptorsTaken taken;
+    checks.Start(3, paths);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }));
+  }
   EXPECT_EQ(failures, std::vector<std::string>{"Kein Dateideskriptor frei zum Vergleichen des Inhalts"});
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/exceptions.h"
+#include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 #include "support/without_threads.h"
@@ -185,21 +185,14 @@ TEST(ContentClasses, FewDescriptorsMeanFewerReadersAndNoneAFailure) {
   const std::vector<std::string> paths{dir.WriteFile("a/x", large), dir.WriteFile("b/x", large),
                                        dir.WriteFile("c/x", WithByteChanged(large, 5)), dir.WriteFile("d/x", large),
                                        dir.WriteFile("e/x", "allein")};
-  rlimit original{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
-  const rlimit few{64, original.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-  std::vector<int> taken;
-  for (int fd = dup(0); fd >= 0; fd = dup(0)) taken.push_back(fd);
-  ASSERT_FALSE(taken.empty());
-  close(taken.back());
-  taken.pop_back();
   Classes oneFree;
-  EXPECT_NO_THROW(oneFree = ContentClasses(paths));
-  taken.push_back(dup(0));
-  EXPECT_THROW(ContentClasses(paths), ResourcesExhausted);
-  for (const int fd : taken) close(fd);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &original), 0);
+  {
+    testing::DescriptorsTaken taken;
+    taken.LeaveOneFree();
+    EXPECT_NO_THROW(oneFree = ContentClasses(paths));
+    taken.TakeItAgain();
+    EXPECT_THROW(ContentClasses(paths), ResourcesExhausted);
+  }
   EXPECT_EQ(oneFree, (Classes{0, 0, 1, 0, 2}));
 }
 

@@ -292,18 +292,34 @@ std::string LogText(const DesktopProgram& program) {
   return Selection("clipboard");
 }
 
+// The program started on a tree of two same-named files, one of them in a
+// folder that answers only once the gate is removed.
+struct SlowTree {
+  TempDir tree;
+  std::string first = tree.WriteFile("langsam/x.txt");
+  std::string second = tree.WriteFile("schnell/x.txt");
+  DesktopProgram program;
+  std::string gate = program.Folder() + "/gate";
+  std::string window = (std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n",
+                        StartWithASlowFolder(program, tree / "langsam", gate));
+};
+
+// A log that ends with a whole report of the group of first and second.
+void ExpectWholeReportOf(const std::string& log, const std::string& first, const std::string& second) {
+  EXPECT_NE(log.find("<--------- Gleichnamige Dateien gefunden.\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(": " + first + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(": " + second + "\n"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\n \nFertig.\n")) << log;
+}
+
 // A search that waits long for a folder on a slow network: meanwhile the
 // window answers the window manager's ping and repaints when uncovered, and
 // input given meanwhile is dropped, so keys pressed during the search do
 // nothing after it.
 TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
-  TempDir tree;
-  const std::string first = tree.WriteFile("langsam/x.txt");
-  const std::string second = tree.WriteFile("schnell/x.txt");
-  DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
-  const std::string gate = program.Folder() + "/gate";
-  const std::string window = StartWithASlowFolder(program, tree / "langsam", gate);
+  SlowTree slow;
+  DesktopProgram& program = slow.program;
+  const std::string& window = slow.window;
   program.Search();
 
   const testing::CommandResult ping = RunCommand({ZWIRNEL_X_WINDOW_PROBE, "ping", window});
@@ -312,14 +328,10 @@ TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
   EXPECT_EQ(cover.exitCode, 0) << "share of pixels not repainted: " << cover.out;
   Xdotool({"key", "space", "Return", "ctrl+a", "Delete"});
   std::this_thread::sleep_for(500ms);
-  std::filesystem::remove(gate);
+  std::filesystem::remove(slow.gate);
   std::this_thread::sleep_for(1s);
 
-  const std::string log = LogText(program);
-  EXPECT_NE(log.find("<--------- Gleichnamige Dateien gefunden.\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(": " + first + "\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(": " + second + "\n"), std::string::npos) << log;
-  EXPECT_TRUE(log.ends_with("\n \nFertig.\n")) << log;
+  ExpectWholeReportOf(LogText(program), slow.first, slow.second);
   EXPECT_EQ(program.Quit(), 0);
 }
 
@@ -327,40 +339,28 @@ TEST(OnARealDesktop, WindowStaysAliveAndTakesNoInputDuringALongSearch) {
 // so and ends with "Abgebrochen." at once, without waiting for the folder.
 // Once the folder answers, the next search is whole.
 TEST(OnARealDesktop, EscapeStopsASearchThatWaitsForAFolder) {
-  TempDir tree;
-  const std::string first = tree.WriteFile("langsam/x.txt");
-  const std::string second = tree.WriteFile("schnell/x.txt");
-  DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
-  const std::string gate = program.Folder() + "/gate";
-  StartWithASlowFolder(program, tree / "langsam", gate);
+  SlowTree slow;
+  DesktopProgram& program = slow.program;
   program.Search();
   Xdotool({"key", "Escape"});
   std::this_thread::sleep_for(500ms);
   const std::string stopped = LogText(program);
   EXPECT_NE(stopped.find("\nSuche abgebrochen: nicht alle Verzeichnisse durchsucht.\n"), std::string::npos) << stopped;
   EXPECT_TRUE(stopped.ends_with("\n \nAbgebrochen.\n")) << stopped;
-  EXPECT_EQ(stopped.find(": " + first + "\n"), std::string::npos) << stopped;
+  EXPECT_EQ(stopped.find(": " + slow.first + "\n"), std::string::npos) << stopped;
 
-  std::filesystem::remove(gate);
+  std::filesystem::remove(slow.gate);
   program.Search();
   std::this_thread::sleep_for(500ms);
-  const std::string log = LogText(program);
-  const std::string again = log.substr(stopped.size());
-  EXPECT_NE(again.find(": " + first + "\n"), std::string::npos) << again;
-  EXPECT_NE(again.find(": " + second + "\n"), std::string::npos) << again;
-  EXPECT_TRUE(again.ends_with("\n \nFertig.\n")) << again;
+  ExpectWholeReportOf(LogText(program).substr(stopped.size()), slow.first, slow.second);
   EXPECT_EQ(program.Quit(), 0);
 }
 
 // Alt+F4 during a search held by a folder that never answers ends the
 // program as it ends otherwise: status 0, the window's place saved.
 TEST(OnARealDesktop, ClosingDuringASearchEndsTheProgram) {
-  TempDir tree;
-  tree.WriteFile("langsam/x.txt");
-  DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
-  StartWithASlowFolder(program, tree / "langsam", program.Folder() + "/gate");
+  SlowTree slow;
+  DesktopProgram& program = slow.program;
   program.Search();
   EXPECT_EQ(program.Quit(), 0);
   EXPECT_NE(ReadFileBytes(program.Settings()).find("[Window->Form1]\r\nCoordX="), std::string::npos);
@@ -374,7 +374,10 @@ TEST(OnARealDesktop, MenusOpenByTheirAccessKeysAndF10) {
   tree.WriteFile("a/x.txt");
   tree.WriteFile("b/x.txt");
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a" << "\r\n" << tree / "b" << "\r\n";
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
+                                                        << "\r\n"
+                                                        << tree / "b"
+                                                        << "\r\n";
   program.Start();
   program.Keys({"alt+z"});
   program.Keys({"s"});

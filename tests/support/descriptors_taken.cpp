@@ -1,0 +1,28 @@
+#include "support/descriptors_taken.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace zwirnel::testing {
+
+DescriptorsTaken::DescriptorsTaken() {
+  EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &original_), 0);
+  const rlimit few{64, original_.rlim_max};
+  EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  for (int fd = dup(0); fd >= 0; fd = dup(0)) taken_.push_back(fd);
+  EXPECT_FALSE(taken_.empty());
+}
+
+DescriptorsTaken::~DescriptorsTaken() {
+  for (const int fd : taken_) close(fd);
+  EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &original_), 0);
+}
+
+void DescriptorsTaken::LeaveOneFree() {
+  close(taken_.back());
+  taken_.pop_back();
+}
+
+void DescriptorsTaken::TakeItAgain() { taken_.push_back(dup(0)); }
+
+}  // namespace zwirnel::testing

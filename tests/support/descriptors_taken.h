@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <vector>
+
+namespace zwirnel::testing {
+
+// Takes every file descriptor this process may still open, under a limit
+// lowered to 64, so that the next open fails with EMFILE; gives them back
+// and restores the limit when it goes.
+class DescriptorsTaken {
+ public:
+  DescriptorsTaken();
+  DescriptorsTaken(const DescriptorsTaken&) = delete;
+  DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
+  ~DescriptorsTaken();
+
+  // Gives one back, so that exactly one open succeeds.
+  void LeaveOneFree();
+  // Takes the one given back again.
+  void TakeItAgain();
+
+ private:
+  rlimit original_{};
+  std::vector<int> taken_;
+};
+
+}  // namespace zwirnel::testing
