@@ -194,8 +194,12 @@ int TMemo::RowsInView(RowPoint top) const {
 
 int TMemo::VisibleRows() const { return RowsInView(top_); }
 
-// What the scroll bar pages by: the rows in view below the margin.
-int TMemo::PageRows() const { return std::max(1, (ViewSize().height() - kMargin - 1) / Rows().RowHeight()); }
+// What a page scrolls by, as Page Down and Page Up do: down, the rows in
+// view (below the margin only while it shows); up, as many rows as the
+// view's height holds.
+int TMemo::PageRows(bool down) const {
+  return down ? VisibleRows() : std::max(1, ViewSize().height() / Rows().RowHeight());
+}
 
 // The first top at which row is the last row wholly in view.
 RowPoint TMemo::TopShowingLast(RowPoint row) const {
@@ -254,8 +258,8 @@ void TMemo::ScrollBarAction(int action) {
   switch (action) {
     case QAbstractSlider::SliderSingleStepAdd: rows = 1; break;
     case QAbstractSlider::SliderSingleStepSub: rows = -1; break;
-    case QAbstractSlider::SliderPageStepAdd: rows = PageRows(); break;
-    case QAbstractSlider::SliderPageStepSub: rows = -PageRows(); break;
+    case QAbstractSlider::SliderPageStepAdd: rows = PageRows(true); break;
+    case QAbstractSlider::SliderPageStepSub: rows = -PageRows(false); break;
     default: return;
   }
   ScrollTo(Rows().Advance(top_, rows));
@@ -344,12 +348,12 @@ void TMemo::Page(bool down, bool extend) {
   RowPoint row = RowOf(caret_);
   if (pageCaretY_ < 0) pageCaretY_ = ScreenY(row);
   const int caretY = pageCaretY_;
-  const RowPoint pageUp = Rows().Advance(top_, -(ViewSize().height() / Rows().RowHeight()));
+  const RowPoint pageUp = Rows().Advance(top_, -PageRows(false));
   if (down ? lastTop_ <= top_ : pageUp == RowPoint{}) {
     ScrollTo(down ? top_ : RowPoint{});
     row = down ? LastRow() : RowPoint{};
   } else {
-    ScrollTo(down ? Rows().Advance(top_, VisibleRows()) : pageUp);
+    ScrollTo(down ? Rows().Advance(top_, PageRows(true)) : pageUp);
     do {
       const RowPoint next = Rows().Advance(row, down ? 1 : -1);
       if (next == row) break;
@@ -427,14 +431,25 @@ bool TMemo::HandleStandardKey(QKeyEvent* event) {
     Page(down, extend);
     return true;
   }
+  if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::ControlModifier) {
+    ScrollTo(Rows().Advance(top_, event->key() == Qt::Key_Down ? 1 : -1));  // the caret stays where it is
+    return true;
+  }
   for (const auto& entry : kMoves) {
     const bool extend = event->matches(entry.select);
     if (!extend && !event->matches(entry.move)) continue;
     if (entry.by != Move::kRowUp && entry.by != Move::kRowDown) goalX_ = -1;
-    MoveCaret(Moved(caret_, entry.by), extend);
+    MoveCaret(Collapsed(entry.by, extend).value_or(Moved(caret_, entry.by)), extend);
     return true;
   }
   return false;
+}
+
+// Left or Right on a selection, not extending it, goes to its start or its
+// end rather than a character from the caret.
+std::optional<TextPoint> TMemo::Collapsed(Move by, bool extend) const {
+  if (extend || anchor_ == caret_ || (by != Move::kCharLeft && by != Move::kCharRight)) return std::nullopt;
+  return by == Move::kCharLeft ? std::min(anchor_, caret_) : std::max(anchor_, caret_);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -501,12 +516,19 @@ void TMemo::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Relayout();
 }
 
+// As in Qt's read-only text view: with Shift a notch scrolls a page; with
+// Ctrl, which zooms there, the log keeps its size and does not scroll.
 void TMemo::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  if (event->modifiers() & Qt::ControlModifier) return;
   wheelAngle_ += event->angleDelta().y();
   const int notches = wheelAngle_ / 120;
   wheelAngle_ -= notches * 120;
-  ScrollTo(Rows().Advance(top_, -notches * QApplication::wheelScrollLines()));
-  event->accept();
+  const bool byPage = event->modifiers() & Qt::ShiftModifier;
+  for (int notch = 0; notch < std::abs(notches); ++notch) {
+    const bool down = notches < 0;
+    ScrollTo(Rows().Advance(top_, (down ? 1 : -1) * (byPage ? PageRows(down) : QApplication::wheelScrollLines())));
+  }
 }
 
 // A press soon after a double click, where it was, is a triple click: it
@@ -572,9 +594,12 @@ void TMemo::SelectLineAt(TextPoint point) {
   MoveCaret(point.line == Count() ? EndOf(point.line) : TextPoint{point.line + 1, 0}, true);
 }
 
+// A menu asked for by key is about the caret's line, which is brought into
+// view first, as for any other key.
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   Flush();
   const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+  if (!byMouse) EnsureVisible(caret_);
   const int line = byMouse ? PointAt(event->pos()).line : caret_.line;
   const std::unique_ptr<QMenu> menu = CreateContextMenu();
   if (OnContextMenu) OnContextMenu(*menu, line);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,7 +140,7 @@ class TMemo : public QAbstractScrollArea {
   int TopInset(RowPoint top) const;
   int RowsInView(RowPoint top) const;
   int VisibleRows() const;
-  int PageRows() const;
+  int PageRows(bool down) const;
   RowPoint TopShowingLast(RowPoint row) const;
   // The y in the viewport of a row at or below the top row.
   int ScreenY(RowPoint row) const;
@@ -154,6 +155,7 @@ class TMemo : public QAbstractScrollArea {
   void EnsureVisible(TextPoint point);
   TextPoint PointAt(QPoint position) const;
   TextPoint Moved(TextPoint from, Move move);
+  std::optional<TextPoint> Collapsed(Move by, bool extend) const;
   TextPoint RowEnd(const QTextLayout& layout, int rowNumber, int line) const;
   QPoint CaretMenuPoint() const;
   void MoveCaret(TextPoint to, bool extend);

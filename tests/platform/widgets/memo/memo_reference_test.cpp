@@ -41,6 +41,7 @@ struct Drag {
 };
 struct Wheel {
   int notches;  // down when positive
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 // A click on the scroll bar, at a share of its height from the top.
 struct ScrollBarClick {
@@ -113,7 +114,7 @@ void Give(QAbstractScrollArea& control, const Input& input) {
   } else if (const auto* wheel = std::get_if<Wheel>(&input)) {
     const QPoint at(50, 50);
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * wheel->notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      wheel->modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
   } else if (const auto* bar = std::get_if<ScrollBarClick>(&input)) {
     QScrollBar* scrollBar = control.verticalScrollBar();
@@ -204,6 +205,15 @@ TEST(TMemoAgainstQPlainTextEdit, KeysGiveTheSameCaretSelectionAndView) {
       {"select a page", {Key{Qt::Key_Down}, Key{Qt::Key_PageDown, Qt::ShiftModifier}}},
       {"select all", {Key{Qt::Key_A, Qt::ControlModifier}}},
       {"select to the start", {Key{Qt::Key_PageDown}, Key{Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier}}},
+      {"left after selecting right",
+       {Key{Qt::Key_Down}, Key{Qt::Key_Right, Qt::ShiftModifier}, Key{Qt::Key_Right, Qt::ShiftModifier},
+        Key{Qt::Key_Left}}},
+      {"right after selecting left",
+       {Key{Qt::Key_Down}, Key{Qt::Key_Right}, Key{Qt::Key_Right}, Key{Qt::Key_Right},
+        Key{Qt::Key_Left, Qt::ShiftModifier}, Key{Qt::Key_Left, Qt::ShiftModifier}, Key{Qt::Key_Right}}},
+      {"right after selecting right", {Key{Qt::Key_Right, Qt::ShiftModifier}, Key{Qt::Key_Right}}},
+      {"ctrl+down scrolls a row, the caret stays", {Key{Qt::Key_Down, Qt::ControlModifier}}},
+      {"ctrl+up after a page down", {Key{Qt::Key_PageDown}, Key{Qt::Key_Up, Qt::ControlModifier}}},
   };
   for (const Spec& spec : specs) ExpectSameReading(ReportLines(40), spec);
 }
@@ -221,6 +231,8 @@ TEST(TMemoAgainstQPlainTextEdit, MouseGivesTheSameCaretSelectionAndView) {
       {"wheel", {Wheel{3}}},
       {"wheel down and up", {Wheel{5}, Wheel{-2}}},
       {"scroll bar below the handle", {ScrollBarClick{0.9}}},
+      {"scroll bar below the handle, three times", {ScrollBarClick{0.9}, ScrollBarClick{0.9}, ScrollBarClick{0.9}}},
+      {"shift+wheel pages", {Wheel{1, Qt::ShiftModifier}}},
   };
   for (const Spec& spec : specs) ExpectSameReading(ReportLines(40), spec);
 }

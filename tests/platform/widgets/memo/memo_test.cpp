@@ -101,7 +101,7 @@ TEST(TMemo, AddedLinesScrollIntoViewWhenTheEventLoopComesBack) {
 }
 
 // The wheel scrolls by rows, as many a notch as the system says, and stops
-// at either end of the text.
+// at either end of the text; with Ctrl it does not scroll.
 TEST(TMemo, WheelScrollsByRowsAndStopsAtTheEnds) {
   TMemo memo(nullptr);
   memo.setGeometry(0, 0, 240, 120);
@@ -110,18 +110,44 @@ TEST(TMemo, WheelScrollsByRowsAndStopsAtTheEnds) {
   QApplication::processEvents();
   QScrollBar* bar = memo.verticalScrollBar();
   const int bottom = bar->value();
-  const auto turnWheel = [&](int angle) {
+  const auto turnWheel = [&](int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at(20, 20);
-    QWheelEvent event(at, memo.viewport()->mapToGlobal(at), {}, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent event(at, memo.viewport()->mapToGlobal(at), {}, QPoint(0, angle), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(memo.viewport(), &event);
   };
+  turnWheel(120, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), bottom) << "Ctrl+wheel, a zoom in Qt's own view, does not scroll";
   turnWheel(120);
   EXPECT_EQ(bar->value(), bottom - QApplication::wheelScrollLines());
   turnWheel(-360);
   EXPECT_EQ(bar->value(), bottom);
   for (int notch = 0; notch < 200; ++notch) turnWheel(120);
   EXPECT_EQ(bar->value(), 0);
+}
+
+// The menu key (Shift+F10, the Menu key), with the caret scrolled out of view, brings the caret's
+// line into view before the menu opens for it.
+TEST(TMemo, MenuKeyBringsTheCaretIntoView) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 240, 120);
+  for (int line = 0; line < 500; ++line) memo.Add("Zeile " + std::to_string(line));
+  memo.show();
+  QApplication::processEvents();
+  QScrollBar* bar = memo.verticalScrollBar();
+  const int atCaret = bar->value();
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  ASSERT_EQ(bar->value(), 0);
+  int lineOfMenu = -1;
+  int valueAtMenu = -1;
+  memo.OnContextMenu = [&](QMenu&, int line) {
+    lineOfMenu = line;
+    valueAtMenu = bar->value();
+    QTimer::singleShot(0, [] { QApplication::activePopupWidget()->close(); });
+  };
+  QTest::keyClick(&memo, Qt::Key_F10, Qt::ShiftModifier);  // as the Menu key asks
+  EXPECT_EQ(lineOfMenu, 500);
+  EXPECT_EQ(valueAtMenu, atCaret);
 }
 
 // A line longer than the memo is wide wraps at word boundaries onto further
