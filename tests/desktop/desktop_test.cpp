@@ -271,6 +271,11 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
            std::to_string(logTop + 37), "mouseup", "1"});
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Selection("primary"), "  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen");
+  program.Keys({"shift+Down"});
+  EXPECT_EQ(Selection("primary"), "  Zwirnelsuche\n   --- Suche Dateien mit gleichem Dateinamen\n")
+      << "a mouse selection extended by keys is offered as it stands";
+  program.Keys({"ctrl+Home", "Down", "shift+Down"});
+  EXPECT_EQ(Selection("primary"), "  Zwirnelsuche\n") << "a selection made by keys is offered";
   EXPECT_EQ(program.Quit(), 0);
 }
 

@@ -463,7 +463,9 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, CaretMenuPoint(),
                                 viewport()->mapToGlobal(CaretMenuPoint()));
     contextMenuEvent(&menuEvent);
-  } else if (!HandleStandardKey(event)) {
+  } else if (const auto [anchor, caret] = std::pair(anchor_, caret_); HandleStandardKey(event)) {
+    if (anchor != anchor_ || caret != caret_) OfferPrimarySelection();
+  } else {
     event->ignore();
   }
 }
@@ -569,8 +571,8 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
   OfferPrimarySelection();
 }
 
-// A selection made with the mouse goes to the X primary selection, where the
-// system has one, as in every text control.
+// A selection made with the mouse or the keys goes to the X primary
+// selection, where the system has one, as in every text control.
 void TMemo::OfferPrimarySelection() {
   if (HasSelection() && QApplication::clipboard()->supportsSelection()) Offer(QClipboard::Selection);
 }
