@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "lazy_text.h"
@@ -545,6 +546,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
                                std::chrono::milliseconds(QApplication::doubleClickInterval()) &&
                            (position - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
   if (tripleClick) return SelectLineAt(PointAt(position));
+  dragUnit_ = DragUnit::kCharacter;
   MoveCaret(PointAt(position), event->modifiers() & Qt::ShiftModifier);
 }
 
@@ -561,7 +563,41 @@ void TMemo::DragTo(QPoint position) {
     if (!dragScroll_.isActive()) dragScroll_.start(50, this);
     ScrollTo(Rows().Advance(top_, rowsOff));
   }
-  MoveCaret(PointAt(position), true);
+  const TextPoint point = PointAt(position);
+  if (dragUnit_ == DragUnit::kCharacter) return MoveCaret(point, true);
+  DragByUnit(point, position.x());
+}
+
+// After a double or triple click the selection keeps the word or line first
+// selected and grows by whole lines, or to the nearer end of the word under
+// the pointer (none while the pointer is beside it), as in Qt's text views.
+void TMemo::DragByUnit(TextPoint point, int x) {
+  const bool backwards = point < unitStart_;
+  if (!backwards && point <= unitEnd_) {
+    anchor_ = unitStart_;
+    return MoveCaret(unitEnd_, true);
+  }
+  const auto [start, end] = UnitAround(point);
+  if (dragUnit_ == DragUnit::kLine) {
+    anchor_ = backwards ? unitEnd_ : unitStart_;
+    return MoveCaret(backwards ? start : end, true);
+  }
+  const auto layout = Rows().LayOut(point.line);
+  const QTextLine row = layout->lineForTextPosition(start.column);
+  if (!row.isValid() || layout->lineForTextPosition(end.column).lineNumber() != row.lineNumber()) return;
+  const qreal startX = row.cursorToX(start.column) + kMargin;
+  const qreal endX = row.cursorToX(end.column) + kMargin;
+  if (x < startX || x > endX) return;
+  anchor_ = backwards ? unitEnd_ : unitStart_;
+  MoveCaret(x - startX < endX - x ? start : end, true);
+}
+
+std::pair<TextPoint, TextPoint> TMemo::UnitAround(TextPoint point) const {
+  if (dragUnit_ == DragUnit::kLine) {
+    return {{point.line, 0}, point.line == Count() ? EndOf(point.line) : TextPoint{point.line + 1, 0}};
+  }
+  const auto [begin, end] = WordAround(*Rows().LayOut(point.line), point.column);
+  return {{point.line, begin}, {point.line, end}};
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
@@ -586,14 +622,17 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TMemo::SelectWordAt(TextPoint point) {
-  const auto [begin, end] = WordAround(*Rows().LayOut(point.line), point.column);
-  anchor_ = {point.line, begin};
-  MoveCaret({point.line, end}, true);
+  dragUnit_ = DragUnit::kWord;
+  std::tie(unitStart_, unitEnd_) = UnitAround(point);
+  anchor_ = unitStart_;
+  MoveCaret(unitEnd_, true);
 }
 
 void TMemo::SelectLineAt(TextPoint point) {
-  anchor_ = {point.line, 0};
-  MoveCaret(point.line == Count() ? EndOf(point.line) : TextPoint{point.line + 1, 0}, true);
+  dragUnit_ = DragUnit::kLine;
+  std::tie(unitStart_, unitEnd_) = UnitAround(point);
+  anchor_ = unitStart_;
+  MoveCaret(unitEnd_, true);
 }
 
 // A menu asked for by key is about the caret's line, which is brought into

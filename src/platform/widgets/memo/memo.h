@@ -162,6 +162,9 @@ class TMemo : public QAbstractScrollArea {
   bool HandleStandardKey(QKeyEvent* event);
   void SelectWordAt(TextPoint point);
   void SelectLineAt(TextPoint point);
+  void DragByUnit(TextPoint point, int x);
+  // The word or line around point, by the drag's unit.
+  std::pair<TextPoint, TextPoint> UnitAround(TextPoint point) const;
   // Extends the selection to where the mouse was dragged, scrolling a row
   // towards it while it is above or below the text.
   void DragTo(QPoint position);
@@ -198,6 +201,12 @@ class TMemo : public QAbstractScrollArea {
   RowPoint lastTop_;  // the top at which the last row is at the bottom
   bool settingScrollBar_ = false;
   bool selecting_ = false;
+  // What a drag selects by: characters after a click, whole words after a
+  // double click, whole lines after a triple click; and the word or line
+  // that click selected, which the selection always keeps.
+  enum class DragUnit { kCharacter, kWord, kLine } dragUnit_ = DragUnit::kCharacter;
+  TextPoint unitStart_;
+  TextPoint unitEnd_;
   bool caretShown_ = false;
   int wheelAngle_ = 0;
   QBasicTimer blink_;

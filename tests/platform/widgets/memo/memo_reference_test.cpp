@@ -39,6 +39,15 @@ struct Drag {
   QPoint from;
   QPoint to;
 };
+// A double or triple click that drags on without letting go.
+struct DoubleClickDrag {
+  QPoint from;
+  QPoint to;
+};
+struct TripleClickDrag {
+  QPoint from;
+  QPoint to;
+};
 struct Wheel {
   int notches;  // down when positive
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -47,7 +56,8 @@ struct Wheel {
 struct ScrollBarClick {
   double at;
 };
-using Input = std::variant<Key, Click, DoubleClick, TripleClick, Drag, Wheel, ScrollBarClick>;
+using Input =
+    std::variant<Key, Click, DoubleClick, TripleClick, Drag, DoubleClickDrag, TripleClickDrag, Wheel, ScrollBarClick>;
 
 // What a screen reader reads of a text control, and what the user sees of
 // it: caret, selection, the selected text, the first and the last character
@@ -111,6 +121,15 @@ void Give(QAbstractScrollArea& control, const Input& input) {
     QTest::mouseMove(viewport, (drag->from + drag->to) / 2);
     QTest::mouseMove(viewport, drag->to);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, drag->to);
+  } else if (const auto* doubleDrag = std::get_if<DoubleClickDrag>(&input)) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, doubleDrag->from);
+    QTest::mouseMove(viewport, doubleDrag->to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, doubleDrag->to);
+  } else if (const auto* tripleDrag = std::get_if<TripleClickDrag>(&input)) {
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, tripleDrag->from);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, tripleDrag->from);
+    QTest::mouseMove(viewport, tripleDrag->to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, tripleDrag->to);
   } else if (const auto* wheel = std::get_if<Wheel>(&input)) {
     const QPoint at(50, 50);
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * wheel->notches), Qt::NoButton,
@@ -228,6 +247,9 @@ TEST(TMemoAgainstQPlainTextEdit, MouseGivesTheSameCaretSelectionAndView) {
       {"double click a word", {DoubleClick{{40, 30}}}},
       {"triple click a row", {TripleClick{{40, 30}}}},
       {"drag", {Drag{{20, 20}, {200, 100}}}},
+      {"drag left after a double click", {DoubleClickDrag{{200, 100}, {20, 60}}}},
+      {"drag right after a double click", {DoubleClickDrag{{20, 60}, {200, 100}}}},
+      {"drag after a triple click", {TripleClickDrag{{40, 30}, {120, 80}}}},
       {"wheel", {Wheel{3}}},
       {"wheel down and up", {Wheel{5}, Wheel{-2}}},
       {"scroll bar below the handle", {ScrollBarClick{0.9}}},
