@@ -483,9 +483,12 @@ bool TMemo::viewportEvent(QEvent* event) {
   return true;
 }
 
-void TMemo::paintEvent(QPaintEvent*) {
+// Only the rows within the area to paint are drawn, so that a line of a
+// hundred thousand characters costs no more than the rows of it in view.
+void TMemo::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.setClipRect(viewport()->rect().adjusted(0, TopInset(top_), 0, 0));
+  const QRect clip = event->rect() & viewport()->rect().adjusted(0, TopInset(top_), 0, 0);
+  painter.setClipRect(clip);
   const auto [from, to] = std::minmax(anchor_, caret_);
   const bool drawCaret = caretShown_ && hasFocus();
   int y = TopInset(top_) - top_.row * Rows().RowHeight();
@@ -503,7 +506,7 @@ void TMemo::paintEvent(QPaintEvent*) {
     }
     painter.setPen(palette().text().color());
     const QPointF at(kMargin, y);
-    layout->draw(&painter, at, selection);
+    layout->draw(&painter, at, selection, clip);
     if (drawCaret && line == caret_.line) layout->drawCursor(&painter, at, caret_.column);
     y += layout->lineCount() * Rows().RowHeight();
   }
