@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/any_length_path.h"
 #include "platform/files/exceptions.h"
 #include "platform/files/unique_fd.h"
 
@@ -54,7 +55,7 @@ struct Member {
 
 Member Examine(const std::string& path) {
   Member member;
-  member.readable = stat(path.c_str(), &member.info) == 0 && S_ISREG(member.info.st_mode);
+  member.readable = StatAnyLength(path, &member.info) == 0 && S_ISREG(member.info.st_mode);
   member.length = member.info.st_size;
   return member;
 }
@@ -84,7 +85,7 @@ struct Reading {
 // FIFO put in its place since it was examined cannot hold the program up.
 // Nothing but the file examined is taken.
 Outcome OpenExamined(const std::string& path, const struct stat& examined, UniqueFd& fd) {
-  fd.Reset(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  fd.Reset(OpenAnyLength(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) return OutOfDescriptors(errno) ? Outcome::kPending : Outcome::kUnreadable;
   struct stat opened {};
   return fstat(fd.get(), &opened) == 0 && Unchanged(examined, opened) ? Outcome::kRead : Outcome::kUnreadable;

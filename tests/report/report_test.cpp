@@ -286,6 +286,22 @@ TEST(ZwirnelReport, DeepTreeWithFewDescriptorsAndASmallStack) {
 
 // Memory grows with the files found and the current path, not with the
 // square of the depth: 1,500 levels of 200-byte names hold a 300 KB path.
+// A file whose path is longer than the system takes whole (PATH_MAX) gets
+// its size, time and content number all the same: it is reached through
+// its folders, as the walk reaches it.
+TEST(ZwirnelReport, FilesBelowPathMaxHaveTheirFacts) {
+  TempDir tree;
+  tree.WriteFile("datei");
+  testing::MakeDirectoryChain(tree.Path(), 3000, "d", "datei", testing::FilesAt::kBottom);
+  const auto json = RunCommand({ZWIRNEL_REPORT, "--json", "-c", tree.Path()});
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_NE(json.out.find("\"sizes\": [0, 0]"), std::string::npos) << json.out.substr(json.out.size() - 300);
+  EXPECT_EQ(json.out.find("null"), std::string::npos) << json.out.substr(json.out.size() - 300);
+  EXPECT_NE(json.out.find("\"content\": [0, 0]"), std::string::npos) << json.out.substr(json.out.size() - 300);
+  const auto plain = RunCommand({ZWIRNEL_REPORT, "-c", tree.Path()});
+  EXPECT_NE(plain.out.find("/datei (=0)\n \nFertig.\n"), std::string::npos) << plain.out.substr(plain.out.size() - 100);
+}
+
 TEST(ZwirnelReport, DeepTreeOfLongNamesStaysSmall) {
   TempDir tree;
   tree.WriteFile("datei");

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "any_length_path.h"
+
 namespace zwirnel {
 
 std::optional<FileFacts> FactsOf(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (StatAnyLength(path, &info) != 0) return std::nullopt;
   return FileFacts{static_cast<int64_t>(info.st_size), info.st_mtim};
 }
 

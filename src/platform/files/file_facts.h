@@ -17,7 +17,7 @@ struct FileFacts {
 
 // The facts of the file that path names, following a symbolic link to what
 // it points to; nothing when there is no such file (any more), or it cannot
-// be reached.
+// be reached. A path longer than PATH_MAX is reached through its folders.
 std::optional<FileFacts> FactsOf(const std::string& path);
 
 }  // namespace zwirnel
