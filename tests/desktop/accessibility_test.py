@@ -98,6 +98,17 @@ check(wait_for(lambda: any("Fertig." in name for name in announced), 5),
       "a screen reader is told when the status bar changes")
 check(wait_for(lambda: "Fertig.\n" in "".join(inserted), 5), "the lines a search adds to the log are read out")
 
+selections = []
+pyatspi.Registry.registerEventListener(
+    lambda event: selections.append(event.type) if event.source == log else None, "object:text-selection-changed")
+log.queryComponent().grabFocus()
+time.sleep(0.3)
+for key in ["ctrl+Home", "shift+Right", "Right"]:
+    subprocess.run(["xdotool", "key", key], check=True)
+    time.sleep(0.3)
+check(wait_for(lambda: len(selections) >= 2, 5),
+      f"a screen reader hears a selection made and one taken away by keys ({len(selections)} heard)")
+
 menu_command(main, 1, 0)
 sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))
 check(sources is not None, "the sources dialog is a dialog")

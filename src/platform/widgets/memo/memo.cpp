@@ -389,7 +389,9 @@ void TMemo::TellCaretMoved() {
   const int caret = ClampedToInt(PositionOf(caret_));
   QAccessibleTextCursorEvent moved(this, caret);
   QAccessible::updateAccessibility(&moved);
-  if (!HasSelection()) return;
+  // A selection that a move took away is told of too, as an empty one.
+  if (!HasSelection() && !toldSelection_) return;
+  toldSelection_ = HasSelection();
   const auto [from, to] = std::minmax(anchor_, caret_);
   QAccessibleTextSelectionEvent selected(this, ClampedToInt(PositionOf(from)), ClampedToInt(PositionOf(to)));
   selected.setCursorPosition(caret);

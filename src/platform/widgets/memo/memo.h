@@ -216,7 +216,8 @@ class TMemo : public QAbstractScrollArea {
   QPoint doubleClickPoint_;
   std::vector<QPointer<LazyText>> offered_;
   bool flushPending_ = false;
-  int announcedLines_ = 0;  // the lines assistive technology was told of
+  int announcedLines_ = 0;      // the lines assistive technology was told of
+  bool toldSelection_ = false;  // whether it was last told of a selection
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

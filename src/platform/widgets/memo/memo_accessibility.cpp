@@ -43,7 +43,9 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
   return QString::fromStdString(Memo()->TextBetween(Memo()->PointOf(startOffset), Memo()->PointOf(endOffset)));
 }
 
-// Sentences and paragraphs are lines too: a log line is a report line.
+// Lines are the rows a screen reader sees, as in Qt's text views, so that a
+// wrapped report line is read row by row; the last row of a line ends with
+// its line break. Sentences and paragraphs are whole log lines.
 std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundaryType boundary) const {
   const int count = characterCount();
   if (boundary == QAccessible::NoBoundary) return {0, count};
@@ -58,6 +60,17 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
       end = point.column < layout->text().size() ? layout->nextCursorPosition(point.column) : point.column + 1;
       break;
     case QAccessible::WordBoundary: std::tie(begin, end) = WordAround(*layout, point.column); break;
+    case QAccessible::LineBoundary: {
+      const QTextLine row = layout->lineForTextPosition(std::min<int>(point.column, layout->text().size()));
+      if (!row.isValid() || row.lineNumber() + 1 == layout->lineCount()) {
+        begin = row.isValid() ? row.textStart() : 0;
+        end = static_cast<int>(layout->text().size()) + 1;
+      } else {
+        begin = row.textStart();
+        end = row.textStart() + row.textLength();
+      }
+      break;
+    }
     default: return {ClampedToInt(lineStart), ClampedToInt(std::min<TextPosition>(lineEnd + 1, count))};
   }
   return {ClampedToInt(lineStart + begin), ClampedToInt(std::min<TextPosition>(lineStart + end, count))};

@@ -67,6 +67,29 @@ TEST(MemoAccessible, ReadsCharactersWordsAndLines) {
   }
 }
 
+// A line that wraps is read row by row, as the screen shows it; its rows
+// put together are the line, and a sentence is still the whole line.
+TEST(MemoAccessible, AWrappedLineIsReadRowByRow) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 120, 100);
+  const QString line = "0: /ein/recht/langer/pfad/der/umbricht/datei.txt";
+  memo.SetLines({line.toStdString(), "Fertig."});
+  memo.show();
+  QAccessibleTextInterface* text = TextOf(memo);
+  ASSERT_NE(text, nullptr);
+  QStringList rows;
+  int start = 0;
+  int end = 0;
+  for (int offset = 0; offset <= line.size(); offset = end) {
+    rows << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+    ASSERT_EQ(start, offset);
+    ASSERT_GT(end, offset);
+  }
+  EXPECT_GT(rows.size(), 1) << "the line wraps";
+  EXPECT_EQ(rows.join(""), line + "\n");
+  EXPECT_EQ(text->textAtOffset(5, QAccessible::SentenceBoundary, &start, &end), line + "\n");
+}
+
 TEST(MemoAccessible, SetsAndReportsTheCaretAndTheSelection) {
   TMemo memo(nullptr);
   memo.setGeometry(0, 0, 300, 120);
