@@ -153,11 +153,10 @@ TEST(RunSearch, StoppedWhileScanningReportsWhatItMet) {
   StoppingView view(1);  // the first refresh comes at the 51st file
   SearchCounters counters;
   RunSearch(view, counters, Sources({dir / "a", dir / "b", dir / "viel", dir / "spaet"}));
-  EXPECT_EQ(view.log,
-            (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
-                   "Suche abgebrochen: nicht alle Verzeichnisse durchsucht.", "Dateidoppel werden gesucht.", " ",
-                   "<--------- Gleichnamige Dateien gefunden.", "0: " + dir / "a/x.txt", "1: " + dir / "b/X.txt", " ",
-                   "Abgebrochen."}));
+  EXPECT_EQ(view.log, (Lines{"Lade Quellenliste.", "Durchsuche Verzeichnisse nach Dateien.",
+                             "Suche abgebrochen: nicht alle Verzeichnisse durchsucht.", "Dateidoppel werden gesucht.",
+                             " ", "<--------- Gleichnamige Dateien gefunden.", "0: " + dir / "a/x.txt",
+                             "1: " + dir / "b/X.txt", " ", "Abgebrochen."}));
   EXPECT_EQ(counters.FileCount, 51);
   EXPECT_EQ(view.fields[0], " Abgebrochen.");
   EXPECT_EQ(view.fields[2], "51");

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -228,7 +228,8 @@ TEST(TreeWalker, GivingUpWhileAReadHangsWaitsForNothing) {
     RecordingVisitor again;
     EXPECT_EQ(walker.Walk(dir.Path(), again), 0);
     EXPECT_EQ(again.events, Walked(dir.Path()));
-    for (int tenths = 0; tenths < 100 && !*readEnded; ++tenths) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int tenths = 0; tenths < 100 && !*readEnded; ++tenths)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(*readEnded) << "the hung read never ended";
   }
 }
