@@ -113,7 +113,11 @@ menu_command(main, 1, 0)
 sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))
 check(sources is not None, "the sources dialog is a dialog")
 if sources is not None:
-    check(find(sources, "panel", "Datenquellen (Verzeichnisse )") is not None, "the group box is read with its caption")
+    group = find(sources, "panel", "Datenquellen (Verzeichnisse )")
+    check(group is not None, "the group box is read with its caption")
+    check(find(sources, "list", "Datenquellen (Verzeichnisse )") is not None, "the sources list is named by its group")
+    check(group is not None and any(relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                                    for relation in group.getRelationSet()), "the group says it labels the list")
     for name in ("Ordner hinzufügen", "Ordner entfernen"):
         check(find(sources, "push button", name) is not None, f"a button is named \"{name}\"")
     press(find(sources, "push button", "Abbrechen"))
