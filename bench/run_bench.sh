@@ -114,3 +114,6 @@ if build-bench/bench/latency_fs/latency_fs "$source" 2 "$mountpoint" 2>/dev/null
 else
   echo "2 ms away: skipped, no FUSE file system can be mounted here"
 fi
+
+echo
+build-bench/bench/long_line_paint_bench 2>/dev/null
