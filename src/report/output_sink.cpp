@@ -46,9 +46,15 @@ size_t OutputSink::PipeRoom() {
   if (ioctl(fd_, FIONREAD, &queued) != 0) return 0;
   if (queued == 0) writesSinceEmpty_ = 0;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t taken = ((static_cast<size_t>(queued) + page - 1) / page + writesSinceEmpty_) * page;
+  const size_t room = RoomOfTheEmptyPipe();
+  return taken < room ? room - taken : 0;
+}
+
+size_t OutputSink::RoomOfTheEmptyPipe() const {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t pages = static_cast<size_t>(pipeBytes_) / page;
-  const size_t used = (static_cast<size_t>(queued) + page - 1) / page + writesSinceEmpty_ + 2;
-  return used < pages ? (pages - used) * page : 0;
+  return pages > 2 ? (pages - 2) * page : 0;
 }
 
 // Waits a moment for the reader to take some of the pipe; false, with errno
@@ -62,10 +68,11 @@ bool OutputSink::WaitForRoom() {
 }
 
 // Writes the records, the start of buffer_, as far as each write can go
-// without ending inside one:
-// the records that fit into the room the pipe has, or into PIPE_BUF bytes,
-// which a pipe takes whole or not at all. A record larger than both waits
-// for room, unless it is larger than the pipe itself.
+// without ending inside one: the records that fit into the room the pipe
+// has, or into PIPE_BUF bytes, which a pipe takes whole or not at all. A
+// record larger than both waits for room, unless it is larger than even the
+// empty pipe has room for (its size less two pages): only that one can be
+// cut.
 bool OutputSink::WriteIntoPipe(std::string_view records) {
   auto nextEnd = recordEnds_.begin();
   for (size_t done = 0; done < records.size();) {
@@ -79,7 +86,7 @@ bool OutputSink::WriteIntoPipe(std::string_view records) {
     auto end = nextEnd;
     while (std::next(end) != recordEnds_.end() && *std::next(end) <= limit) ++end;
     const size_t stop = *end;
-    if (stop > limit && stop - done < static_cast<size_t>(pipeBytes_) / 2) {
+    if (stop > limit && stop - done <= RoomOfTheEmptyPipe()) {
       if (!WaitForRoom()) return false;
       continue;
     }

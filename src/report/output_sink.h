@@ -29,7 +29,7 @@ struct Interrupted {};
 // reading and leave a write half done, no write ends inside a record: each
 // is either small enough for the pipe to take whole or nothing
 // (PIPE_BUF), or no more than the pipe has room for; only a record longer
-// than the whole pipe can be cut.
+// than the empty pipe has room for (its size less two pages) can be cut.
 class OutputSink {
  public:
   // A write that a signal interrupts is taken up again, unless
@@ -61,6 +61,7 @@ class OutputSink {
 
   bool WriteIntoPipe(std::string_view records);
   size_t PipeRoom();
+  size_t RoomOfTheEmptyPipe() const;
   bool WaitForRoom();
 
   int fd_;
