@@ -550,7 +550,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
   const bool tripleClick = std::chrono::steady_clock::now() - doubleClickTime_ <
                                std::chrono::milliseconds(QApplication::doubleClickInterval()) &&
                            (position - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
-  if (tripleClick) return SelectLineAt(PointAt(position));
+  if (tripleClick) return SelectUnitAt(DragUnit::kLine, PointAt(position));
   dragUnit_ = DragUnit::kCharacter;
   MoveCaret(PointAt(position), event->modifiers() & Qt::ShiftModifier);
 }
@@ -623,18 +623,13 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   selecting_ = true;
   doubleClickTime_ = std::chrono::steady_clock::now();
   doubleClickPoint_ = event->position().toPoint();
-  SelectWordAt(PointAt(doubleClickPoint_));
+  SelectUnitAt(DragUnit::kWord, PointAt(doubleClickPoint_));
 }
 
-void TMemo::SelectWordAt(TextPoint point) {
-  dragUnit_ = DragUnit::kWord;
-  std::tie(unitStart_, unitEnd_) = UnitAround(point);
-  anchor_ = unitStart_;
-  MoveCaret(unitEnd_, true);
-}
-
-void TMemo::SelectLineAt(TextPoint point) {
-  dragUnit_ = DragUnit::kLine;
+// Selects the word (double click) or the line (triple click) at point, the
+// unit a drag then keeps and grows by.
+void TMemo::SelectUnitAt(DragUnit unit, TextPoint point) {
+  dragUnit_ = unit;
   std::tie(unitStart_, unitEnd_) = UnitAround(point);
   anchor_ = unitStart_;
   MoveCaret(unitEnd_, true);

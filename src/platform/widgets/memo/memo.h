@@ -160,8 +160,10 @@ class TMemo : public QAbstractScrollArea {
   QPoint CaretMenuPoint() const;
   void MoveCaret(TextPoint to, bool extend);
   bool HandleStandardKey(QKeyEvent* event);
-  void SelectWordAt(TextPoint point);
-  void SelectLineAt(TextPoint point);
+  // What a drag selects by: characters after a click, whole words after a
+  // double click, whole lines after a triple click.
+  enum class DragUnit { kCharacter, kWord, kLine };
+  void SelectUnitAt(DragUnit unit, TextPoint point);
   void DragByUnit(TextPoint point, int x);
   // The word or line around point, by the drag's unit.
   std::pair<TextPoint, TextPoint> UnitAround(TextPoint point) const;
@@ -201,10 +203,9 @@ class TMemo : public QAbstractScrollArea {
   RowPoint lastTop_;  // the top at which the last row is at the bottom
   bool settingScrollBar_ = false;
   bool selecting_ = false;
-  // What a drag selects by: characters after a click, whole words after a
-  // double click, whole lines after a triple click; and the word or line
-  // that click selected, which the selection always keeps.
-  enum class DragUnit { kCharacter, kWord, kLine } dragUnit_ = DragUnit::kCharacter;
+  // What a drag selects by, and the word or line the click selected, which
+  // the selection always keeps.
+  DragUnit dragUnit_ = DragUnit::kCharacter;
   TextPoint unitStart_;
   TextPoint unitEnd_;
   bool caretShown_ = false;

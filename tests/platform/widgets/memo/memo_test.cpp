@@ -100,14 +100,19 @@ TEST(TMemo, AddedLinesScrollIntoViewWhenTheEventLoopComesBack) {
   EXPECT_EQ(memo.SelStart(), static_cast<int>(memo.Text().size() - std::string("Zeile 499\n").size()));
 }
 
-// The wheel scrolls by rows, as many a notch as the system says, and stops
-// at either end of the text; with Ctrl it does not scroll.
-TEST(TMemo, WheelScrollsByRowsAndStopsAtTheEnds) {
-  TMemo memo(nullptr);
+// Shows 500 short lines in a memo of 240 x 120 pixels, scrolled to the end.
+void ShowFiveHundredLines(TMemo& memo) {
   memo.setGeometry(0, 0, 240, 120);
   for (int line = 0; line < 500; ++line) memo.Add("Zeile " + std::to_string(line));
   memo.show();
   QApplication::processEvents();
+}
+
+// The wheel scrolls by rows, as many a notch as the system says, and stops
+// at either end of the text; with Ctrl it does not scroll.
+TEST(TMemo, WheelScrollsByRowsAndStopsAtTheEnds) {
+  TMemo memo(nullptr);
+  ShowFiveHundredLines(memo);
   QScrollBar* bar = memo.verticalScrollBar();
   const int bottom = bar->value();
   const auto turnWheel = [&](int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -126,14 +131,11 @@ TEST(TMemo, WheelScrollsByRowsAndStopsAtTheEnds) {
   EXPECT_EQ(bar->value(), 0);
 }
 
-// The menu key (Shift+F10, the Menu key), with the caret scrolled out of view, brings the caret's
-// line into view before the menu opens for it.
+// The menu key (Shift+F10, the Menu key), with the caret scrolled out of
+// view, brings the caret's line into view before the menu opens for it.
 TEST(TMemo, MenuKeyBringsTheCaretIntoView) {
   TMemo memo(nullptr);
-  memo.setGeometry(0, 0, 240, 120);
-  for (int line = 0; line < 500; ++line) memo.Add("Zeile " + std::to_string(line));
-  memo.show();
-  QApplication::processEvents();
+  ShowFiveHundredLines(memo);
   QScrollBar* bar = memo.verticalScrollBar();
   const int atCaret = bar->value();
   bar->triggerAction(QAbstractSlider::SliderToMinimum);
