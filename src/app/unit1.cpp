@@ -16,6 +16,7 @@
 #include "platform/widgets/busy_windows.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
+#include "platform/widgets/widget_accessibility.h"
 #include "product/maker.h"
 #include "search/huge_page_allocator.h"
 #include "search/search_run.h"
@@ -88,7 +89,7 @@ void TForm1::BuildMenu() {
   Quellen1 = AddCommand(zwirnel, "&Datenquellen", [this] { Quellen1Click(); });
   Suchen1 = AddCommand(zwirnel, "&Suchen", [this] { Suchen1Click(); });
   QMenu* help = MainMenu1->addMenu(QString::fromUtf8("&?"));
-  help->setAccessibleName("Hilfe");
+  NameMenu(help, "Hilfe");
   N1 = help->menuAction();
   ber1 = AddCommand(help, "\u00FC&ber", [this] { ber1Click(); });
   auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);

@@ -82,6 +82,9 @@ main = wait_for(lambda: next(iter(windows(app, "frame")), None))
 check(main is not None and main.name.endswith("Zwirnel 1.0.2.0"), "the main window is a frame named by its caption")
 
 check(find(main, "popup menu", "Hilfe") is not None, "the \"?\" menu is named \"Hilfe\"")
+help_entry = find(main, "menu item", "Hilfe")
+check(help_entry is not None and help_entry.childCount == 1 and help_entry[0].name == "Hilfe",
+      "the menu bar's \"?\" entry is read as \"Hilfe\" and holds its menu")
 log = find(main, "text", "Protokoll")
 check(log is not None, "the log is a text named \"Protokoll\"")
 inserted = []

@@ -1,7 +1,11 @@
 #include "widget_accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 
 #include "form.h"
 #include "group_box.h"
@@ -61,9 +65,77 @@ class AlertAccessible : public QAccessibleWidget {
   }
 };
 
+constexpr char kMenuNameProperty[] = "zwirnelMenuName";
+
+// A menu bar's entry for a menu whose caption is a sign ("?"): read by the
+// name of its menu, and otherwise the entry Qt would give it.
+class NamedMenuBarItem : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  NamedMenuBarItem(QMenuBar* bar, QAction* action) : bar_(bar), action_(action) {}
+
+  bool isValid() const override { return !bar_.isNull() && !action_.isNull(); }
+  QObject* object() const override { return action_; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+  }
+  int childCount() const override { return 1; }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == action_->menu() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* menu = child(0);
+    return menu != nullptr && menu->rect().contains(x, y) ? menu : nullptr;
+  }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return action_->property(kMenuNameProperty).toString();
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return bar_->actionGeometry(action_).translated(bar_->mapToGlobal(QPoint(0, 0))); }
+  QAccessible::Role role() const override { return QAccessible::MenuItem; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = !bar_->isVisible() || !action_->isVisible();
+    state.disabled = !action_->isEnabled();
+    state.focused = bar_->activeAction() == action_;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction()}; }
+  void doAction(const QString& name) override {
+    if (name != showMenuAction() || !action_->isEnabled()) return;
+    if (action_->menu()->isVisible()) {
+      action_->menu()->hide();
+    } else {
+      bar_->setActiveAction(action_);
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QMenuBar> bar_;
+  QPointer<QAction> action_;
+};
+
+QMenuBar* MenuBarHolding(QAction* action) {
+  for (QObject* holder : action->associatedObjects()) {
+    if (auto* bar = qobject_cast<QMenuBar*>(holder)) return bar;
+  }
+  return nullptr;
+}
+
 // The stand-ins do not declare Q_OBJECT, so Qt asks for them by the name of
 // the nearest class that does, QWidget.
 QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
+  if (auto* action = qobject_cast<QAction*>(object);
+      action != nullptr && action->property(kMenuNameProperty).isValid()) {
+    if (QMenuBar* bar = MenuBarHolding(action)) return new NamedMenuBarItem(bar, action);
+    return nullptr;
+  }
   if (auto* label = qobject_cast<QLabel*>(object); label != nullptr && label->property(kAlertProperty).toBool()) {
     return new AlertAccessible(label);
   }
@@ -80,5 +152,10 @@ QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
 void InstallWidgetAccessibility() { QAccessible::installFactory(WidgetAccessibleFor); }
 
 void MarkAsAlert(QLabel* label) { label->setProperty(kAlertProperty, true); }
+
+void NameMenu(QMenu* menu, const QString& name) {
+  menu->setAccessibleName(name);
+  menu->menuAction()->setProperty(kMenuNameProperty, name);
+}
 
 }  // namespace zwirnel
