@@ -129,6 +129,8 @@ menu_command(main, 2, 0)
 about = wait_for(lambda: next(iter(windows(app, "dialog")), None))
 check(about is not None, "the About window is a dialog")
 if about is not None:
+    check(find(about, "frame") is None and find(about, "panel") is not None,
+          "the About window's panel is read as a panel, not as a window")
     link = find(about, "link")
     check(link is not None and link.name == "https://www.kalmir.example/", "the home page is a link named by its address")
     if link is not None:

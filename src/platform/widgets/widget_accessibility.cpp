@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -143,6 +144,12 @@ QAccessibleInterface* WidgetAccessibleFor(const QString&, QObject* object) {
   if (auto* bar = dynamic_cast<TStatusBar*>(object)) return new StatusBarAccessible(bar);
   if (auto* form = dynamic_cast<TForm*>(object)) {
     return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+  }
+  // Qt reads a plain frame as a border, which the accessibility bus calls a
+  // frame, the role of top-level windows; ours only group what they hold.
+  if (auto* frame = qobject_cast<QFrame*>(object);
+      frame != nullptr && frame->metaObject() == &QFrame::staticMetaObject) {
+    return new QAccessibleWidget(frame, QAccessible::Grouping);
   }
   return nullptr;
 }
