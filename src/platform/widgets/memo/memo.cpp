@@ -93,7 +93,7 @@ void TMemo::TellLinesAdded() {
   const int firstNew = std::exchange(announcedLines_, Count());
   if (!QAccessible::isActive() || firstNew >= Count()) return;
   const TextPoint from{firstNew, 0};
-  QAccessibleTextInsertEvent inserted(this, ClampedToInt(PositionOf(from)),
+  QAccessibleTextInsertEvent inserted(this, AccessibleOffset(from),
                                       QString::fromStdString(TextBetween(from, {Count(), 0})));
   QAccessible::updateAccessibility(&inserted);
 }
@@ -297,6 +297,13 @@ TextPosition TMemo::PositionOf(TextPoint point) const {
   return static_cast<TextPosition>(lines_.Utf16Before(point.line)) + point.column;
 }
 
+const OffsetWindow& TMemo::AccessibleOffsets() const {
+  accessibleOffsets_.Follow(PositionOf(caret_), PositionOf({Count(), 0}), [this](TextPosition position) {
+    return PositionOf({PointOf(position).line, 0});
+  });
+  return accessibleOffsets_;
+}
+
 TextPoint TMemo::PointOf(TextPosition position) const {
   const auto [line, column] = lines_.LineAtUtf16(static_cast<size_t>(std::max<TextPosition>(position, 0)));
   return {line, static_cast<int>(column)};
@@ -386,14 +393,14 @@ void TMemo::MoveCaret(TextPoint to, bool extend) {
 
 void TMemo::TellCaretMoved() {
   if (!QAccessible::isActive()) return;
-  const int caret = ClampedToInt(PositionOf(caret_));
+  const int caret = AccessibleOffset(caret_);
   QAccessibleTextCursorEvent moved(this, caret);
   QAccessible::updateAccessibility(&moved);
   // A selection that a move took away is told of too, as an empty one.
   if (!HasSelection() && !toldSelection_) return;
   toldSelection_ = HasSelection();
   const auto [from, to] = std::minmax(anchor_, caret_);
-  QAccessibleTextSelectionEvent selected(this, ClampedToInt(PositionOf(from)), ClampedToInt(PositionOf(to)));
+  QAccessibleTextSelectionEvent selected(this, AccessibleOffset(from), AccessibleOffset(to));
   selected.setCursorPosition(caret);
   QAccessible::updateAccessibility(&selected);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "offset_window.h"
 #include "platform/widgets/memo/lines/log_lines.h"
 #include "wrapped_lines.h"
 
@@ -180,6 +181,11 @@ class TMemo : public QAbstractScrollArea {
   TextPosition PositionOf(TextPoint point) const;
   TextPoint PointOf(TextPosition position) const;
   TextPoint EndOf(int line) const;
+  // The window through which assistive technology counts positions, moved
+  // to hold the caret first.
+  const OffsetWindow& AccessibleOffsets() const;
+  int AccessibleOffset(TextPoint point) const { return AccessibleOffsets().Offset(PositionOf(point)); }
+  TextPoint AccessiblePoint(int offset) const { return PointOf(AccessibleOffsets().PositionAt(offset)); }
   bool HasSelection() const { return anchor_ != caret_; }
   // The text from one point to a later one, a line break between lines.
   std::string TextBetween(TextPoint from, TextPoint to) const;
@@ -219,6 +225,7 @@ class TMemo : public QAbstractScrollArea {
   bool flushPending_ = false;
   int announcedLines_ = 0;      // the lines assistive technology was told of
   bool toldSelection_ = false;  // whether it was last told of a selection
+  mutable OffsetWindow accessibleOffsets_;
   std::chrono::steady_clock::time_point lastFlush_{};
 };
 

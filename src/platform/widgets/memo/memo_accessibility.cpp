@@ -36,11 +36,13 @@ QString MemoAccessible::text(QAccessible::Text kind) const {
 
 int MemoAccessible::characterCount() const { return Offset({Memo()->Count(), 0}); }
 
-int MemoAccessible::Offset(TextPoint point) const { return ClampedToInt(Memo()->PositionOf(point)); }
+int MemoAccessible::Offset(TextPoint point) const { return Memo()->AccessibleOffset(point); }
+
+TextPoint MemoAccessible::PointAt(int offset) const { return Memo()->AccessiblePoint(offset); }
 
 QString MemoAccessible::text(int startOffset, int endOffset) const {
   if (endOffset <= startOffset) return {};
-  return QString::fromStdString(Memo()->TextBetween(Memo()->PointOf(startOffset), Memo()->PointOf(endOffset)));
+  return QString::fromStdString(Memo()->TextBetween(PointAt(startOffset), PointAt(endOffset)));
 }
 
 // Lines are the rows a screen reader sees, as in Qt's text views, so that a
@@ -49,10 +51,9 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
 std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundaryType boundary) const {
   const int count = characterCount();
   if (boundary == QAccessible::NoBoundary) return {0, count};
-  const TextPoint point = Memo()->PointOf(offset);
-  const TextPosition lineStart = Memo()->PositionOf({point.line, 0});
+  const TextPoint point = PointAt(offset);
   const auto layout = Memo()->Rows().LayOut(point.line);
-  const TextPosition lineEnd = lineStart + layout->text().size();
+  const auto inLine = [&](int column) { return Offset({point.line, column}); };
   int begin = point.column;
   int end = point.column;
   switch (boundary) {
@@ -71,9 +72,9 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
       }
       break;
     }
-    default: return {ClampedToInt(lineStart), ClampedToInt(std::min<TextPosition>(lineEnd + 1, count))};
+    default: return {inLine(0), std::min(inLine(static_cast<int>(layout->text().size())) + 1, count)};
   }
-  return {ClampedToInt(lineStart + begin), ClampedToInt(std::min<TextPosition>(lineStart + end, count))};
+  return {inLine(begin), std::min(inLine(end), count)};
 }
 
 QString MemoAccessible::Unit(std::pair<int, int> unit, int* startOffset, int* endOffset) const {
@@ -102,7 +103,7 @@ QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
 
 int MemoAccessible::cursorPosition() const { return Offset(Memo()->caret_); }
 
-void MemoAccessible::setCursorPosition(int position) { Memo()->MoveCaret(Memo()->PointOf(position), false); }
+void MemoAccessible::setCursorPosition(int position) { Memo()->MoveCaret(PointAt(position), false); }
 
 int MemoAccessible::selectionCount() const { return Memo()->HasSelection() ? 1 : 0; }
 
@@ -122,12 +123,14 @@ void MemoAccessible::removeSelection(int selectionIndex) {
 
 void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  Memo()->anchor_ = Memo()->PointOf(startOffset);
-  Memo()->MoveCaret(Memo()->PointOf(endOffset), true);
+  const TextPoint anchor = PointAt(startOffset);
+  const TextPoint caret = PointAt(endOffset);
+  Memo()->anchor_ = anchor;
+  Memo()->MoveCaret(caret, true);
 }
 
 QRect MemoAccessible::characterRect(int offset) const {
-  const QRect inView = Memo()->CharacterRect(Memo()->PointOf(offset));
+  const QRect inView = Memo()->CharacterRect(PointAt(offset));
   return inView.isNull() ? QRect() : QRect(Memo()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
@@ -137,7 +140,7 @@ int MemoAccessible::offsetAtPoint(const QPoint& point) const {
   return Offset(Memo()->PointAt(inView));
 }
 
-void MemoAccessible::scrollToSubstring(int startIndex, int) { Memo()->EnsureVisible(Memo()->PointOf(startIndex)); }
+void MemoAccessible::scrollToSubstring(int startIndex, int) { Memo()->EnsureVisible(PointAt(startIndex)); }
 
 QString MemoAccessible::attributes(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;

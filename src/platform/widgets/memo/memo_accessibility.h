@@ -40,8 +40,9 @@ class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 
  private:
   TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
-  // A point's position as an offset, which counts in ints.
+  // A point's position as an offset, which counts in ints, and back.
   int Offset(TextPoint point) const;
+  TextPoint PointAt(int offset) const;
   // The character, word or line around offset, as [start, end).
   std::pair<int, int> UnitAt(int offset, QAccessible::TextBoundaryType boundary) const;
   QString Unit(std::pair<int, int> unit, int* startOffset, int* endOffset) const;

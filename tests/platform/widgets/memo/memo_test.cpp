@@ -397,19 +397,31 @@ TEST(TMemo, ContextMenuByKeyOpensAtTheCaret) {
 }
 
 // A log that nothing clears can outgrow what an int counts: the caret's
-// place there reads as the last place an int holds, never as a negative
-// one, for the program and for a screen reader alike.
+// place there reads as the last place an int holds for the program, never
+// as a negative one. A screen reader counts from a window around the caret
+// instead, so that what it reads at and before the caret is the text there.
 TEST(TMemo, PlacesBeyondWhatAnIntHoldsReadAsItsLast) {
-  const std::string line(1 << 20, 'x');
+  const std::string line(1 << 16, 'x');
   TMemo memo(nullptr);
   memo.Add("Lade Quellenliste.");
-  for (int lines = 0; lines < 2049; ++lines) memo.Add(line);
+  for (int lines = 0; lines < 32769; ++lines) memo.Add(line);
   memo.Add("Fertig.");
-  constexpr int kLast = std::numeric_limits<int>::max();
-  EXPECT_EQ(memo.SelStart(), kLast);
+  EXPECT_EQ(memo.SelStart(), std::numeric_limits<int>::max());
+
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
-  EXPECT_EQ(text->characterCount(), kLast);
-  EXPECT_EQ(text->cursorPosition(), kLast);
+  const int caret = text->cursorPosition();
+  EXPECT_EQ(caret, text->characterCount());
+  int start = 0;
+  int end = 0;
+  EXPECT_EQ(text->textBeforeOffset(caret, QAccessible::LineBoundary, &start, &end), "Fertig.\n");
+  EXPECT_EQ(end - start, 8);
+  EXPECT_EQ(end, caret);
+  EXPECT_EQ(text->text(caret - 11, caret - 9), "xx");
+
+  // With the caret back at the start, the window holds the log's first lines.
+  memo.SetSelStart(0);
+  EXPECT_EQ(text->cursorPosition(), 0);
+  EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), "Lade Quellenliste.\n");
 }
 
 // Resting on a line, the pointer shows the tooltip the owner gives for it;
