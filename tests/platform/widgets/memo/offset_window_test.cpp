@@ -26,16 +26,16 @@ TEST(OffsetWindow, FollowsThePlaceOnlyNearAnEdgeAndStartsAtALine) {
     OffsetWindow::Position start;
   };
   const Step steps[] = {
-      {0, 0},      // at the text's start
-      {74, 0},     // a quarter span from the far edge: stays
-      {76, 20},    // nearer: half a span back, at the line start there
-      {50, 20},    // back within the margin's reach: stays
-      {45, 20},    // a quarter past the start: stays
-      {44, 0},     // nearer: half a span back is before the text, its start
-      {999, 900},  // the end: the last span of the text
-      {960, 900},  // within the last span's inner part
-      {1000, 900}, // the place behind the last character
-      {500, 450},  // a jump: half a span back
+      {0, 0},       // at the text's start
+      {74, 0},      // a quarter span from the far edge: stays
+      {76, 20},     // nearer: half a span back, at the line start there
+      {50, 20},     // back within the margin's reach: stays
+      {45, 20},     // a quarter past the start: stays
+      {44, 0},      // nearer: half a span back is before the text, its start
+      {999, 900},   // the end: the last span of the text
+      {960, 900},   // within the last span's inner part
+      {1000, 900},  // the place behind the last character
+      {500, 450},   // a jump: half a span back
   };
   OffsetWindow window(100);
   for (const Step& step : steps) {
