@@ -67,6 +67,10 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1->setAccessibleName("Protokoll");
   Memo1->OnContextMenu = [this](QMenu& menu, int line) { Memo1ContextMenu(menu, line); };
   Memo1->OnToolTip = [this](int line) { return Memo1ToolTip(line); };
+  logFind_ = std::make_unique<LogFind>(Memo1);
+  AddShortcut(QKeySequence::Find, [this] { logFind_->Open(); });
+  AddShortcut(Qt::Key_F3, [this] { logFind_->Step(false); });
+  AddShortcut(Qt::SHIFT | Qt::Key_F3, [this] { logFind_->Step(true); });
 
   StatusBar1 = new TStatusBar(Client(), {230, 80, 80, 40});
   StatusBar1->SetPanelNames({"", "Verzeichnisse", "Dateien", std::nullopt});
@@ -92,8 +96,12 @@ void TForm1::BuildMenu() {
   NameMenu(help, "Hilfe");
   N1 = help->menuAction();
   ber1 = AddCommand(help, "\u00FC&ber", [this] { ber1Click(); });
-  auto* openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
-  QObject::connect(openMenu, &QShortcut::activated, [this] { MainMenu1->setActiveAction(Datei1); });
+  AddShortcut(Qt::Key_F10, [this] { MainMenu1->setActiveAction(Datei1); });
+}
+
+void TForm1::AddShortcut(const QKeySequence& keys, std::function<void()> handler) {
+  auto* shortcut = new QShortcut(keys, this);
+  QObject::connect(shortcut, &QShortcut::activated, [handler] { Guarded(handler); });
 }
 
 void TForm1::Beenden1Click() { close(); }
@@ -107,6 +115,7 @@ void TForm1::Quellen1Click() {
 // closing the window stops it and then closes the window, ending the
 // program as it ends otherwise.
 void TForm1::Suchen1Click() {
+  logFind_->Forget();
   bool closing = false;
   {
     const BusyWindows busy;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "content_checks.h"
+#include "log_find.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
@@ -62,6 +63,7 @@ class TForm1 : public TForm, public SearchView {
   };
 
   void BuildMenu();
+  void AddShortcut(const QKeySequence& keys, std::function<void()> handler);
   void StopSearchIfAsked();
   std::optional<ReportGroup> GroupOfLine(int line) const;
   void CompareContent(const ReportGroup& group);
@@ -74,6 +76,7 @@ class TForm1 : public TForm, public SearchView {
   std::unordered_map<int, std::string> exactPaths_;
   // Every group of every report in the log, in the order of their lines.
   std::vector<ReportGroup> groups_;
+  std::unique_ptr<LogFind> logFind_;
   ContentChecks contentChecks_{[this](int firstLine, const ContentClassList& classes, const std::string& failure) {
     ShowContentClasses(firstLine, classes, failure);
   }};

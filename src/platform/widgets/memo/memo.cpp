@@ -137,6 +137,17 @@ std::string TMemo::TextBetween(TextPoint from, TextPoint to) const {
   return text;
 }
 
+void TMemo::SelectAndShow(TextPoint from, TextPoint to) {
+  Flush();
+  goalX_ = -1;
+  const RowPoint row = RowOf(from);
+  if (row < top_ || Rows().Advance(top_, VisibleRows() - 1) < RowOf(to)) {
+    ScrollTo(Rows().Advance(row, -(VisibleRows() - 1) / 2));
+  }
+  anchor_ = from;
+  MoveCaret(to, true);
+}
+
 void TMemo::SelectAll() {
   Flush();
   anchor_ = {};
@@ -503,7 +514,7 @@ void TMemo::paintEvent(QPaintEvent* event) {
   int y = TopInset(top_) - top_.row * Rows().RowHeight();
   for (int line = top_.line; line <= Count() && y < viewport()->height(); ++line) {
     const auto layout = Rows().LayOut(line);
-    QList<QTextLayout::FormatRange> selection;
+    QList<QTextLayout::FormatRange> selection = FoundTextIn(line);
     if (from.line <= line && line <= to.line) {
       const int begin = line == from.line ? from.column : 0;
       // A selected line break shows as a selected space behind the line.
@@ -519,6 +530,22 @@ void TMemo::paintEvent(QPaintEvent* event) {
     if (drawCaret && line == caret_.line) layout->drawCursor(&painter, at, caret_.column);
     y += layout->lineCount() * Rows().RowHeight();
   }
+}
+
+// Found text keeps the text's colour on a tint of the selection's, so that
+// it reads in light and dark palettes alike and stays apart from the
+// selection.
+QList<QTextLayout::FormatRange> TMemo::FoundTextIn(int line) const {
+  QList<QTextLayout::FormatRange> ranges;
+  if (!OnFoundText) return ranges;
+  std::vector<std::pair<int, int>> pieces;
+  OnFoundText(line, pieces);
+  QColor tint = palette().highlight().color();
+  tint.setAlphaF(0.35f);
+  QTextCharFormat format;
+  format.setBackground(tint);
+  for (const auto& [begin, end] : pieces) ranges.append({begin, end - begin, format});
+  return ranges;
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {

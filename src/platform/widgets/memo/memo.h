@@ -63,6 +63,8 @@ class TMemo : public QAbstractScrollArea {
   int Count() const { return lines_.Count(); }
   // The shown text of line index; empty for the line after the last.
   std::string Line(int index) const { return std::string(lines_[index]); }
+  // The same without a copy, valid until the next call on the memo.
+  std::string_view ShownLine(int index) const { return lines_[index]; }
   // Replaces the text of line index in place.
   void SetLine(int index, std::string_view text);
   void SetLines(const std::vector<std::string>& lines);
@@ -85,6 +87,12 @@ class TMemo : public QAbstractScrollArea {
   int SelStart() const;
   // The line the caret stands in.
   int CaretLine() const { return caret_.line; }
+  // The selection, from its start to its end; both the caret when nothing
+  // is selected.
+  std::pair<TextPoint, TextPoint> Selection() const { return std::minmax(anchor_, caret_); }
+  // Selects from one point to a later one, the caret at the end, and brings
+  // the selection into the middle of the view when it is out of view.
+  void SelectAndShow(TextPoint from, TextPoint to);
 
   // The whole text, every line followed by a line break.
   std::string Text() const;
@@ -102,6 +110,12 @@ class TMemo : public QAbstractScrollArea {
   // an empty text. A screen reader gets the caret line's as the log's
   // description, so that what it tells is not for the mouse alone.
   std::function<QString(int line)> OnToolTip;
+
+  // The pieces of a line in view to mark as found text, as [begin, end)
+  // columns, asked for as it is painted.
+  std::function<void(int line, std::vector<std::pair<int, int>>& pieces)> OnFoundText;
+  // Paints the lines in view again, for a change in what OnFoundText gives.
+  void RepaintFoundText() { viewport()->update(); }
 
  protected:
   bool viewportEvent(QEvent* event) override;
@@ -193,6 +207,7 @@ class TMemo : public QAbstractScrollArea {
   // when it is out of view.
   QRect CharacterRect(TextPoint point) const;
   void ShowCaret();
+  QList<QTextLayout::FormatRange> FoundTextIn(int line) const;
   // Tells assistive technology, when there is any, where the caret and the
   // selection are now.
   void TellCaretMoved();

@@ -424,6 +424,24 @@ TEST(TMemo, PlacesBeyondWhatAnIntHoldsReadAsItsLast) {
   EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), "Lade Quellenliste.\n");
 }
 
+// Found text is painted on a tint, the rest of the line on the base.
+TEST(TMemo, PaintsFoundTextOnATint) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 300, 120);
+  memo.SetLines({"          ", "          "});  // no ink to tell apart from the tint
+  memo.OnFoundText = [](int line, std::vector<std::pair<int, int>>& pieces) {
+    if (line == 0) pieces.emplace_back(0, 5);
+  };
+  memo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+  const QImage picture = memo.viewport()->grab().toImage();
+  const int y = RowY(memo, 0) + 1;
+  const QColor base = memo.palette().base().color();
+  EXPECT_NE(picture.pixelColor(TMemo::kMargin + 1, y), base);
+  EXPECT_EQ(picture.pixelColor(picture.width() - 5, y), base);
+  EXPECT_EQ(picture.pixelColor(TMemo::kMargin + 1, RowY(memo, 1) + 1), base);
+}
+
 // Resting on a line, the pointer shows the tooltip the owner gives for it;
 // a line without one shows none.
 TEST(TMemo, ToolTipIsTheOwnersForTheLineUnderThePointer) {

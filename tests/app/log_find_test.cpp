@@ -1,0 +1,141 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "zwirnel_fixture.h"
+
+namespace zwirnel::testing {
+namespace {
+
+class FindInLog : public ZwirnelTest {
+ protected:
+  void SetUp() override {
+    ZwirnelTest::SetUp();
+    Form1->show();
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    Form1->Memo1->SetLines({
+        "0: /home/anna/Rechnung.pdf",
+        "1: /home/anna/Alt/rechnung.pdf",
+        "0: /home/anna/A\xCC\x88pfel.txt",
+        "1: /home/anna/RECHNUNG.PDF",
+    });
+    Form1->Memo1->SetSelStart(0);
+    Form1->Memo1->setFocus();
+  }
+
+  static FindBar* Bar() {
+    for (QObject* child : Form1->Memo1->parentWidget()->children()) {
+      if (auto* bar = dynamic_cast<FindBar*>(child)) return bar;
+    }
+    return nullptr;
+  }
+  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+  }
+  // Types text as a keyboard would, letters beyond ASCII included.
+  static void Type(const QString& text) {
+    for (const QChar character : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+      QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+  }
+  static std::string Selected() { return Form1->Memo1->SelectedText(); }
+  static void WaitForCount(const QString& state) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Bar()->State() == state; })) << Bar()->State().toStdString();
+  }
+};
+
+TEST_F(FindInLog, CtrlFOpensTheBarOverTheLogWhichKeepsItsSize) {
+  const QRect log = Form1->Memo1->geometry();
+  Press(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_NE(Bar(), nullptr);
+  EXPECT_TRUE(Bar()->isVisible());
+  EXPECT_TRUE(Bar()->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(Form1->Memo1->geometry(), log);
+  EXPECT_EQ(Bar()->geometry().bottom(), log.bottom());
+  EXPECT_EQ(Bar()->width(), log.width());
+}
+
+// Typing finds from the caret on; Enter and F3 step on, Shift with them
+// back, round the ends; the bar counts the matches and tells the wrap.
+TEST_F(FindInLog, TypingFindsAndKeysStepThroughTheMatches) {
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type("RECHNUNG");
+  EXPECT_EQ(Selected(), "Rechnung");
+  EXPECT_EQ(Form1->Memo1->Selection().first.line, 0);
+  WaitForCount("1 von 3");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Selected(), "rechnung");
+  WaitForCount("2 von 3");
+  Press(Qt::Key_F3);
+  EXPECT_EQ(Selected(), "RECHNUNG");
+  Press(Qt::Key_F3);
+  EXPECT_EQ(Form1->Memo1->Selection().first.line, 0);
+  WaitForCount(QString::fromUtf8("1 von 3 \u2013 Weiter am Anfang"));
+  Press(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(Form1->Memo1->Selection().first.line, 3);
+  WaitForCount(QString::fromUtf8("3 von 3 \u2013 Weiter am Ende"));
+  Press(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(Form1->Memo1->Selection().first.line, 1);
+}
+
+// A composed letter typed finds the name stored with a combining mark.
+TEST_F(FindInLog, ATypedLetterFindsItsDecomposedSpelling) {
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type(QString::fromUtf8("\u00E4pfel"));
+  EXPECT_EQ(Selected(), "A\xCC\x88pfel");
+  WaitForCount("1 von 1");
+}
+
+TEST_F(FindInLog, NothingFoundIsShownAndTheSelectionStays) {
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type("rechnung");
+  Type("x");
+  EXPECT_EQ(Bar()->State(), "Nicht gefunden");
+  EXPECT_EQ(Selected(), "Rechnung");
+}
+
+// Escape gives the focus back to the log with the match selected; F3 goes
+// on with the bar closed; Ctrl+F again selects the field's text.
+TEST_F(FindInLog, EscapeReturnsToTheLogWithTheMatchSelected) {
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type("rechnung.pdf");
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(Bar()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), Form1->Memo1);
+  EXPECT_EQ(Selected(), "Rechnung.pdf");
+  Press(Qt::Key_F3);
+  EXPECT_EQ(Selected(), "rechnung.pdf");
+  Press(Qt::Key_F, Qt::ControlModifier);
+  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->selectedText(), "rechnung.pdf");
+}
+
+TEST_F(FindInLog, EveryMatchIsMarkedWhileTheBarIsOpen) {
+  using Pieces = std::vector<std::pair<int, int>>;
+  const auto marked = [](int line) {
+    Pieces pieces;
+    Form1->Memo1->OnFoundText(line, pieces);
+    return pieces;
+  };
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type("rechnung");
+  EXPECT_EQ(marked(3), (Pieces{{14, 22}}));
+  EXPECT_EQ(marked(2), Pieces{});
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(marked(3), Pieces{});
+}
+
+// F3 with nothing to find yet opens the bar.
+TEST_F(FindInLog, F3WithNothingToFindOpensTheBar) {
+  Press(Qt::Key_F3);
+  EXPECT_TRUE(Bar()->isVisible());
+}
+
+}  // namespace
+}  // namespace zwirnel::testing
