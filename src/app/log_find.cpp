@@ -41,6 +41,7 @@ void LogFind::Open() {
 
 void LogFind::Step(bool backwards) {
   if (!matcher_ || matcher_->Empty()) return Open();
+  if (!counter_) StartCounting();
   const auto [start, end] = log_->Selection();
   const LogPoint from{start.line, start.column};
   backwards_ = backwards;

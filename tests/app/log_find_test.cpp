@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "zwirnel_fixture.h"
 
 namespace zwirnel::testing {
@@ -129,6 +130,24 @@ TEST_F(FindInLog, EveryMatchIsMarkedWhileTheBarIsOpen) {
   EXPECT_EQ(marked(2), Pieces{});
   Press(Qt::Key_Escape);
   EXPECT_EQ(marked(3), Pieces{});
+}
+
+// A search changes the log: the bar closes, and F3 afterwards finds in the
+// log as it is then, counting its new lines.
+TEST_F(FindInLog, ASearchClosesTheBarAndFindingGoesOnInTheNewLog) {
+  TempDir tree;
+  tree.WriteFile("a/rechnung.pdf");
+  tree.WriteFile("b/Rechnung.pdf");
+  WriteSourceList({tree / "a", tree / "b"});
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type("rechnung");
+  Form1->Suchen1->trigger();
+  EXPECT_FALSE(Bar()->isVisible());
+  Form1->Memo1->SetSelStart(0);
+  for (int match = 0; match < 5; ++match) Press(Qt::Key_F3);
+  EXPECT_EQ(Form1->Memo1->Line(Form1->Memo1->CaretLine()), "1: " + tree / "b/Rechnung.pdf");
+  Press(Qt::Key_F, Qt::ControlModifier);
+  WaitForCount("5 von 5");
 }
 
 // F3 with nothing to find yet opens the bar.

@@ -1,6 +1,7 @@
 """Reads the running program through AT-SPI, as a screen reader would: the
 windows' roles and names, the log's name and the lines a search adds to it,
-the status bar's text after a search and that it is told of it, the sources
+the status bar's text after a search and that it is told of it, the find
+bar's field and what it found, the sources
 dialog's group and buttons, and the About window's link, opened by its
 action. Exits with 1 after naming every check that failed.
 
@@ -111,6 +112,22 @@ for key in ["ctrl+Home", "shift+Right", "Right"]:
     time.sleep(0.3)
 check(wait_for(lambda: len(selections) >= 2, 5),
       f"a screen reader hears a selection made and one taken away by keys ({len(selections)} heard)")
+
+for key in ["ctrl+f"]:
+    subprocess.run(["xdotool", "key", key], check=True)
+    time.sleep(0.3)
+subprocess.run(["xdotool", "type", "--delay", "50", "Fertig"], check=True)
+field = wait_for(lambda: find(main, "text", "Im Protokoll finden:"), 5)
+check(field is not None and field.getState().contains(pyatspi.STATE_FOCUSED),
+      "the find field has the focus and is named by its label")
+found_state = wait_for(lambda: find(main, "alert"), 5)
+check(found_state is not None and wait_for(lambda: found_state.name.startswith("1 von "), 5),
+      f"the find bar's count is an alert a screen reader speaks ({found_state.name if found_state else None!r})")
+subprocess.run(["xdotool", "type", "--delay", "50", "xyz"], check=True)
+check(found_state is not None and wait_for(lambda: found_state.name == "Nicht gefunden", 5),
+      "a screen reader hears \"Nicht gefunden\"")
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+check(wait_for(lambda: log.getState().contains(pyatspi.STATE_FOCUSED), 5), "Escape gives the focus back to the log")
 
 menu_command(main, 1, 0)
 sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))
