@@ -34,30 +34,10 @@ struct ListingPrefetch::Pending {
   Listing listing;
 };
 
-// The descriptors the threads may hold between them.
-class ListingPrefetch::DescriptorShare {
- public:
-  explicit DescriptorShare(size_t most) : most_(most) {}
-
-  bool TryTake() {
-    size_t held = held_.load();
-    do {
-      if (held >= most_) return false;
-    } while (!held_.compare_exchange_weak(held, held + 1));
-    return true;
-  }
-  void Give() { held_.fetch_sub(1); }
-  size_t Held() const { return held_.load(); }
-
- private:
-  const size_t most_;
-  std::atomic<size_t> held_{0};
-};
-
 // A directory kept open, within the share, while its subdirectories wait to
 // be opened through it.
 struct ListingPrefetch::SharedDirectory {
-  SharedDirectory(int descriptor, DescriptorShare& descriptorShare) : fd(descriptor), share(descriptorShare) {}
+  SharedDirectory(int descriptor, DescriptorBudget& budget) : fd(descriptor), share(budget) {}
   SharedDirectory(const SharedDirectory&) = delete;
   SharedDirectory& operator=(const SharedDirectory&) = delete;
   ~SharedDirectory() {
@@ -66,7 +46,7 @@ struct ListingPrefetch::SharedDirectory {
   }
 
   const int fd;
-  DescriptorShare& share;
+  DescriptorBudget& share;
 };
 
 ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, size_t maxOpen)
@@ -74,8 +54,8 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, siz
       window_(kListingsAhead),
       threadsWanted_(threads),
       readersWhileFast_(ReadersWhileFast(threads)),
-      averageOpenNanoseconds_(options.listAheadFrom.count()),
-      descriptors_(std::make_unique<DescriptorShare>(maxOpen)) {}
+      openLatency_(options.listAheadFrom),
+      descriptors_(maxOpen) {}
 
 ListingPrefetch::~ListingPrefetch() {
   {
@@ -84,6 +64,7 @@ ListingPrefetch::~ListingPrefetch() {
     DropWaiting();
   }
   workReady_.notify_all();
+  descriptors_.Interrupt();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -91,10 +72,10 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
                                                             dev_t rootDevice, const std::vector<uint32_t>& place) {
   if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile()) return {};
   StartThreads();
-  if (threads_.empty() || !descriptors_->TryTake()) return {};
+  if (threads_.empty() || !descriptors_.TryTake()) return {};
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
-    descriptors_->Give();
+    descriptors_.Give();
     return {};
   }
   std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place);
@@ -102,20 +83,9 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   return tickets;
 }
 
-size_t ListingPrefetch::ReadersNow() const {
-  const bool slow = averageOpenNanoseconds_.load(std::memory_order_relaxed) >= options_.listAheadFrom.count();
-  return slow ? threadsWanted_ : readersWhileFast_;
-}
+size_t ListingPrefetch::ReadersNow() const { return openLatency_.Slow() ? threadsWanted_ : readersWhileFast_; }
 
-// An average over about the last 16 directories opened. Two threads may
-// update it at once and one update be lost, which does not matter here.
-// Each time counts at most twice the threshold: a thread the scheduler
-// set aside in the middle of a quick open would otherwise count as a disk.
-void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) {
-  const int64_t time = std::min(openTime.count(), 2 * options_.listAheadFrom.count());
-  const int64_t average = averageOpenNanoseconds_.load(std::memory_order_relaxed);
-  averageOpenNanoseconds_.store(average + (time - average) / 16, std::memory_order_relaxed);
-}
+void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
 
 // Threads are only a help here: the walk goes on with as many as the system
 // gives, or none.
@@ -135,7 +105,7 @@ std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& tick
   if (ticket->state == Pending::State::kWaiting) {
     ticket->state = Pending::State::kTaken;
     lock.unlock();
-    if (!descriptors_->TryTake()) return std::nullopt;
+    if (!descriptors_.TryTake()) return std::nullopt;
     if (!Read(*ticket)) return std::nullopt;
     Queue(ticket->listing.subdirectories);
     return std::move(ticket->listing);
@@ -161,7 +131,7 @@ void ListingPrefetch::Unclaim() {
 int ListingPrefetch::ParentDescriptor(const Ticket& ticket) const { return ticket->parent ? ticket->parent->fd : -1; }
 
 bool ListingPrefetch::LetGo() {
-  const bool held = descriptors_->Held() > 0;
+  const bool held = descriptors_.Held() > 0;
   std::unique_lock lock(mutex_);
   holding_ = true;
   DropWaiting();
@@ -182,10 +152,10 @@ void ListingPrefetch::EndTree() {
 
 std::shared_ptr<const ListingPrefetch::SharedDirectory> ListingPrefetch::Share(int fd) {
   try {
-    return std::make_shared<const SharedDirectory>(fd, *descriptors_);
+    return std::make_shared<const SharedDirectory>(fd, descriptors_);
   } catch (...) {
     close(fd);
-    descriptors_->Give();
+    descriptors_.Give();
     throw;
   }
 }
@@ -222,16 +192,8 @@ void ListingPrefetch::Queue(const std::vector<Ticket>& tickets) {
   Wake(wake);
 }
 
-// A directory's place compares less than those of the directories the walk
-// comes to after it: its subdirectories, and whatever follows it in its
-// parent's listing.
-bool ListingPrefetch::ComesLater(const Ticket& a, const Ticket& b) { return a->place > b->place; }
-
 void ListingPrefetch::AddWaiting(const std::vector<Ticket>& tickets) {
-  for (const Ticket& ticket : tickets) {
-    waiting_.push_back(ticket);
-    std::push_heap(waiting_.begin(), waiting_.end(), ComesLater);
-  }
+  for (const Ticket& ticket : tickets) waiting_.Push(ticket);
 }
 
 // No more threads are woken than may begin to read now: the others would
@@ -251,23 +213,24 @@ void ListingPrefetch::Wake(size_t threads) {
 
 // A thread begins a directory only with a descriptor of the share for it.
 // Those come back from whichever thread lets go of a directory, with or
-// without the lock, so a thread that waits for one looks again each
-// millisecond rather than rely on being woken.
+// without the lock, so a thread that finds none sleeps, unlocked, until
+// one comes back.
 void ListingPrefetch::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
     workReady_.wait(
-        lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.empty() && reading_ < ReadersNow()); });
+        lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.Empty() && reading_ < ReadersNow()); });
     if (stopping_) return;
-    if (!descriptors_->TryTake()) {
-      workReady_.wait_for(lock, std::chrono::milliseconds(1));
+    const uint64_t gives = descriptors_.Gives();
+    if (!descriptors_.TryTake()) {
+      lock.unlock();
+      descriptors_.WaitForGiveAfter(gives);
+      lock.lock();
       continue;
     }
-    std::pop_heap(waiting_.begin(), waiting_.end(), ComesLater);
-    const Ticket pending = std::move(waiting_.back());
-    waiting_.pop_back();
+    const Ticket pending = waiting_.Pop();
     if (pending->state != Pending::State::kWaiting) {
-      descriptors_->Give();
+      descriptors_.Give();
       continue;
     }
     pending->state = Pending::State::kReading;
@@ -299,7 +262,7 @@ bool ListingPrefetch::Read(Pending& pending) {
   Observe(std::chrono::steady_clock::now() - openStarted);
   parent.reset();
   if (fd < 0) {
-    descriptors_->Give();
+    descriptors_.Give();
     if (IsOutOfDescriptors(error)) return false;
     pending.listing.chunk = ChunkOf(TreeChunk::Kind::kNotListed, error);
     return true;
@@ -324,12 +287,11 @@ bool ListingPrefetch::Read(Pending& pending) {
 }
 
 void ListingPrefetch::DropWaiting() {
-  for (const Ticket& pending : waiting_) {
+  for (const Ticket& pending : waiting_.TakeAll()) {
     if (pending->state != Pending::State::kWaiting) continue;
     pending->state = Pending::State::kDropped;
     pending->parent.reset();
   }
-  waiting_.clear();
 }
 
 }  // namespace zwirnel

@@ -14,8 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "descriptor_budget.h"
+#include "open_latency.h"
 #include "tree_chunk.h"
 #include "walk_options.h"
+#include "walk_order_queue.h"
 
 namespace zwirnel {
 
@@ -100,7 +103,6 @@ class ListingPrefetch {
   void EndTree();
 
  private:
-  class DescriptorShare;
   struct SharedDirectory;
 
   // Keeps fd, taken from the share, open for as long as it is shared;
@@ -116,8 +118,6 @@ class ListingPrefetch {
                                  const std::vector<std::string>& names, dev_t rootDevice,
                                  const std::vector<uint32_t>& place) const;
   void Queue(const std::vector<Ticket>& tickets);
-  // Whether the walk comes to a's directory after b's.
-  static bool ComesLater(const Ticket& a, const Ticket& b);
   // Adds to waiting_, with the lock held.
   void AddWaiting(const std::vector<Ticket>& tickets);
   // A listing read ahead was taken or given up, with the lock held.
@@ -137,13 +137,13 @@ class ListingPrefetch {
   const size_t window_;
   const size_t threadsWanted_;
   const size_t readersWhileFast_;
-  std::atomic<int64_t> averageOpenNanoseconds_;  // until the first opens, as slow as listAheadFrom
+  OpenLatency openLatency_;
   bool threadsStarted_ = false;
-  std::unique_ptr<DescriptorShare> descriptors_;
+  DescriptorBudget descriptors_;
   std::mutex mutex_;
   std::condition_variable workReady_;
   std::condition_variable readDone_;
-  std::vector<Ticket> waiting_;  // a heap: the one the walk comes to first at the front
+  WalkOrderQueue<Ticket> waiting_;
   size_t reading_ = 0;           // being read by a thread
   size_t unclaimed_ = 0;         // being read, or read and not yet taken
   bool paused_ = false;          // the listings read ahead fill the window: none is begun until half are taken

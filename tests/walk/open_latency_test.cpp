@@ -1,0 +1,36 @@
+#include "walk/open_latency.h"
+
+#include <gtest/gtest.h>
+
+namespace zwirnel {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::seconds;
+
+constexpr microseconds kSlowFrom{500};
+
+// Before the first open it counts as slow, so that threads are ready for
+// a network; an open at the threshold keeps it slow, a quick one does not.
+TEST(OpenLatency, IsSlowUntilAnOpenShowsOtherwise) {
+  OpenLatency latency(kSlowFrom);
+  EXPECT_TRUE(latency.Slow());
+  latency.Observe(kSlowFrom);
+  EXPECT_TRUE(latency.Slow());
+  latency.Observe(microseconds(5));
+  EXPECT_FALSE(latency.Slow());
+}
+
+// An open stalled by the scheduler counts as twice the threshold at most,
+// so a fast disk stays fast; a run of slow opens turns it slow.
+TEST(OpenLatency, AStallCountsLittleAndARunOfSlowOpensMuch) {
+  OpenLatency latency(kSlowFrom);
+  for (int open = 0; open < 64; ++open) latency.Observe(microseconds(5));
+  latency.Observe(seconds(10));
+  EXPECT_FALSE(latency.Slow());
+  for (int open = 0; open < 16; ++open) latency.Observe(microseconds(2000));
+  EXPECT_TRUE(latency.Slow());
+}
+
+}  // namespace
+}  // namespace zwirnel
