@@ -144,10 +144,10 @@ class ListingPrefetch {
   std::condition_variable workReady_;
   std::condition_variable readDone_;
   WalkOrderQueue<Ticket> waiting_;
-  size_t reading_ = 0;           // being read by a thread
-  size_t unclaimed_ = 0;         // being read, or read and not yet taken
-  bool paused_ = false;          // the listings read ahead fill the window: none is begun until half are taken
-  bool holding_ = false;         // no thread begins a directory
+  size_t reading_ = 0;    // being read by a thread
+  size_t unclaimed_ = 0;  // being read, or read and not yet taken
+  bool paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
+  bool holding_ = false;  // no thread begins a directory
   bool stopping_ = false;
   // What the walk waits for, so that a thread that ends a read wakes it
   // only for that: the read of one listing, or the end of all reads.

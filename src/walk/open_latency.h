@@ -14,8 +14,7 @@ namespace zwirnel {
 // disk. Threads may report at once; an update lost then does not matter.
 class OpenLatency {
  public:
-  explicit OpenLatency(std::chrono::nanoseconds slowFrom)
-      : slowFrom_(slowFrom.count()), average_(slowFrom.count()) {}
+  explicit OpenLatency(std::chrono::nanoseconds slowFrom) : slowFrom_(slowFrom.count()), average_(slowFrom.count()) {}
 
   void Observe(std::chrono::nanoseconds openTime) {
     const int64_t time = openTime.count() < 2 * slowFrom_ ? openTime.count() : 2 * slowFrom_;

@@ -19,9 +19,8 @@ using Entry = std::shared_ptr<Directory>;
 // of a sorted list: each directory before its subdirectories, and those
 // before its next sibling.
 TEST(WalkOrderQueue, GivesDirectoriesInTheWalksOrder) {
-  std::vector<std::vector<uint32_t>> places = {{0},       {1},       {0, 0},    {0, 1},    {0, 0, 0},
-                                               {2},       {1, 0},    {0, 0, 1}, {1, 0, 0}, {0, 10},
-                                               {0, 2, 0}, {2, 0, 0}, {10},      {0, 9}};
+  std::vector<std::vector<uint32_t>> places = {{0},       {1},       {0, 0},  {0, 1},    {0, 0, 0}, {2},  {1, 0},
+                                               {0, 0, 1}, {1, 0, 0}, {0, 10}, {0, 2, 0}, {2, 0, 0}, {10}, {0, 9}};
   std::vector<std::vector<uint32_t>> pushed = places;
   std::shuffle(pushed.begin(), pushed.end(), std::mt19937(7));
   WalkOrderQueue<Entry> queue;
