@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <csignal>
@@ -111,7 +112,8 @@ class Report {
  public:
   explicit Report(const ReportOptions& options)
       : options_(options),
-        view_(out_, options.format, options.content, stderr, StatusLineOnStandardError(), interrupted) {
+        view_(out_, options.format, options.content, stderr, StatusLineOnStandardError(), interrupted,
+              std::max<size_t>(options.readersAhead, 1)) {
     rules_.oneFileSystem = options.oneFileSystem;
     rules_.readersAhead = options.readersAhead;
     if (!options.excludes.empty()) {
@@ -153,6 +155,7 @@ class Report {
         status = kBadUsage;
         failure = error.what();
       }
+      view_.Finish();
       view_.ClearStatusLine();
       out_.WriteCompleteRecords();
     } catch (const Interrupted&) {  // the reader of the output took no more in time

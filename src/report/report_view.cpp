@@ -15,6 +15,9 @@ namespace zwirnel {
 
 namespace {
 
+// How many members' facts are looked up together, at most, unless one
+// group has more.
+constexpr size_t kMembersLookedUpTogether = 256;
 constexpr auto kMinDrawInterval = std::chrono::milliseconds(50);
 constexpr char kClearLine[] = "\r\x1b[K";
 
@@ -39,13 +42,14 @@ std::string CutToColumns(const std::string& text, size_t columns) {
 }
 
 ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
-                       const std::atomic<int>& interrupted)
+                       const std::atomic<int>& interrupted, size_t lookers)
     : out_(out),
       format_(format),
       content_(content),
       status_(status),
       statusLine_(statusLine),
-      interrupted_(interrupted) {
+      interrupted_(interrupted),
+      facts_(lookers) {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
 }
 
@@ -102,31 +106,51 @@ void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_vi
     out_.Append('\0');
     out_.EndRecord();
   } else if (format_ == ReportFormat::kJsonLines) {
-    AppendJsonMember(number, path);
+    waitingPaths_.emplace_back(path);
     if (!last) return;
-    record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
-    if (content_) AppendJsonContent();
-    out_.Append(record_.append("}\n"));
-    out_.EndRecord();
+    waitingGroups_.push_back(groupSize);
+    // A group whose content is compared is read anyway, and waits for none.
+    if (content_ || waitingPaths_.size() >= kMembersLookedUpTogether) WriteWaitingGroups();
   }
 }
 
-// A group's paths, sizes and times are gathered apart and written together
-// after its last member.
-void ReportView::AppendJsonMember(uint32_t number, std::string_view path) {
-  if (number == 0) {
+void ReportView::Finish() {
+  if (!waitingGroups_.empty()) WriteWaitingGroups();
+}
+
+// Each group's paths, sizes and times are gathered apart and written
+// together; members of a group that had not ended are dropped.
+void ReportView::WriteWaitingGroups() {
+  const std::vector<std::optional<FileFacts>> facts = facts_.Of(waitingPaths_);
+  size_t first = 0;
+  for (const size_t size : waitingGroups_) {
     record_.assign("{\"paths\": [");
     sizes_.clear();
     mtimes_.clear();
-    paths_.clear();
-  } else {
-    record_.append(", ");
-    sizes_.append(", ");
-    mtimes_.append(", ");
+    for (size_t member = first; member < first + size; ++member) {
+      if (member > first) {
+        record_.append(", ");
+        sizes_.append(", ");
+        mtimes_.append(", ");
+      }
+      AppendJsonString(waitingPaths_[member], record_);
+      AppendJsonFacts(facts[member]);
+    }
+    record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
+    if (content_) {
+      paths_.assign(waitingPaths_.begin() + static_cast<std::ptrdiff_t>(first),
+                    waitingPaths_.begin() + static_cast<std::ptrdiff_t>(first + size));
+      AppendJsonContent();
+    }
+    out_.Append(record_.append("}\n"));
+    out_.EndRecord();
+    first += size;
   }
-  AppendJsonString(path, record_);
-  if (content_) paths_.emplace_back(path);
-  const std::optional<FileFacts> facts = FactsOf(std::string(path));
+  waitingPaths_.clear();
+  waitingGroups_.clear();
+}
+
+void ReportView::AppendJsonFacts(const std::optional<FileFacts>& facts) {
   if (!facts) {
     sizes_.append("null");
     mtimes_.append("null");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output_sink.h"
+#include "platform/files/facts_lookup.h"
 #include "search/search_view.h"
 
 namespace zwirnel {
@@ -38,8 +39,10 @@ class ReportView : public SearchView {
   // With content, each group also tells which members have the same bytes:
   // in JSON as "content", in the log after each member's line, with -0 after
   // each path.
+  // In JSON, the sizes and times of the members of up to 256 members' groups
+  // are looked up together, by up to lookers threads where a look is slow.
   ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
-             const std::atomic<int>& interrupted);
+             const std::atomic<int>& interrupted, size_t lookers = 1);
   ~ReportView() override { ClearStatusLine(); }
 
   void AppendLog(std::string_view line) override;
@@ -50,13 +53,17 @@ class ReportView : public SearchView {
 
   // Takes the status line off the terminal until the next refresh.
   void ClearStatusLine();
+  // Writes the whole groups that wait for their facts: at the end of a run,
+  // however it ended.
+  void Finish();
 
  private:
   void StopWhenInterrupted() const {
     if (interrupted_.load(std::memory_order_relaxed) != 0) throw Interrupted();
   }
   void DrawStatusLine();
-  void AppendJsonMember(uint32_t number, std::string_view path);
+  void WriteWaitingGroups();
+  void AppendJsonFacts(const std::optional<FileFacts>& facts);
   void AppendJsonContent();
   std::vector<std::optional<uint32_t>> ContentClassesOfGroup() const;
   void AppendMemberLine(std::string_view line);
@@ -72,10 +79,13 @@ class ReportView : public SearchView {
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;
-  std::string sizes_;                     // a JSON group's sizes so far
-  std::string mtimes_;                    // and its modification times
-  std::vector<std::string> paths_;        // and its paths, when their content is compared
-  std::vector<std::string> memberLines_;  // the report lines of a group whose content is compared
+  FactsLookup facts_;
+  std::vector<std::string> waitingPaths_;  // JSON groups' paths waiting for their facts
+  std::vector<size_t> waitingGroups_;      // and the sizes of those groups, in order
+  std::string sizes_;                      // a JSON group's sizes
+  std::string mtimes_;                     // and its modification times
+  std::vector<std::string> paths_;         // a group's paths, when their content is compared
+  std::vector<std::string> memberLines_;   // the report lines of a group whose content is compared
   size_t groupSize_ = 0;
 };
 

@@ -9,7 +9,10 @@
 #include <limits>
 #include <string>
 
+#include "platform/files/file_facts.h"
 #include "report/json_text.h"
+#include "support/latency_mount.h"
+#include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
 namespace zwirnel {
@@ -52,6 +55,54 @@ TEST_F(ReportViewTest, RewritesOneStatusLineAndClearsItAtTheEnd) {
   }
   EXPECT_EQ(Contents(log_), "Fertig.\n");
   EXPECT_EQ(Contents(status_), "\r- 3 Verz. | 12 Dateien | Hinzu: a?b.txt\x1b[K\r\x1b[K");
+}
+
+// JSON records are written in the groups' order with each member's facts;
+// through a file system that answers each look late, the looks of many
+// members are made at once. A group that had not ended when the run did is
+// not written.
+TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  testing::TempDir dir;
+  std::vector<std::vector<std::string> > groups;
+  for (int group = 0; group < 40; ++group) {
+    groups.emplace_back();
+    for (int member = 0; member <= group % 3 + 1; ++member) {
+      const std::string name = "d" + std::to_string(member) + "/n" + std::to_string(group) + ".txt";
+      dir.WriteFile("quelle/" + name, std::string(static_cast<size_t>(group * 10 + member), 'x'));
+      groups.back().push_back(name);
+    }
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  std::string expected;
+  {
+    ReportView view(out_, ReportFormat::kJsonLines, false, status_, StatusLine::kNone, interrupted_, 8);
+    for (const std::vector<std::string>& group : groups) {
+      std::string paths, sizes, mtimes;
+      for (size_t member = 0; member < group.size(); ++member) {
+        view.GroupMember(static_cast<uint32_t>(member), static_cast<uint32_t>(group.size()),
+                         dir / "fern/" + group[member]);
+        const std::optional<FileFacts> facts = FactsOf(dir / "quelle/" + group[member]);
+        ASSERT_TRUE(facts.has_value());
+        const std::string separator = member > 0 ? ", " : "";
+        paths += separator;
+        AppendJsonString(dir / "fern/" + group[member], paths);
+        sizes += separator + std::to_string(facts->size);
+        mtimes += separator;
+        AppendJsonTime(facts->modified, mtimes);
+      }
+      expected += "{\"paths\": [" + paths + "], \"sizes\": [" + sizes + "], \"mtimes\": [" + mtimes + "]}\n";
+    }
+    view.GroupMember(0, 2, dir / "fern/" + groups[0][0]);  // a group the run did not end
+    view.Finish();
+    out_.WriteCompleteRecords();
+  }
+  EXPECT_EQ(Contents(log_), expected);
+  EXPECT_GE(mount.MostAtOnce(), 4);
+#endif
 }
 
 TEST_F(ReportViewTest, ShowsNoStatusWhenTold) {
