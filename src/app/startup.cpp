@@ -5,6 +5,8 @@
 
 #include "about/maker_picture.h"
 #include "about/ueber_fm.h"
+#include "platform/widgets/memo/memo_accessibility.h"
+#include "platform/widgets/widget_accessibility.h"
 #include "sources/unit2.h"
 #include "unit1.h"
 #include "unit3.h"
@@ -25,7 +27,11 @@ QIcon ApplicationIcon() {
 
 }  // namespace
 
+// What a screen reader learns of our own controls is told to Qt once, before
+// the first window.
 void StartUp(TApplication& application) {
+  [[maybe_unused]] static const bool accessibilityInstalled =
+      (InstallWidgetAccessibility(), InstallMemoAccessibility(), true);
   QApplication::setWindowIcon(ApplicationIcon());
   application.CreateForm(Form1);
   application.CreateForm(Form2);

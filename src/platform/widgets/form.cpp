@@ -12,7 +12,6 @@
 #include "busy_windows.h"
 #include "error_display.h"
 #include "qt_text.h"
-#include "widget_accessibility.h"
 
 namespace zwirnel {
 
@@ -46,7 +45,6 @@ TForm::TForm(std::string name, int left, int top)
       designTop_(top),
       layout_(new QVBoxLayout(this)),
       client_(new QWidget(this)) {
-  [[maybe_unused]] static const bool accessibilityInstalled = (InstallWidgetAccessibility(), true);
   setObjectName(QString::fromStdString(name_));
   QFont font = this->font();
   font.setPixelSize(kFontPixels);

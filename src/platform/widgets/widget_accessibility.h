@@ -16,8 +16,8 @@ void NameMenu(QMenu* menu, const QString& name);
 // Tells a screen reader what the stand-ins we draw ourselves are: a form is
 // a frame (the main window) or a dialog, a group box a grouping named by its
 // caption, a plain frame a grouping, a status bar a status bar named by the texts of its panels (read
-// when asked, so a running search pays nothing for it). Installed once, by
-// the first form.
+// when asked, so a running search pays nothing for it). The application
+// installs it once, before its first window.
 void InstallWidgetAccessibility();
 
 }  // namespace zwirnel

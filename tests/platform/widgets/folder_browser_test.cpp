@@ -237,7 +237,6 @@ TEST(FolderBrowser, ByKeyboardFocusAloneChoosesNothing) {
 // The field and the list have visible labels that name them, and "... ist
 // kein Ordner." is an alert a screen reader speaks.
 TEST(FolderBrowser, LabelledControlsAndAnAlert) {
-  InstallWidgetAccessibility();  // as the program's first window does
   TempDir dir;
   QStringList labels;
   QAccessible::Role role = QAccessible::NoRole;

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "lazy_text.h"
-#include "memo_accessibility.h"
 
 namespace zwirnel {
 
@@ -36,7 +35,6 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
           [this](int action) { ScrollBarAction(action); });
-  [[maybe_unused]] static const bool accessibilityInstalled = (InstallMemoAccessibility(), true);
   Relayout();
 }
 
@@ -146,6 +144,11 @@ void TMemo::SelectAndShow(TextPoint from, TextPoint to) {
   }
   anchor_ = from;
   MoveCaret(to, true);
+}
+
+void TMemo::Select(TextPoint anchor, TextPoint caret) {
+  anchor_ = anchor;
+  MoveCaret(caret, true);
 }
 
 void TMemo::SelectAll() {

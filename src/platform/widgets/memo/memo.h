@@ -93,6 +93,32 @@ class TMemo : public QAbstractScrollArea {
   // Selects from one point to a later one, the caret at the end, and brings
   // the selection into the middle of the view when it is out of view.
   void SelectAndShow(TextPoint from, TextPoint to);
+  TextPoint Caret() const { return caret_; }
+  bool HasSelection() const { return anchor_ != caret_; }
+  // Selects from anchor to caret (either may come first) and brings the
+  // caret into view; an empty selection when both are one point.
+  void Select(TextPoint anchor, TextPoint caret);
+  // The text from one point to a later one, a line break between lines.
+  std::string TextBetween(TextPoint from, TextPoint to) const;
+
+  // The word-wrapped rows of the lines, as shown.
+  const WrappedLines& Rows() const;
+  // The point shown at a position in the viewport, and where the character
+  // at a point is shown there: a null rectangle when it is out of view.
+  TextPoint PointAt(QPoint position) const;
+  QRect CharacterRect(TextPoint point) const;
+  // Scrolls the least that brings point into view.
+  void EnsureVisible(TextPoint point);
+
+  // A point's place in the text counted in UTF-16 units from its start, a
+  // line break as one, and back.
+  TextPosition PositionOf(TextPoint point) const;
+  TextPoint PointOf(TextPosition position) const;
+  // The window through which assistive technology counts positions in
+  // ints, moved to hold the caret first, and a point's offset there and back.
+  const OffsetWindow& AccessibleOffsets() const;
+  int AccessibleOffset(TextPoint point) const { return AccessibleOffsets().Offset(PositionOf(point)); }
+  TextPoint AccessiblePoint(int offset) const { return PointOf(AccessibleOffsets().PositionAt(offset)); }
 
   // The whole text, every line followed by a line break.
   std::string Text() const;
@@ -135,8 +161,6 @@ class TMemo : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  friend class MemoAccessible;
-
   enum class Move {
     kCharLeft,
     kCharRight,
@@ -151,7 +175,6 @@ class TMemo : public QAbstractScrollArea {
   };
 
   QSize ViewSize() const;
-  const WrappedLines& Rows() const;
   int TopInset(RowPoint top) const;
   int RowsInView(RowPoint top) const;
   int VisibleRows() const;
@@ -167,13 +190,10 @@ class TMemo : public QAbstractScrollArea {
   void Relayout();
   void UpdateScrollRange();
   void ScrollTo(RowPoint top);
-  void EnsureVisible(TextPoint point);
-  TextPoint PointAt(QPoint position) const;
   TextPoint Moved(TextPoint from, Move move);
   std::optional<TextPoint> Collapsed(Move by, bool extend) const;
   TextPoint RowEnd(const QTextLayout& layout, int rowNumber, int line) const;
   QPoint CaretMenuPoint() const;
-  void MoveCaret(TextPoint to, bool extend);
   bool HandleStandardKey(QKeyEvent* event);
   // What a drag selects by: characters after a click, whole words after a
   // double click, whole lines after a triple click.
@@ -192,20 +212,8 @@ class TMemo : public QAbstractScrollArea {
   // Makes the texts offered so far, which still read the lines they come
   // from, before those lines change or go.
   void KeepOfferedTexts();
-  TextPosition PositionOf(TextPoint point) const;
-  TextPoint PointOf(TextPosition position) const;
   TextPoint EndOf(int line) const;
-  // The window through which assistive technology counts positions, moved
-  // to hold the caret first.
-  const OffsetWindow& AccessibleOffsets() const;
-  int AccessibleOffset(TextPoint point) const { return AccessibleOffsets().Offset(PositionOf(point)); }
-  TextPoint AccessiblePoint(int offset) const { return PointOf(AccessibleOffsets().PositionAt(offset)); }
-  bool HasSelection() const { return anchor_ != caret_; }
-  // The text from one point to a later one, a line break between lines.
-  std::string TextBetween(TextPoint from, TextPoint to) const;
-  // Where the character at point is shown in the viewport; a null rectangle
-  // when it is out of view.
-  QRect CharacterRect(TextPoint point) const;
+  void MoveCaret(TextPoint to, bool extend);
   void ShowCaret();
   QList<QTextLayout::FormatRange> FoundTextIn(int line) const;
   // Tells assistive technology, when there is any, where the caret and the

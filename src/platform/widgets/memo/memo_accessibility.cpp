@@ -101,16 +101,19 @@ QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
   return textAtOffset(UnitAt(offset, boundary).second, boundary, startOffset, endOffset);
 }
 
-int MemoAccessible::cursorPosition() const { return Offset(Memo()->caret_); }
+int MemoAccessible::cursorPosition() const { return Offset(Memo()->Caret()); }
 
-void MemoAccessible::setCursorPosition(int position) { Memo()->MoveCaret(PointAt(position), false); }
+void MemoAccessible::setCursorPosition(int position) {
+  const TextPoint point = PointAt(position);
+  Memo()->Select(point, point);
+}
 
 int MemoAccessible::selectionCount() const { return Memo()->HasSelection() ? 1 : 0; }
 
 void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
   *startOffset = *endOffset = 0;
   if (selectionIndex != 0 || !Memo()->HasSelection()) return;
-  const auto [from, to] = std::minmax(Memo()->anchor_, Memo()->caret_);
+  const auto [from, to] = Memo()->Selection();
   *startOffset = Offset(from);
   *endOffset = Offset(to);
 }
@@ -118,15 +121,12 @@ void MemoAccessible::selection(int selectionIndex, int* startOffset, int* endOff
 void MemoAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
 
 void MemoAccessible::removeSelection(int selectionIndex) {
-  if (selectionIndex == 0) Memo()->MoveCaret(Memo()->caret_, false);
+  if (selectionIndex == 0) Memo()->Select(Memo()->Caret(), Memo()->Caret());
 }
 
 void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  const TextPoint anchor = PointAt(startOffset);
-  const TextPoint caret = PointAt(endOffset);
-  Memo()->anchor_ = anchor;
-  Memo()->MoveCaret(caret, true);
+  Memo()->Select(PointAt(startOffset), PointAt(endOffset));
 }
 
 QRect MemoAccessible::characterRect(int offset) const {
