@@ -14,7 +14,7 @@ mkdir -p "$dir/a" "$dir/b" "$dir/c"
 flip() {  # flips one byte of file $1 at offset $2
   local byte
   byte=$(od -An -tu1 -j "$2" -N1 "$1" | tr -d ' ')
-  printf "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+  printf '%b' "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 for ((group = 0; group < groups; group++)); do
   name=datei_$group.bin

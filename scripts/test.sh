@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the sources' format; builds every test twice, plainly and under
+# Checks the sources' format, that no two units include each other, and the
+# shell scripts with shellcheck; builds every test twice, plainly and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
 # and runs both builds' tests with CTest; runs the tests of the threaded code
 # under ThreadSanitizer; runs each fuzz target for 20 seconds.
@@ -9,6 +10,10 @@ scripts/setup.sh
 
 echo "=== format: every source file as .clang-format says"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+echo "=== includes: no cycle between units"
+scripts/check_include_cycles.py
+echo "=== shell scripts: shellcheck"
+git ls-files -z '*.sh' | xargs -0 shellcheck
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -9,7 +9,10 @@ set -euo pipefail
 program=$1
 here=$(dirname "$0")
 launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "AT-SPI or pyatspi missing"; exit 77; }
+if ! [ -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+  echo "AT-SPI or pyatspi missing"
+  exit 77
+fi
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then exec dbus-run-session -- "$0" "$@"; fi
 
 work=$(mktemp -d)

@@ -6,7 +6,10 @@
 #   check_package.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1 app=$2
-command -v dpkg-deb >/dev/null && command -v lintian >/dev/null || { echo "dpkg-deb or lintian missing"; exit 77; }
+if ! command -v dpkg-deb >/dev/null || ! command -v lintian >/dev/null; then
+  echo "dpkg-deb or lintian missing"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
