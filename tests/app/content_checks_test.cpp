@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
@@ -48,8 +52,23 @@ TEST(ContentChecks, AGroupIsNotCheckedTwiceAtOnce) {
   EXPECT_FALSE(checks.Running(7));
 }
 
-// Checks still running when the window goes are stopped and say nothing.
+// The bytes this process has read so far, by any thread; nothing where the
+// system does not count them.
+std::optional<uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  for (std::string field; io >> field;) {
+    uint64_t value = 0;
+    io >> value;
+    if (field == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+// Checks still running when the window goes are stopped, not waited for
+// until they have read their files whole, and say nothing.
 TEST(ContentChecks, ChecksStillRunningAreStoppedAndSayNothing) {
+  const std::optional<uint64_t> before = BytesReadSoFar();
+  if (!before) GTEST_SKIP() << "the system does not count the bytes a process reads";
   testing::TempDir dir;
   std::vector<std::string> paths;
   for (const char* member : {"a/x", "b/x"}) {
@@ -61,6 +80,7 @@ TEST(ContentChecks, ChecksStillRunningAreStoppedAndSayNothing) {
     ContentChecks checks([&](int, const ContentClassList&, const std::string&) { ++done; });
     checks.Start(0, paths);
   }
+  EXPECT_LT(*BytesReadSoFar() - *before, uint64_t{1} << 33);
   QCoreApplication::processEvents();
   EXPECT_EQ(done, 0);
 }
