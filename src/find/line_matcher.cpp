@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "matching/matching_key.h"
 #include "platform/text/graphemes.h"
 #include "platform/widgets/memo/lines/log_lines.h"
-#include "stage/text.h"
 
 namespace zwirnel {
 

@@ -1,6 +1,6 @@
 #include "name_groups.h"
 
-#include "stage/text.h"
+#include "matching/matching_key.h"
 
 namespace zwirnel {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "matching/matching_key.h"
 #include "platform/text/text_decoding.h"
-#include "stage/text.h"
 
 namespace {
 

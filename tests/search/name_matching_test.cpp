@@ -6,8 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "matching/matching_key.h"
 #include "recording_view.h"
-#include "stage/text.h"
 #include "support/without_threads.h"
 
 namespace zwirnel {
