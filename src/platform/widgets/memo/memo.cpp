@@ -118,7 +118,7 @@ int TMemo::SelStart() const { return ClampedToInt(PositionOf(std::min(anchor_, c
 std::string TMemo::Text() const { return TextBetween({}, {Count(), 0}); }
 
 std::string TMemo::SelectedText() const {
-  const auto [from, to] = std::minmax(anchor_, caret_);
+  const auto [from, to] = Selection();
   return TextBetween(from, to);
 }
 
@@ -142,8 +142,7 @@ void TMemo::SelectAndShow(TextPoint from, TextPoint to) {
   if (row < top_ || Rows().Advance(top_, VisibleRows() - 1) < RowOf(to)) {
     ScrollTo(Rows().Advance(row, -(VisibleRows() - 1) / 2));
   }
-  anchor_ = from;
-  MoveCaret(to, true);
+  Select(from, to);
 }
 
 void TMemo::Select(TextPoint anchor, TextPoint caret) {
@@ -166,7 +165,7 @@ void TMemo::CopyToClipboard() {
 // The selection's text is made only when it is pasted; before the lines it
 // is made from change, it is made at once.
 void TMemo::Offer(QClipboard::Mode mode) {
-  const auto [from, to] = std::minmax(anchor_, caret_);
+  const auto [from, to] = Selection();
   auto* text = new LazyText([this, from, to] { return TextBetween(from, to); });
   QApplication::clipboard()->setMimeData(text, mode);
   std::erase_if(offered_, [](const QPointer<LazyText>& offered) { return offered.isNull(); });
@@ -413,7 +412,7 @@ void TMemo::TellCaretMoved() {
   // A selection that a move took away is told of too, as an empty one.
   if (!HasSelection() && !toldSelection_) return;
   toldSelection_ = HasSelection();
-  const auto [from, to] = std::minmax(anchor_, caret_);
+  const auto [from, to] = Selection();
   QAccessibleTextSelectionEvent selected(this, AccessibleOffset(from), AccessibleOffset(to));
   selected.setCursorPosition(caret);
   QAccessible::updateAccessibility(&selected);
@@ -512,7 +511,7 @@ void TMemo::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect clip = event->rect() & viewport()->rect().adjusted(0, TopInset(top_), 0, 0);
   painter.setClipRect(clip);
-  const auto [from, to] = std::minmax(anchor_, caret_);
+  const auto [from, to] = Selection();
   const bool drawCaret = caretShown_ && hasFocus();
   int y = TopInset(top_) - top_.row * Rows().RowHeight();
   for (int line = top_.line; line <= Count() && y < viewport()->height(); ++line) {
