@@ -42,7 +42,7 @@ void LogFind::Open() {
 void LogFind::Step(bool backwards) {
   if (!matcher_ || matcher_->Empty()) return Open();
   if (!counter_) StartCounting();
-  const auto [start, end] = log_->Selection();
+  const TextPoint start = log_->Selection().first;
   const LogPoint from{start.line, start.column};
   backwards_ = backwards;
   Show(backwards ? PreviousMatch(Lines(), *matcher_, from)
@@ -68,8 +68,7 @@ void LogFind::Find(const QString& query) {
   log_->RepaintFoundText();
   if (matcher_->Empty()) {
     current_.reset();
-    bar_->ShowState({}, true);
-    return;
+    return ShowState();
   }
   const TextPoint start = log_->Selection().first;
   backwards_ = false;
@@ -88,6 +87,9 @@ void LogFind::Show(const std::optional<FoundMatch>& found) {
 }
 
 void LogFind::StartCounting() {
+  counter_.reset();
+  counting_.stop();
+  if (matcher_->Empty()) return;
   counter_ = std::make_unique<MatchCounter>(*matcher_, log_->Count());
   counting_.start(0, this);
 }

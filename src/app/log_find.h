@@ -29,8 +29,6 @@ class LogFind : public QObject {
   // was counted is forgotten.
   void Forget();
 
-  FindBar* Bar() const { return bar_; }
-
  protected:
   void timerEvent(QTimerEvent* event) override;
 
@@ -38,6 +36,7 @@ class LogFind : public QObject {
   LineSource Lines() const;
   void Find(const QString& query);
   void Show(const std::optional<FoundMatch>& found);
+  // Counts the matches anew, unless there is nothing to find.
   void StartCounting();
   void ShowState();
 

@@ -56,7 +56,7 @@ void FindBar::Close() {
 
 void FindBar::ShowState(const QString& text, bool found) {
   state_->setText(text);
-  QPalette palette = field_->parentWidget()->palette();
+  QPalette palette = this->palette();
   if (!found) {
     // Red mixed into the field's own colour, readable in dark palettes too.
     const QColor base = palette.color(QPalette::Base);
