@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cwchar>
+#include <numeric>
 
 #include "compare/content_classes.h"
 #include "json_text.h"
@@ -114,12 +115,14 @@ void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_vi
   }
 }
 
+// Members of a group the run did not end are neither looked up nor written.
 void ReportView::Finish() {
+  waitingPaths_.resize(std::accumulate(waitingGroups_.begin(), waitingGroups_.end(), size_t{0}));
   if (!waitingGroups_.empty()) WriteWaitingGroups();
 }
 
 // Each group's paths, sizes and times are gathered apart and written
-// together; members of a group that had not ended are dropped.
+// together.
 void ReportView::WriteWaitingGroups() {
   const std::vector<std::optional<FileFacts>> facts = facts_.Of(waitingPaths_);
   size_t first = 0;
