@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QClipboard>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lazy_text.h"
+
+namespace zwirnel {
+
+// What a log offers on the clipboard and as the primary selection. A text
+// is made only when a program pastes it; the texts offered still read the
+// lines they come from, so before those lines change or go they are made
+// at once.
+class LogClipboard {
+ public:
+  LogClipboard() = default;
+  LogClipboard(const LogClipboard&) = delete;
+  LogClipboard& operator=(const LogClipboard&) = delete;
+  ~LogClipboard() { KeepOfferedTexts(); }
+
+  // Offers the text make gives, on the clipboard or as the primary
+  // selection; as the latter only where the system has one.
+  void Offer(QClipboard::Mode mode, std::function<std::string()> make);
+  // Makes the texts offered so far, which no longer depend on the lines.
+  void KeepOfferedTexts();
+
+ private:
+  std::vector<QPointer<LazyText>> offered_;
+};
+
+}  // namespace zwirnel
