@@ -220,6 +220,8 @@ TEST(TMemoAgainstQPlainTextEdit, KeysGiveTheSameCaretSelectionAndView) {
       {"select to end of a wrapped row",
        {Key{Qt::Key_Down}, Key{Qt::Key_Down}, Key{Qt::Key_Down}, Key{Qt::Key_Down}, Key{Qt::Key_Down},
         Key{Qt::Key_Down}, Key{Qt::Key_Down}, Key{Qt::Key_Down}, Key{Qt::Key_End, Qt::ShiftModifier}}},
+      {"down from the end of a wrapped row",
+       {Key{Qt::Key_PageDown}, Key{Qt::Key_Down}, Key{Qt::Key_End}, Key{Qt::Key_Down}, Key{Qt::Key_Down}}},
       {"end of a wrapped row's second row", {Key{Qt::Key_PageDown}, Key{Qt::Key_Down}, Key{Qt::Key_End}}},
       {"select a page", {Key{Qt::Key_Down}, Key{Qt::Key_PageDown, Qt::ShiftModifier}}},
       {"select all", {Key{Qt::Key_A, Qt::ControlModifier}}},
