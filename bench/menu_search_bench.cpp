@@ -1,5 +1,5 @@
 // menu_search_bench: runs "Suchen" from the main window's menu over a tree
-// and reports the total time and the time spent in forced repaints; then
+// and reports the total time and the time spent painting; then
 // copies the whole log as Ctrl+A, Ctrl+C do and pastes it as another
 // program would ask for it, and reports the time of each and the peak
 // memory.
@@ -38,6 +38,23 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The application, timing every paint event it delivers to a widget: what
+// the window's painting costs during a search, forced repaints included.
+class PaintTimingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return QApplication::notify(receiver, event);
+    const auto start = std::chrono::steady_clock::now();
+    const bool handled = QApplication::notify(receiver, event);
+    ++paints;
+    paintTime += std::chrono::steady_clock::now() - start;
+    return handled;
+  }
+  long paints = 0;
+  std::chrono::nanoseconds paintTime{0};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +64,7 @@ int main(int argc, char** argv) {
   }
   const int searches = argc == 3 ? std::stoi(argv[2]) : 1;
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication qtApplication(argc, argv);
+  PaintTimingApplication qtApplication(argc, argv);
   zwirnel::SaveStringListFile(zwirnel::SourceListFileName(), {argv[1]});
   double seconds = 0;
   int logLines = 0;
@@ -85,11 +102,10 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove(zwirnel::SourceListFileName());
   std::filesystem::remove(zwirnel::SettingsFileName());
-  const auto& painting = zwirnel::ForcedRefreshStatistics();
-  const double paintSeconds = std::chrono::duration<double>(painting.paintTime).count();
+  const double paintSeconds = std::chrono::duration<double>(qtApplication.paintTime).count();
   std::printf("search from the menu until the report shows: %.2f s, %d log lines\n", seconds, logLines);
   std::printf("resident memory after the search: %.1f MiB\n", residentKiB / 1024.0);
-  std::printf("forced repaints:      %ld, %.3f s (%.1f %% of the search)\n", painting.repaints, paintSeconds,
+  std::printf("widgets painted:      %ld, %.3f s (%.1f %% of the search)\n", qtApplication.paints, paintSeconds,
               seconds > 0 ? 100.0 * paintSeconds / seconds : 0.0);
   std::printf("copying the whole log: %.3f s; pasting it: %.3f s, %.1f MiB; peak memory %.1f MiB, %.1f MiB before\n",
               copySeconds, pasteSeconds, static_cast<double>(pastedBytes) / (1 << 20), peakKiB / 1024.0,

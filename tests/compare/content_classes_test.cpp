@@ -105,20 +105,27 @@ TEST(ContentClasses, AFifoIsNeverOpened) {
   close(watch);
 }
 
-// A file written to while it is read is not taken for equal to anything.
+// A file changed while it is read is not taken for equal to anything. The
+// change sets a new time of last change each time, a second apart, so that
+// a clock that ticks coarsely cannot hide it, and it is going on before the
+// comparison begins.
 TEST(ContentClasses, AFileChangedWhileReadCannotBeRead) {
   TempDir dir;
   const std::string content = Content(1 << 24);
   const std::string steady = dir.WriteFile("a/x", content);
   const std::string changing = dir.WriteFile("b/x", content);
   std::atomic<bool> stop = false;
+  std::atomic<bool> changed = false;
   std::thread writer([&] {
     const int fd = open(changing.c_str(), O_WRONLY | O_CLOEXEC);
-    while (!stop) {
-      if (pwrite(fd, content.data(), 1, 0) != 1) break;  // the same byte: only the time of change moves
+    for (time_t second = 1; !stop; ++second) {
+      const timespec times[2] = {{0, UTIME_OMIT}, {second, 0}};
+      if (futimens(fd, times) != 0) break;
+      changed = true;
     }
     close(fd);
   });
+  while (!changed) std::this_thread::yield();
   const Classes classes = ContentClasses({steady, changing, dir.WriteFile("c/x", content)});
   stop = true;
   writer.join();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,22 +147,33 @@ TEST(ReportCommandLine, RunningOutOfDescriptorsOrMemory) {
   EXPECT_EQ(result.err, "zwirnel-report: Nicht genug Dateideskriptoren: Too many open files\n");
   EXPECT_EQ(result.out, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n");
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // How much address space the program needs depends on the machine (its
+  // libraries, a thread's stack), so every limit from too little to load
+  // the program up to enough is tried: each run that starts ends with the
+  // whole report or with status 4 and a reason, and on the way memory runs
+  // short at least once.
   for (int i = 0; i < 3000; ++i) tree.WriteFile("b/datei" + std::to_string(i));
-  struct {
-    int megabytes;
-    std::string err;
-  } specs[] = {
-      {20, "zwirnel-report: Nicht genug Speicher\n"},
-      {8, "zwirnel-report: Kein Thread zum Lesen der Verzeichnisse: Resource temporarily unavailable\n"},
-  };
-  for (const auto& spec : specs) {
-    SCOPED_TRACE(std::to_string(spec.megabytes) + " MiB");
+  const std::set<std::string> reasons{
+      "zwirnel-report: Nicht genug Speicher\n",
+      "zwirnel-report: Kein Thread zum Lesen der Verzeichnisse: Resource temporarily unavailable\n"};
+  bool started = false;
+  bool memoryRanShort = false;
+  bool searched = false;
+  for (int megabytes = 4; megabytes <= 256 && !searched; ++megabytes) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB");
     const auto starved =
-        RunCommand({"prlimit", "--as=" + std::to_string(spec.megabytes << 20), "--", ZWIRNEL_REPORT, tree / "b"});
+        RunCommand({"prlimit", "--as=" + std::to_string(megabytes << 20), "--", ZWIRNEL_REPORT, tree / "b"});
+    constexpr int kNotLoaded = 127;  // the loader could not map the libraries
+    started |= starved.exitCode != kNotLoaded;
+    searched = starved.exitCode == 0;
+    if (searched || !started) continue;
     EXPECT_EQ(starved.exitCode, 4);
-    EXPECT_EQ(starved.err, spec.err);
+    EXPECT_TRUE(reasons.contains(starved.err)) << starved.err;
     EXPECT_EQ(starved.out, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n");
+    memoryRanShort |= starved.err == "zwirnel-report: Nicht genug Speicher\n";
   }
+  EXPECT_TRUE(memoryRanShort);
+  EXPECT_TRUE(searched);
 #endif
 }
 

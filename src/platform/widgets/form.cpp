@@ -22,19 +22,11 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-RefreshStatistics& ForcedRefreshStatistics() {
-  static RefreshStatistics statistics;
-  return statistics;
-}
-
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh) {
-  const auto start = std::chrono::steady_clock::now();
-  if (start - lastRefresh < kFrameInterval) return;
+  if (std::chrono::steady_clock::now() - lastRefresh < kFrameInterval) return;
   BusyWindows::AnswerWindowSystem();
   widget->repaint();
   lastRefresh = std::chrono::steady_clock::now();
-  ++ForcedRefreshStatistics().repaints;
-  ForcedRefreshStatistics().paintTime += lastRefresh - start;
 }
 
 TForm::TForm(std::string name, int left, int top)

@@ -82,13 +82,6 @@ class TForm : public QWidget {
 // progress display moves smoothly at that rate, and a long report spends
 // less of its time painting. While the windows are busy it answers the
 // window system first (BusyWindows).
-// Counts and times every repaint that is done, so painting can be measured.
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh);
-
-struct RefreshStatistics {
-  long repaints = 0;
-  std::chrono::nanoseconds paintTime{0};
-};
-RefreshStatistics& ForcedRefreshStatistics();
 
 }  // namespace zwirnel
