@@ -2,8 +2,9 @@
 # Checks the sources' format, that no two units include each other, and the
 # shell scripts with shellcheck; builds every test twice, plainly and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
-# and runs both builds' tests with CTest; runs the tests of the threaded code
-# under ThreadSanitizer; runs each fuzz target for 20 seconds.
+# and runs both builds' tests with CTest; checks every source file under
+# src/ with clang-tidy; runs the tests of the threaded code under
+# ThreadSanitizer; runs each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,6 +31,11 @@ for variant in plain sanitize; do
   echo "=== tests: $variant build"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+# The plain build's compile commands serve clang-tidy; -Wno-restrict is
+# GCC's alone.
+echo "=== clang-tidy: every source file under src/ as .clang-tidy says"
+run-clang-tidy -quiet -p build-test-plain -extra-arg=-Wno-unknown-warning-option "$PWD/src/.*\.cpp$"
 
 # The walk reads directories on a thread of its own, and content is
 # compared and files looked at on threads: the tests of the code that runs

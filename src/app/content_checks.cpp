@@ -1,17 +1,18 @@
 #include "content_checks.h"
 
 #include <new>
+#include <utility>
 #include <system_error>
 
 #include "compare/content_classes.h"
 
 namespace zwirnel {
 
-bool ContentChecks::Start(int firstLine, std::vector<std::string> paths) {
+bool ContentChecks::Start(int firstLine, const std::vector<std::string>& paths) {
   if (Running(firstLine)) return false;
   try {
     running_.emplace(firstLine,
-                     std::jthread([this, firstLine, paths](std::stop_token stop) { Check(firstLine, paths, stop); }));
+                     std::jthread([this, firstLine, paths](std::stop_token stop) { Check(firstLine, paths, std::move(stop)); }));
   } catch (const std::system_error&) {  // no thread to be had: the check runs here
     Check(firstLine, paths, std::stop_token());
   }

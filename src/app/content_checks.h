@@ -39,7 +39,7 @@ class ContentChecks : public QObject {
 
   bool Running(int firstLine) const { return running_.contains(firstLine); }
   // Starts checking the group's paths; false when it is being checked.
-  bool Start(int firstLine, std::vector<std::string> paths);
+  bool Start(int firstLine, const std::vector<std::string>& paths);
 
  private:
   struct Finished {

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 
 #include "about/ueber_fm.h"
@@ -51,7 +52,7 @@ class WindowClosing : public std::runtime_error {
 
 QAction* AddCommand(QMenu* menu, const char* caption, std::function<void()> handler) {
   QAction* action = menu->addAction(QString::fromUtf8(caption));
-  QObject::connect(action, &QAction::triggered, [handler] { Guarded(handler); });
+  QObject::connect(action, &QAction::triggered, [handler = std::move(handler)] { Guarded(handler); });
   return action;
 }
 
@@ -101,7 +102,7 @@ void TForm1::BuildMenu() {
 
 void TForm1::AddShortcut(const QKeySequence& keys, std::function<void()> handler) {
   auto* shortcut = new QShortcut(keys, this);
-  QObject::connect(shortcut, &QShortcut::activated, [handler] { Guarded(handler); });
+  QObject::connect(shortcut, &QShortcut::activated, [handler = std::move(handler)] { Guarded(handler); });
 }
 
 void TForm1::Beenden1Click() { close(); }
@@ -206,7 +207,7 @@ void TForm1::CompareContent(const ReportGroup& group) {
   for (int line = group.firstLine; line < group.firstLine + group.size; ++line) {
     paths.push_back(PathOfLine(line).value_or(""));
   }
-  contentChecks_.Start(group.firstLine, std::move(paths));
+  contentChecks_.Start(group.firstLine, paths);
 }
 
 // A check the system refused what it needs says so, and why.

@@ -271,6 +271,7 @@ void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<st
 
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop) {
   std::vector<Member> examined;
+  examined.reserve(paths.size());
   for (const std::string& path : paths) examined.push_back(Examine(path));
   ReadSmallOnesWhole(paths, examined, stop);
   // The members known equal, each set under its first member.

@@ -8,14 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <iterator>
 
 #include "platform/files/unique_fd.h"
 
 namespace zwirnel {
 
-OutputError::OutputError(int error) : std::runtime_error(std::strerror(error)), error_(error) {}
+OutputError::OutputError(int error) : std::runtime_error(std::system_category().message(error)), error_(error) {}
 
 void OutputSink::EndRecord() {
   complete_ = buffer_.size();

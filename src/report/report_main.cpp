@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -77,7 +76,7 @@ void Complain(const std::string& text) { std::fprintf(stderr, "zwirnel-report: %
 
 // Standard output refused the report; error is the errno value.
 int OutputFailed(int error) {
-  Complain(std::string("Ausgabe nicht schreibbar: ") + std::strerror(error));
+  Complain("Ausgabe nicht schreibbar: " + std::system_category().message(error));
   return kOutputFailed;
 }
 
@@ -89,7 +88,7 @@ std::string DesktopSourceListFile() {
 // A status line needs a terminal that understands the escape that clears a
 // line; it shares the terminal with the report when both go to one.
 StatusLine StatusLineOnStandardError() {
-  const char* terminal = std::getenv("TERM");
+  const char* terminal = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe): nothing sets the environment
   if (isatty(STDERR_FILENO) != 1 || terminal == nullptr || *terminal == '\0' || std::string_view(terminal) == "dumb") {
     return StatusLine::kNone;
   }
@@ -123,7 +122,7 @@ class Report {
       sourceNotSearched_ = sourceNotSearched_ || isSource;
       if (!isSource && !options_.verbose) return;
       view_.ClearStatusLine();
-      Complain("„" + DisplayText(path) + "“: " + std::strerror(error));
+      Complain("„" + DisplayText(path) + "“: " + std::system_category().message(error));
     };
   }
 
@@ -193,7 +192,8 @@ int PrintOnly(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace zwirnel;
-  std::setlocale(LC_CTYPE, "C.UTF-8");  // display widths of the status line
+  // The display widths of the status line; set before any thread starts.
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // NOLINT(concurrency-mt-unsafe)
   const ReportOptions options = ParseReportOptions(argc, argv);
   if (!options.usageError.empty()) {
     Complain(options.usageError);

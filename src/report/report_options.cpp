@@ -123,6 +123,7 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
   opterr = 0;
   optind = 0;
   int option = 0;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the options are read before any thread starts
   while (options.usageError.empty() && (option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1) {
     switch (option) {
       case '0': SetFormat(options, ReportFormat::kNullSeparated); break;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/files/file_system.h"
 #include "text.h"
@@ -33,14 +34,17 @@ std::string SourceListFileNameFor(const std::string& executablePath) {
 namespace {
 
 std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
+  const char* home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe): nothing sets the environment
   if (home != nullptr && *home != '\0') return home;
-  const passwd* user = getpwuid(getuid());
+  passwd entry{};
+  passwd* user = nullptr;
+  std::vector<char> strings(16384);
+  getpwuid_r(getuid(), &entry, strings.data(), strings.size(), &user);
   return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
 }
 
 std::string UserConfigFolder() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");  // NOLINT(concurrency-mt-unsafe): as above
   if (configHome != nullptr && configHome[0] == '/') return configHome;
   return HomeFolder() + "/.config";
 }

@@ -74,7 +74,7 @@ class BoundedQueue {
     {
       const std::lock_guard lock(mutex_);
       closed_ = true;
-      failure_ = failure;
+      failure_ = std::move(failure);
     }
     NotifyAll();
   }

@@ -52,7 +52,8 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
   std::vector<std::string> names;
   DIR* listing = opendir(folder.c_str());
   if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
+  // readdir is safe on a listing no other thread reads.
+  while (const dirent* entry = readdir(listing)) {  // NOLINT(concurrency-mt-unsafe)
     if (entry->d_name[0] == '.') continue;
     const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
     struct stat info {};

@@ -64,7 +64,10 @@ class FolderListing {
   void Read(const std::string& folder) {
     Entries entries;
     for (std::string& name : ListSubfolders(folder)) {
-      entries.emplace_back(ToQString(name), folder.ends_with('/') ? folder + name : folder + "/" + name);
+      std::string path = folder;
+      if (!path.ends_with('/')) path += '/';
+      path += name;
+      entries.emplace_back(ToQString(name), std::move(path));
     }
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });

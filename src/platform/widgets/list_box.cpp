@@ -17,6 +17,7 @@ std::string TListBox::Item(int index) const { return ItemBytes(item(index)); }
 
 std::vector<std::string> TListBox::Items() const {
   std::vector<std::string> items;
+  items.reserve(count());
   for (int i = 0; i < count(); ++i) items.push_back(Item(i));
   return items;
 }

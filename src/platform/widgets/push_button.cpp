@@ -1,5 +1,7 @@
 #include "push_button.h"
 
+#include <utility>
+
 #include "error_display.h"
 
 namespace zwirnel {
@@ -8,7 +10,7 @@ QPushButton* AddButton(QWidget* parent, const char* caption, QRect place, std::f
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setGeometry(place);
   button->setAutoDefault(true);
-  QObject::connect(button, &QPushButton::clicked, [onClick] { Guarded(onClick); });
+  QObject::connect(button, &QPushButton::clicked, [onClick = std::move(onClick)] { Guarded(onClick); });
   return button;
 }
 

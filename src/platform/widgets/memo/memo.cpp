@@ -110,8 +110,9 @@ void TMemo::OfferPrimarySelection() { OfferSelection(QClipboard::Selection); }
 
 void TMemo::OfferSelection(QClipboard::Mode mode) {
   if (!HasSelection()) return;
-  const auto [from, to] = Selection();
-  clipboard_.Offer(mode, [&lines = lines_, from, to] { return zwirnel::TextBetween(lines, from, to); });
+  clipboard_.Offer(mode, [&lines = lines_, selection = Selection()] {
+    return zwirnel::TextBetween(lines, selection.first, selection.second);
+  });
 }
 
 std::unique_ptr<QMenu> TMemo::CreateContextMenu() {

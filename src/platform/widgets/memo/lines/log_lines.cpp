@@ -13,7 +13,7 @@ namespace zwirnel {
 
 namespace {
 
-constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kBlockSize = size_t{64} * 1024;
 constexpr size_t kUnknown = static_cast<size_t>(-1);
 
 // The UTF-16 units of the character that starts with lead: a character
