@@ -1,8 +1,8 @@
 #include "content_checks.h"
 
 #include <new>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "compare/content_classes.h"
 
@@ -11,8 +11,9 @@ namespace zwirnel {
 bool ContentChecks::Start(int firstLine, const std::vector<std::string>& paths) {
   if (Running(firstLine)) return false;
   try {
-    running_.emplace(firstLine,
-                     std::jthread([this, firstLine, paths](std::stop_token stop) { Check(firstLine, paths, std::move(stop)); }));
+    running_.emplace(firstLine, std::jthread([this, firstLine, paths](std::stop_token stop) {
+                       Check(firstLine, paths, std::move(stop));
+                     }));
   } catch (const std::system_error&) {  // no thread to be had: the check runs here
     Check(firstLine, paths, std::stop_token());
   }

@@ -7,8 +7,8 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <algorithm>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "about/ueber_fm.h"
 #include "platform/files/file_facts.h"

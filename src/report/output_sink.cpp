@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 #include <iterator>
+#include <system_error>
 
 #include "platform/files/unique_fd.h"
 

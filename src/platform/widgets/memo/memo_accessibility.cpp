@@ -62,7 +62,8 @@ std::pair<int, int> MemoAccessible::UnitAt(int offset, QAccessible::TextBoundary
       break;
     case QAccessible::WordBoundary: std::tie(begin, end) = WordAround(*layout, point.column); break;
     case QAccessible::LineBoundary: {
-      const QTextLine row = layout->lineForTextPosition(std::min(point.column, static_cast<int>(layout->text().size())));
+      const QTextLine row =
+          layout->lineForTextPosition(std::min(point.column, static_cast<int>(layout->text().size())));
       if (!row.isValid() || row.lineNumber() + 1 == layout->lineCount()) {
         begin = row.isValid() ? row.textStart() : 0;
         end = static_cast<int>(layout->text().size()) + 1;
