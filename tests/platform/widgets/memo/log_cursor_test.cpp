@@ -16,6 +16,7 @@
 
 #include "platform/widgets/memo/log_geometry.h"
 #include "platform/widgets/memo/log_keys.h"
+#include "report_lines.h"
 
 namespace zwirnel {
 namespace {
@@ -28,23 +29,13 @@ QFont SmallFont() {
   return font;
 }
 
-// Report lines that wrap, after "/" as often as not, between short lines
-// and empty ones, a line with characters of two UTF-16 units and one that
-// wraps at spaces.
-std::vector<std::string> ReportLines() {
-  std::vector<std::string> lines{"", "  Zwirnelsuche", "Lade Quellenliste.",
-                                 "A\u0308rgerbericht \U0001F4C1 Ordner_1 und Ba\u0308r.txt",
-                                 "Durchsuche Verzeichnisse nach Dateien, eine nach der anderen, bis keine mehr bleibt "
-                                 "und alle gleichnamigen gefunden sind."};
-  for (int group = 0; group < 30; ++group) {
-    lines.push_back(" ");
-    lines.push_back("<--------- Gleichnamige Dateien gefunden.");
-    const std::string name = "bericht_" + std::to_string(group) + ".txt";
-    lines.push_back("0: /home/benutzer/Dokumente/Projekte/Archiv/Abteilung_Einkauf/" + name);
-    lines.push_back("1: /srv/freigabe/gemeinsam/sicherung/2026/dezember/woche_" + std::to_string(group % 5) + "/tag/" +
-                    name);
-  }
-  lines.push_back("Fertig.");
+// A report, with a line of characters of two UTF-16 units and one that
+// wraps at spaces among its first lines.
+std::vector<std::string> LinesToMoveIn() {
+  std::vector<std::string> lines = ReportLines(30);
+  lines.insert(lines.begin() + 3, {"A\u0308rgerbericht \U0001F4C1 Ordner_1 und Ba\u0308r.txt",
+                                   "Durchsuche Verzeichnisse nach Dateien, eine nach der anderen, bis keine mehr "
+                                   "bleibt und alle gleichnamigen gefunden sind."});
   return lines;
 }
 
@@ -158,7 +149,7 @@ TEST(LogCursor, KeysMoveCaretAndSelectionAsQtsTextCursorDoes) {
       {"left at a line's start goes to the line before", {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Left}}},
       {"right at a line's end goes to the next line", {{Qt::Key_Down}, {Qt::Key_End}, {Qt::Key_Right}}},
   };
-  const std::vector<std::string> lines = ReportLines();
+  const std::vector<std::string> lines = LinesToMoveIn();
   for (const Spec& spec : specs) {
     SCOPED_TRACE(spec.name);
     Log log(lines);
@@ -176,7 +167,7 @@ TEST(LogCursor, KeysMoveCaretAndSelectionAsQtsTextCursorDoes) {
 // first row at or below its height on screen; where the view cannot scroll
 // on, the caret goes to the first or the last row.
 TEST(LogCursor, PagesKeepTheCaretsHeightOnScreen) {
-  Log log(ReportLines());
+  Log log(LinesToMoveIn());
   const int rowsInView = log.geometry.VisibleRows();
   log.Press(Qt::Key_Down, Qt::NoModifier);
   log.Press(Qt::Key_Down, Qt::NoModifier);
@@ -201,7 +192,7 @@ TEST(LogCursor, PagesKeepTheCaretsHeightOnScreen) {
 }
 
 TEST(LogCursor, CtrlUpAndDownScrollARowAndLeaveTheCaret) {
-  Log log(ReportLines());
+  Log log(LinesToMoveIn());
   EXPECT_EQ(log.Press(Qt::Key_Down, Qt::ControlModifier), KeyOutcome::kViewScrolled);
   EXPECT_EQ(log.geometry.Top(), (RowPoint{1, 0}));
   EXPECT_EQ(log.cursor.Caret(), (TextPoint{0, 0}));
