@@ -134,6 +134,7 @@ class Report {
       try {
         RunSearch(
             view_, counters_, [this] { return Sources(); }, rules_);
+        view_.Finish();
       } catch (const Interrupted&) {
         status = kInterrupted;
       } catch (const OutputError&) {
@@ -154,7 +155,7 @@ class Report {
         status = kBadUsage;
         failure = error.what();
       }
-      view_.Finish();
+      view_.Abandon();
       view_.ClearStatusLine();
       out_.WriteCompleteRecords();
     } catch (const Interrupted&) {  // the reader of the output took no more in time

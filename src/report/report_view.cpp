@@ -3,10 +3,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <numeric>
+#include <utility>
 
-#include "compare/content_classes.h"
+#include "compare/groups_compared.h"
 #include "json_text.h"
 #include "platform/files/file_facts.h"
 #include "platform/text/display_text.h"
@@ -16,8 +18,8 @@ namespace zwirnel {
 
 namespace {
 
-// How many members' facts are looked up together, at most, unless one
-// group has more.
+// How many members' facts are looked up, or contents compared, together, at
+// most, unless one group has more.
 constexpr size_t kMembersLookedUpTogether = 256;
 constexpr auto kMinDrawInterval = std::chrono::milliseconds(50);
 constexpr char kClearLine[] = "\r\x1b[K";
@@ -50,83 +52,148 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::
       status_(status),
       statusLine_(statusLine),
       interrupted_(interrupted),
-      facts_(lookers) {
+      facts_(lookers),
+      comparisons_(lookers) {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
 }
 
 void ReportView::AppendLog(std::string_view line) {
   StopWhenInterrupted();
   if (format_ != ReportFormat::kLog) return;
-  if (content_ && memberLines_.size() < paths_.size()) return AppendMemberLine(line);
+  if (!content_) return AppendLine(line);
+  if (waitingLines_.size() < waitingPaths_.size()) return AppendMemberLine(line);
+  if (waitingPaths_.empty()) return AppendLine(line);
+  queued_.emplace_back(line);
+}
+
+void ReportView::AppendLine(std::string_view line) {
   AppendDisplayText(line, out_.Pending());
   out_.Append('\n');
   out_.EndRecord();
 }
 
-// With content compared, a group's lines wait for its last one; then each
-// gets its content's number, " (=0)", or " (?)" when it cannot be read.
+// With content compared, a group's lines wait until their contents are.
 void ReportView::AppendMemberLine(std::string_view line) {
-  memberLines_.emplace_back(line);
-  if (memberLines_.size() < groupSize_) return;
-  const std::vector<std::optional<uint32_t>> classes = ContentClassesOfGroup();
-  for (size_t member = 0; member < classes.size(); ++member) {
-    AppendDisplayText(memberLines_[member], out_.Pending());
-    out_.Append(classes[member] ? " (=" + std::to_string(*classes[member]) + ")\n" : std::string(" (?)\n"));
-  }
-  out_.EndRecord();
-  paths_.clear();
-  memberLines_.clear();
-}
-
-// With content compared, each path is followed by its content's number
-// (nothing when it cannot be read), each ended by a NUL.
-void ReportView::AppendNullSeparatedContent() {
-  const std::vector<std::optional<uint32_t>> classes = ContentClassesOfGroup();
-  for (size_t member = 0; member < classes.size(); ++member) {
-    out_.Append(paths_[member]);
-    out_.Append('\0');
-    if (classes[member]) out_.Append(std::to_string(*classes[member]));
-    out_.Append('\0');
-  }
-  out_.Append('\0');
-  out_.EndRecord();
-  paths_.clear();
+  waitingLines_.emplace_back(line);
+  if (waitingLines_.size() == groupStart_ + groupSize_) GroupEnded();
 }
 
 void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
   const bool last = number + 1 == groupSize;
-  if (content_ && format_ != ReportFormat::kJsonLines) {
-    if (number == 0) paths_.clear();
+  if (content_ || format_ == ReportFormat::kJsonLines) {
+    if (number == 0) groupStart_ = waitingPaths_.size();
     groupSize_ = groupSize;
-    paths_.emplace_back(path);
-    if (format_ == ReportFormat::kNullSeparated && last) AppendNullSeparatedContent();
+    waitingPaths_.emplace_back(path);
+    // In the log, the group ends with its last member's line.
+    if (last && format_ != ReportFormat::kLog) GroupEnded();
   } else if (format_ == ReportFormat::kNullSeparated) {
     out_.Append(path);
     out_.Append('\0');
     if (!last) return;
     out_.Append('\0');
     out_.EndRecord();
-  } else if (format_ == ReportFormat::kJsonLines) {
-    waitingPaths_.emplace_back(path);
-    if (!last) return;
-    waitingGroups_.push_back(groupSize);
-    // A group whose content is compared is read anyway, and waits for none.
-    if (content_ || waitingPaths_.size() >= kMembersLookedUpTogether) WriteWaitingGroups();
   }
 }
 
-// Members of a group the run did not end are neither looked up nor written.
+void ReportView::GroupEnded() {
+  waitingGroups_.push_back(groupSize_);
+  queued_.emplace_back(std::nullopt);
+  if (waitingPaths_.size() >= kMembersLookedUpTogether) WriteWaitingGroups();
+}
+
 void ReportView::Finish() {
-  waitingPaths_.resize(std::accumulate(waitingGroups_.begin(), waitingGroups_.end(), size_t{0}));
+  ForgetUnendedGroup();
   if (!waitingGroups_.empty()) WriteWaitingGroups();
+}
+
+// Members of a group the run did not end are neither looked up nor written.
+void ReportView::ForgetUnendedGroup() {
+  const size_t ended = std::accumulate(waitingGroups_.begin(), waitingGroups_.end(), size_t{0});
+  waitingPaths_.resize(ended);
+  waitingLines_.resize(std::min(waitingLines_.size(), ended));
+}
+
+// Contents are not compared once a run has failed or was stopped: only the
+// log's lines before the first group that waits for its contents are
+// written.
+void ReportView::Abandon() {
+  ForgetUnendedGroup();
+  if (!content_) return Finish();
+  for (const std::optional<std::string>& line : queued_) {
+    if (!line) break;
+    AppendLine(*line);
+  }
+  queued_.clear();
+  waitingPaths_.clear();
+  waitingLines_.clear();
+  waitingGroups_.clear();
+}
+
+// The groups that waited, and in the log the lines between them, in their
+// order. The content of each group is compared before any is written;
+// Ctrl+C meanwhile writes none of them.
+void ReportView::WriteWaitingGroups() {
+  const std::vector<std::string> paths = std::exchange(waitingPaths_, {});
+  const std::vector<std::string> lines = std::exchange(waitingLines_, {});
+  const std::vector<size_t> sizes = std::exchange(waitingGroups_, {});
+  const std::vector<std::optional<std::string>> queued = std::exchange(queued_, {});
+  std::vector<GroupClasses> compared;
+  if (content_) {
+    compared =
+        CompareGroups(comparisons_, paths, sizes, [this] { return interrupted_.load(std::memory_order_relaxed) != 0; });
+    StopWhenInterrupted();
+  }
+  if (format_ == ReportFormat::kJsonLines) return WriteJsonGroups(paths, sizes, compared);
+  size_t group = 0;
+  size_t first = 0;
+  for (const std::optional<std::string>& line : queued) {
+    if (line) {
+      AppendLine(*line);
+      continue;
+    }
+    const std::vector<std::optional<uint32_t>>& classes = compared[group].Classes();
+    if (format_ == ReportFormat::kLog) {
+      AppendLinesWithContent({lines.begin() + static_cast<std::ptrdiff_t>(first), sizes[group]}, classes);
+    } else {
+      AppendPathsWithContent({paths.begin() + static_cast<std::ptrdiff_t>(first), sizes[group]}, classes);
+    }
+    first += sizes[group++];
+  }
+}
+
+// Each member's line gets its content's number, " (=0)", or " (?)" when it
+// cannot be read.
+void ReportView::AppendLinesWithContent(std::span<const std::string> lines,
+                                        const std::vector<std::optional<uint32_t>>& classes) {
+  for (size_t member = 0; member < lines.size(); ++member) {
+    AppendDisplayText(lines[member], out_.Pending());
+    out_.Append(classes[member] ? " (=" + std::to_string(*classes[member]) + ")\n" : std::string(" (?)\n"));
+  }
+  out_.EndRecord();
+}
+
+// Each path is followed by its content's number (nothing when it cannot be
+// read), each ended by a NUL, and the group by one more.
+void ReportView::AppendPathsWithContent(std::span<const std::string> paths,
+                                        const std::vector<std::optional<uint32_t>>& classes) {
+  for (size_t member = 0; member < paths.size(); ++member) {
+    out_.Append(paths[member]);
+    out_.Append('\0');
+    if (classes[member]) out_.Append(std::to_string(*classes[member]));
+    out_.Append('\0');
+  }
+  out_.Append('\0');
+  out_.EndRecord();
 }
 
 // Each group's paths, sizes and times are gathered apart and written
 // together.
-void ReportView::WriteWaitingGroups() {
-  const std::vector<std::optional<FileFacts>> facts = facts_.Of(waitingPaths_);
+void ReportView::WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
+                                 const std::vector<GroupClasses>& compared) {
+  const std::vector<std::optional<FileFacts>> facts = facts_.Of(paths);
   size_t first = 0;
-  for (const size_t size : waitingGroups_) {
+  for (size_t group = 0; group < sizes.size(); ++group) {
+    const size_t size = sizes[group];
     record_.assign("{\"paths\": [");
     sizes_.clear();
     mtimes_.clear();
@@ -136,21 +203,15 @@ void ReportView::WriteWaitingGroups() {
         sizes_.append(", ");
         mtimes_.append(", ");
       }
-      AppendJsonString(waitingPaths_[member], record_);
+      AppendJsonString(paths[member], record_);
       AppendJsonFacts(facts[member]);
     }
     record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
-    if (content_) {
-      paths_.assign(waitingPaths_.begin() + static_cast<std::ptrdiff_t>(first),
-                    waitingPaths_.begin() + static_cast<std::ptrdiff_t>(first + size));
-      AppendJsonContent();
-    }
+    if (content_) AppendJsonContent(compared[group].Classes());
     out_.Append(record_.append("}\n"));
     out_.EndRecord();
     first += size;
   }
-  waitingPaths_.clear();
-  waitingGroups_.clear();
 }
 
 void ReportView::AppendJsonFacts(const std::optional<FileFacts>& facts) {
@@ -200,22 +261,13 @@ void ReportView::ClearStatusLine() {
 
 // Members with the same number have the same bytes; null for one that
 // cannot be read.
-void ReportView::AppendJsonContent() {
+void ReportView::AppendJsonContent(const std::vector<std::optional<uint32_t>>& classes) {
   record_.append(", \"content\": [");
-  const std::vector<std::optional<uint32_t>> classes = ContentClassesOfGroup();
   for (size_t member = 0; member < classes.size(); ++member) {
     if (member > 0) record_.append(", ");
     record_.append(classes[member] ? std::to_string(*classes[member]) : "null");
   }
   record_.append("]");
-}
-
-// Ctrl+C stops the comparison at the next read and ends the run.
-std::vector<std::optional<uint32_t>> ReportView::ContentClassesOfGroup() const {
-  std::vector<std::optional<uint32_t>> classes =
-      ContentClasses(paths_, [this] { return interrupted_.load(std::memory_order_relaxed) != 0; });
-  StopWhenInterrupted();
-  return classes;
 }
 
 }  // namespace zwirnel

@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "output_sink.h"
+#include "platform/files/batch_looks.h"
 #include "platform/files/facts_lookup.h"
 #include "search/search_view.h"
 
 namespace zwirnel {
+
+struct GroupClasses;
 
 // What zwirnel-report writes to standard output.
 enum class ReportFormat {
@@ -38,9 +42,11 @@ class ReportView : public SearchView {
  public:
   // With content, each group also tells which members have the same bytes:
   // in JSON as "content", in the log after each member's line, with -0 after
-  // each path.
-  // In JSON, the sizes and times of the members of up to 256 members' groups
-  // are looked up together, by up to lookers threads where a look is slow.
+  // each path. In JSON, the sizes and times of the members of up to 256
+  // members' groups are looked up together, and with content the contents
+  // of as many are compared together, by up to lookers threads where a look
+  // is slow; the groups, and in the log the lines between them, wait
+  // meanwhile.
   ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
              const std::atomic<int>& interrupted, size_t lookers = 1);
   ~ReportView() override { ClearStatusLine(); }
@@ -53,21 +59,30 @@ class ReportView : public SearchView {
 
   // Takes the status line off the terminal until the next refresh.
   void ClearStatusLine();
-  // Writes the whole groups that wait for their facts: at the end of a run,
-  // however it ended.
+  // Writes the whole groups that wait for their facts or contents, at the
+  // end of a run that went through.
   void Finish();
+  // What a run that failed or was stopped writes of what waits: the groups
+  // waiting for their facts; of those waiting for their contents nothing,
+  // nor the log's lines after the first of them.
+  void Abandon();
 
  private:
   void StopWhenInterrupted() const {
     if (interrupted_.load(std::memory_order_relaxed) != 0) throw Interrupted();
   }
   void DrawStatusLine();
-  void WriteWaitingGroups();
-  void AppendJsonFacts(const std::optional<FileFacts>& facts);
-  void AppendJsonContent();
-  std::vector<std::optional<uint32_t>> ContentClassesOfGroup() const;
+  void AppendLine(std::string_view line);
   void AppendMemberLine(std::string_view line);
-  void AppendNullSeparatedContent();
+  void GroupEnded();
+  void ForgetUnendedGroup();
+  void WriteWaitingGroups();
+  void AppendLinesWithContent(std::span<const std::string> lines, const std::vector<std::optional<uint32_t>>& classes);
+  void AppendPathsWithContent(std::span<const std::string> paths, const std::vector<std::optional<uint32_t>>& classes);
+  void WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
+                       const std::vector<GroupClasses>& compared);
+  void AppendJsonFacts(const std::optional<FileFacts>& facts);
+  void AppendJsonContent(const std::vector<std::optional<uint32_t>>& classes);
 
   OutputSink& out_;
   const ReportFormat format_;
@@ -80,13 +95,16 @@ class ReportView : public SearchView {
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;
   FactsLookup facts_;
-  std::vector<std::string> waitingPaths_;  // JSON groups' paths waiting for their facts
-  std::vector<size_t> waitingGroups_;      // and the sizes of those groups, in order
-  std::string sizes_;                      // a JSON group's sizes
-  std::string mtimes_;                     // and its modification times
-  std::vector<std::string> paths_;         // a group's paths, when their content is compared
-  std::vector<std::string> memberLines_;   // the report lines of a group whose content is compared
+  BatchLooks comparisons_;
+  std::vector<std::string> waitingPaths_;  // paths of groups waiting for their facts or contents
+  std::vector<std::string> waitingLines_;  // and in the log their members' lines
+  std::vector<size_t> waitingGroups_;      // the sizes of the whole groups among them, in order
+  // In the log, what waits in its order: a line, or (none) the next group.
+  std::vector<std::optional<std::string>> queued_;
+  size_t groupStart_ = 0;  // where the group being reported begins in waitingPaths_
   size_t groupSize_ = 0;
+  std::string sizes_;   // a JSON group's sizes
+  std::string mtimes_;  // and its modification times
 };
 
 // text cut to at most columns display columns, never inside a character;

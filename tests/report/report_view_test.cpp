@@ -7,8 +7,11 @@
 #include <clocale>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "compare/content_classes.h"
 #include "platform/files/file_facts.h"
 #include "report/json_text.h"
 #include "support/latency_mount.h"
@@ -103,6 +106,92 @@ TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
   EXPECT_EQ(Contents(log_), expected);
   EXPECT_GE(mount.MostAtOnce(), 4);
 #endif
+}
+
+// Reports one group as the search does: its heading lines, then each
+// member's path and line.
+void ReportGroup(ReportView& view, const std::vector<std::string>& paths) {
+  view.AppendLog(" ");
+  view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
+  for (size_t member = 0; member < paths.size(); ++member) {
+    view.GroupMember(static_cast<uint32_t>(member), static_cast<uint32_t>(paths.size()), paths[member]);
+    view.AppendLog(std::to_string(member) + ": " + paths[member]);
+  }
+}
+
+// With content compared, the groups of a file system that answers late are
+// compared many at once; the log is what comparing one group after another
+// gives, every group with its lines in their place.
+TEST_F(ReportViewTest, ContentOfManyGroupsIsComparedAtOnceAndKeepsTheOrder) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  testing::TempDir dir;
+  std::vector<std::vector<std::string> > groups;
+  for (int group = 0; group < 30; ++group) {
+    groups.emplace_back();
+    for (int member = 0; member <= group % 3 + 1; ++member) {
+      const std::string name = "d" + std::to_string(member) + "/n" + std::to_string(group) + ".txt";
+      dir.WriteFile("quelle/" + name, std::string(static_cast<size_t>(100 + member % 2), 'x'));
+      groups.back().push_back(name);
+    }
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  std::string expected = "Lade Quellenliste.\n";
+  {
+    ReportView view(out_, ReportFormat::kLog, true, status_, StatusLine::kNone, interrupted_, 8);
+    view.AppendLog("Lade Quellenliste.");
+    for (const std::vector<std::string>& group : groups) {
+      std::vector<std::string> near, far;
+      for (const std::string& name : group) {
+        near.push_back(dir / "quelle/" + name);
+        far.push_back(dir / "fern/" + name);
+      }
+      ReportGroup(view, far);
+      expected += " \n<--------- Gleichnamige Dateien gefunden.\n";
+      const std::vector<std::optional<uint32_t> > classes = ContentClasses(near);
+      for (size_t member = 0; member < far.size(); ++member) {
+        expected += std::to_string(member) + ": " + far[member] + " (=" + std::to_string(*classes[member]) + ")\n";
+      }
+    }
+    view.AppendLog("Fertig.");
+    expected += "Fertig.\n";
+    view.Finish();
+    out_.WriteCompleteRecords();
+  }
+  EXPECT_EQ(Contents(log_), expected);
+  EXPECT_GE(mount.MostAtOnce(), 4);
+#endif
+}
+
+// A run that fails or is stopped while groups wait for their contents
+// writes the lines before the first of them and nothing after: no group
+// without its numbers, and no line out of its place.
+TEST_F(ReportViewTest, AnAbandonedRunWritesNothingOfGroupsWaitingForTheirContents) {
+  testing::TempDir dir;
+  const std::vector<std::string> group{dir.WriteFile("a/x", "1"), dir.WriteFile("b/x", "1")};
+  const std::vector<ReportFormat> formats{ReportFormat::kLog, ReportFormat::kNullSeparated, ReportFormat::kJsonLines};
+  for (const ReportFormat format : formats) {
+    SCOPED_TRACE(static_cast<int>(format));
+    std::FILE* log = std::tmpfile();
+    OutputSink out(fileno(log));
+    {
+      ReportView view(out, format, true, status_, StatusLine::kNone, interrupted_);
+      view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
+      ReportGroup(view, group);
+      ReportGroup(view, group);
+      view.GroupMember(0, 2, group[0]);  // a group the run did not end
+      view.Abandon();
+      out.WriteCompleteRecords();
+    }
+    const char* expected =
+        format == ReportFormat::kLog
+            ? "Durchsuche Verzeichnisse nach Dateien.\n \n<--------- Gleichnamige Dateien gefunden.\n"
+            : "";
+    EXPECT_EQ(Contents(log), expected);
+    std::fclose(log);
+  }
 }
 
 TEST_F(ReportViewTest, ShowsNoStatusWhenTold) {

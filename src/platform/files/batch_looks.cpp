@@ -1,0 +1,69 @@
+#include "batch_looks.h"
+
+#include <system_error>
+
+namespace zwirnel {
+
+BatchLooks::BatchLooks(size_t threads, std::chrono::nanoseconds slowLook) : threads_(threads), slowLook_(slowLook) {}
+
+BatchLooks::~BatchLooks() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& helper : helpers_) helper.join();
+}
+
+// One look that takes long went further than memory.
+void BatchLooks::Run(size_t count, const std::function<void(size_t)>& look) {
+  if (count == 0) return;
+  const auto started = std::chrono::steady_clock::now();
+  look(0);
+  if (count == 1 || std::chrono::steady_clock::now() - started < slowLook_ || !StartHelpers()) {
+    for (size_t at = 1; at < count; ++at) look(at);
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  look_ = &look;
+  count_ = count;
+  next_ = finished_ = 1;
+  work_.notify_all();
+  while (RunNext(lock)) {
+  }
+  done_.wait(lock, [&] { return finished_ == count_; });
+  look_ = nullptr;
+}
+
+bool BatchLooks::StartHelpers() {
+  if (!helpersStarted_) {
+    helpersStarted_ = true;
+    try {
+      while (helpers_.size() + 1 < threads_) helpers_.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {  // fewer helpers, or none
+    }
+  }
+  return !helpers_.empty();
+}
+
+void BatchLooks::Help() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stopping_ || (look_ != nullptr && next_ < count_); });
+    if (stopping_) return;
+    RunNext(lock);
+  }
+}
+
+bool BatchLooks::RunNext(std::unique_lock<std::mutex>& lock) {
+  if (look_ == nullptr || next_ >= count_) return false;
+  const size_t at = next_++;
+  const std::function<void(size_t)>& look = *look_;
+  lock.unlock();
+  look(at);
+  lock.lock();
+  if (++finished_ == count_) done_.notify_all();
+  return true;
+}
+
+}  // namespace zwirnel
