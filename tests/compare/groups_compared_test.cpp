@@ -1,0 +1,76 @@
+#include "compare/groups_compared.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "compare/content_classes.h"
+#include "platform/files/exceptions.h"
+#include "support/descriptors_taken.h"
+#include "support/temp_dir.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::TempDir;
+
+// Groups of three small files, equal or not by turns, one after another.
+struct Groups {
+  explicit Groups(const TempDir& dir) {
+    for (int group = 0; group < 40; ++group) {
+      for (int member = 0; member < 3; ++member) {
+        const std::string bytes = "inhalt " + std::to_string(group % 2 == 0 ? 0 : member);
+        paths.push_back(dir.WriteFile(std::to_string(member) + "/n" + std::to_string(group), bytes));
+      }
+      sizes.push_back(3);
+    }
+  }
+  std::vector<std::optional<uint32_t>> OneAtATime(size_t group) const {
+    const auto first = paths.begin() + static_cast<std::ptrdiff_t>(group * 3);
+    return ContentClasses({first, first + 3});
+  }
+  std::vector<std::string> paths;
+  std::vector<size_t> sizes;
+};
+
+// Compared several at once, every group gets the classes it gets alone, in
+// the groups' order: also when one descriptor is all there is, so that the
+// groups compared at once take it from one another.
+TEST(CompareGroups, GivesEachGroupItsOwnClassesEvenWithOneDescriptorFree) {
+  TempDir dir;
+  const Groups groups(dir);
+  BatchLooks looks(4, std::chrono::nanoseconds(0));  // every batch is shared out
+  std::vector<GroupClasses> compared = CompareGroups(looks, groups.paths, groups.sizes);
+  ASSERT_EQ(compared.size(), groups.sizes.size());
+  for (size_t group = 0; group < compared.size(); ++group) {
+    EXPECT_EQ(compared[group].Classes(), groups.OneAtATime(group)) << group;
+  }
+  {
+    testing::DescriptorsTaken taken;
+    taken.LeaveOneFree();
+    compared = CompareGroups(looks, groups.paths, groups.sizes);
+  }
+  for (size_t group = 0; group < compared.size(); ++group) {
+    EXPECT_EQ(compared[group].Classes(), groups.OneAtATime(group)) << group;
+  }
+}
+
+// Without any descriptor each group holds the failure, raised when its
+// classes are taken.
+TEST(CompareGroups, WithoutADescriptorEachGroupRaisesTheFailure) {
+  TempDir dir;
+  const Groups groups(dir);
+  BatchLooks looks(4, std::chrono::nanoseconds(0));
+  std::vector<GroupClasses> compared;
+  {
+    testing::DescriptorsTaken taken;
+    compared = CompareGroups(looks, groups.paths, groups.sizes);
+  }
+  ASSERT_EQ(compared.size(), groups.sizes.size());
+  for (const GroupClasses& group : compared) EXPECT_THROW(group.Classes(), ResourcesExhausted);
+}
+
+}  // namespace
+}  // namespace zwirnel
