@@ -8,6 +8,14 @@
 
 namespace zwirnel {
 
+namespace {
+
+// How many members a check looks at at once where the file system answers
+// late, as many as the search lists directories at once.
+constexpr size_t kLooksAtOnce = 8;
+
+}  // namespace
+
 bool ContentChecks::Start(int firstLine, const std::vector<std::string>& paths) {
   if (Running(firstLine)) return false;
   try {
@@ -23,7 +31,9 @@ bool ContentChecks::Start(int firstLine, const std::vector<std::string>& paths) 
 void ContentChecks::Check(int firstLine, const std::vector<std::string>& paths, std::stop_token stop) {
   Finished finished{firstLine, {}, {}};
   try {
-    finished.classes = ContentClasses(paths, [&stop] { return stop.stop_requested(); });
+    BatchLooks looks(kLooksAtOnce);
+    finished.classes = ContentClasses(
+        paths, [&stop] { return stop.stop_requested(); }, &looks);
   } catch (const std::bad_alloc&) {
     finished.failure = "Nicht genug Speicher zum Vergleichen des Inhalts";
   } catch (const std::exception& error) {

@@ -44,6 +44,13 @@ using StopRequested = std::function<bool()>;
 
 bool Stopped(const StopRequested& stop) { return stop && stop(); }
 
+// Runs look for each of count items: through looks, several at once where
+// they wait, else one after another.
+void ForEach(BatchLooks* looks, size_t count, const std::function<void(size_t)>& look) {
+  if (looks != nullptr) return looks->Run(count, look);
+  for (size_t at = 0; at < count; ++at) look(at);
+}
+
 // A member as the file system told of it before it was read, and what was
 // learnt of it since.
 struct Member {
@@ -168,15 +175,11 @@ ResourcesExhausted NoDescriptorToCompare() {
   return ResourcesExhausted("Kein Dateideskriptor frei zum Vergleichen des Inhalts");
 }
 
-// Reads the members, by several threads at once when they are large enough
-// to be worth one: while one waits for the disk, another hashes. When the
-// system gives no more threads, or no descriptor for one of them, the
-// threads there are read on; what is left is read on this thread alone, one
-// file at a time, and only when even that finds no descriptor free is the
-// work given up, with ResourcesExhausted.
-std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::vector<std::string>& paths,
-                                 const std::vector<Member>& examined, bool whole, const StopRequested& stop) {
-  std::vector<Reading> readings(members.size());
+// Reads the members on this thread and, when worthThreads, on more threads
+// of their own, until one finds no descriptor free.
+void ReadByThreadsOfTheirOwn(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+                             const std::vector<Member>& examined, bool whole, const StopRequested& stop,
+                             bool worthThreads, std::vector<Reading>& readings) {
   std::atomic<size_t> next = 0;
   std::atomic<bool> shortOfDescriptors = false;
   const auto readOnward = [&] {
@@ -185,16 +188,34 @@ std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::
       if (readings[at].outcome == Outcome::kPending) shortOfDescriptors = true;
     }
   };
-  {
-    const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
-    std::vector<std::jthread> readers;
-    try {
-      for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
-        readers.emplace_back(readOnward);
-      }
-    } catch (const std::system_error&) {  // no more threads: those started and this one read on
+  std::vector<std::jthread> readers;
+  try {
+    for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
+      readers.emplace_back(readOnward);
     }
-    readOnward();
+  } catch (const std::system_error&) {  // no more threads: those started and this one read on
+  }
+  readOnward();
+}
+
+// Reads the members, by several threads at once when they are large enough
+// to be worth one: while one waits for the disk, another hashes; others
+// through looks, when there are any. When the system gives no more threads,
+// or no descriptor for one of them, the threads there are read on; what is
+// left is read on this thread alone, one file at a time, and only when even
+// that finds no descriptor free is the work given up, with
+// ResourcesExhausted.
+std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+                                 const std::vector<Member>& examined, bool whole, const StopRequested& stop,
+                                 BatchLooks* looks) {
+  std::vector<Reading> readings(members.size());
+  const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
+  if (worthThreads || looks == nullptr) {
+    ReadByThreadsOfTheirOwn(members, paths, examined, whole, stop, worthThreads, readings);
+  } else {
+    looks->Run(members.size(), [&](size_t at) {
+      readings[at] = ReadMember(paths[members[at]], examined[members[at]].info, whole, stop);
+    });
   }
   for (size_t at = 0; at < members.size(); ++at) {
     if (readings[at].outcome != Outcome::kPending) continue;
@@ -207,9 +228,9 @@ std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::
 // Reads the members whole: each gets the hash of all it held and its length,
 // or falls out as unreadable.
 void ReadWhole(const std::vector<size_t>& members, const std::vector<std::string>& paths, std::vector<Member>& examined,
-               const StopRequested& stop) {
+               const StopRequested& stop, BatchLooks* looks) {
   if (members.empty()) return;
-  const std::vector<Reading> readings = ReadMembers(members, paths, examined, true, stop);
+  const std::vector<Reading> readings = ReadMembers(members, paths, examined, true, stop, looks);
   for (size_t at = 0; at < members.size(); ++at) {
     Member& member = examined[members[at]];
     member.readable = readings[at].outcome == Outcome::kRead;
@@ -220,40 +241,49 @@ void ReadWhole(const std::vector<size_t>& members, const std::vector<std::string
 
 // Reads the members that report a small size whole, so that their length is
 // what they gave.
-void ReadSmallOnesWhole(const std::vector<std::string>& paths, std::vector<Member>& examined,
-                        const StopRequested& stop) {
+void ReadSmallOnesWhole(const std::vector<std::string>& paths, std::vector<Member>& examined, const StopRequested& stop,
+                        BatchLooks* looks) {
   std::vector<size_t> small;
   for (size_t member = 0; member < paths.size(); ++member) {
     if (examined[member].readable && examined[member].info.st_size <= kReadFirstSize) small.push_back(member);
   }
-  ReadWhole(small, paths, examined, stop);
+  ReadWhole(small, paths, examined, stop, looks);
 }
 
-// A member whose length no other member shares is not read, but it gets a
-// number only when it can be opened for reading.
-void CheckOpensForReading(const std::string& path, Member& member, const StopRequested& stop) {
-  if (member.whole) return;
-  if (Stopped(stop)) {
-    member.readable = false;
-    return;
+// Members whose length no other member shares are not read, but they get a
+// number only when they can be opened for reading.
+void CheckOpenForReading(const std::vector<size_t>& alone, const std::vector<std::string>& paths,
+                         std::vector<Member>& examined, const StopRequested& stop, BatchLooks* looks) {
+  std::vector<Outcome> opened(alone.size(), Outcome::kRead);
+  const auto open = [&](size_t at) {
+    Member& member = examined[alone[at]];
+    if (member.whole) return;
+    if (Stopped(stop)) {
+      opened[at] = Outcome::kUnreadable;
+      return;
+    }
+    UniqueFd fd(-1);
+    opened[at] = OpenExamined(paths[alone[at]], member.info, fd);
+  };
+  ForEach(looks, alone.size(), open);
+  for (size_t at = 0; at < alone.size(); ++at) {
+    if (opened[at] == Outcome::kPending) open(at);  // again, alone
+    if (opened[at] == Outcome::kPending) throw NoDescriptorToCompare();
+    examined[alone[at]].readable = opened[at] == Outcome::kRead;
   }
-  UniqueFd fd(-1);
-  const Outcome opened = OpenExamined(path, member.info, fd);
-  if (opened == Outcome::kPending) throw NoDescriptorToCompare();
-  member.readable = opened == Outcome::kRead;
 }
 
 // Reads whole those members of one length that can hold the same bytes as
 // another: all of them when some were read whole already, else those whose
 // first and last blocks match another's.
 void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<std::string>& paths,
-                        std::vector<Member>& examined, const StopRequested& stop) {
+                        std::vector<Member>& examined, const StopRequested& stop, BatchLooks* looks) {
   std::vector<size_t> unread;
   for (const size_t member : members) {
     if (!examined[member].whole) unread.push_back(member);
   }
-  if (unread.size() < members.size()) return ReadWhole(unread, paths, examined, stop);
-  const std::vector<Reading> edges = ReadMembers(members, paths, examined, false, stop);
+  if (unread.size() < members.size()) return ReadWhole(unread, paths, examined, stop, looks);
+  const std::vector<Reading> edges = ReadMembers(members, paths, examined, false, stop, looks);
   std::map<Hash, std::vector<size_t>> byEdges;
   for (size_t at = 0; at < members.size(); ++at) {
     if (edges[at].outcome == Outcome::kRead) {
@@ -263,17 +293,17 @@ void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<st
     }
   }
   for (const auto& [hash, alike] : byEdges) {
-    if (alike.size() > 1) ReadWhole(alike, paths, examined, stop);
+    if (alike.size() > 1) ReadWhole(alike, paths, examined, stop, looks);
   }
 }
 
 }  // namespace
 
-std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop) {
-  std::vector<Member> examined;
-  examined.reserve(paths.size());
-  for (const std::string& path : paths) examined.push_back(Examine(path));
-  ReadSmallOnesWhole(paths, examined, stop);
+std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop,
+                                                    BatchLooks* looks) {
+  std::vector<Member> examined(paths.size());
+  ForEach(looks, paths.size(), [&](size_t member) { examined[member] = Examine(paths[member]); });
+  ReadSmallOnesWhole(paths, examined, stop, looks);
   // The members known equal, each set under its first member.
   std::vector<size_t> sameAs(paths.size());
   for (size_t member = 0; member < paths.size(); ++member) sameAs[member] = member;
@@ -281,12 +311,14 @@ std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::strin
   for (size_t member = 0; member < paths.size(); ++member) {
     if (examined[member].readable) byLength[examined[member].length].push_back(member);
   }
+  std::vector<size_t> alone;
   for (const auto& [length, members] : byLength) {
-    if (members.size() < 2) {
-      CheckOpensForReading(paths[members.front()], examined[members.front()], stop);
-      continue;
-    }
-    ReadWhatCanBeEqual(members, paths, examined, stop);
+    if (members.size() < 2) alone.push_back(members.front());
+  }
+  CheckOpenForReading(alone, paths, examined, stop, looks);
+  for (const auto& [length, members] : byLength) {
+    if (members.size() < 2) continue;
+    ReadWhatCanBeEqual(members, paths, examined, stop, looks);
     std::map<Hash, size_t> firstWith;
     for (const size_t member : members) {
       if (examined[member].readable && examined[member].whole) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/batch_looks.h"
+
 namespace zwirnel {
 
 // Which members of a group of files hold the same bytes: for each path, the
@@ -33,7 +35,12 @@ namespace zwirnel {
 // Once stopRequested answers true (it is asked before each file and each
 // read, from the reading threads too), no more is read, and what has not
 // been compared by then counts as unreadable.
+//
+// With looks, the members are looked at, opened and read several at once
+// where that waits for the file system (on a network file system every
+// look is a round trip); looks must not be running a batch already.
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths,
-                                                    const std::function<bool()>& stopRequested = {});
+                                                    const std::function<bool()>& stopRequested = {},
+                                                    BatchLooks* looks = nullptr);
 
 }  // namespace zwirnel

@@ -9,6 +9,7 @@
 #include "compare/content_classes.h"
 #include "platform/files/exceptions.h"
 #include "support/descriptors_taken.h"
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 
 namespace zwirnel {
@@ -70,6 +71,29 @@ TEST(CompareGroups, WithoutADescriptorEachGroupRaisesTheFailure) {
   }
   ASSERT_EQ(compared.size(), groups.sizes.size());
   for (const GroupClasses& group : compared) EXPECT_THROW(group.Classes(), ResourcesExhausted);
+}
+
+// One group's members, looked at, opened and read through a file system
+// that answers every look late, are looked at several at once and get the
+// classes they get one at a time.
+TEST(ContentClasses, WithLooksAGroupsMembersAreLookedAtSeveralAtOnce) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  std::vector<std::string> near, far;
+  for (int member = 0; member < 12; ++member) {
+    const std::string name = "d" + std::to_string(member) + "/bericht.txt";
+    dir.WriteFile("quelle/" + name, std::string(static_cast<size_t>(10000 + member % 4 + (member % 3) * 100), 'x'));
+    near.push_back(dir / "quelle/" + name);
+    far.push_back(dir / "fern/" + name);
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  BatchLooks looks(8);
+  EXPECT_EQ(ContentClasses(far, {}, &looks), ContentClasses(near));
+  EXPECT_GE(mount.MostAtOnce(), 4);
+#endif
 }
 
 }  // namespace
