@@ -15,7 +15,6 @@ const WrappedLines& LogGeometry::Rows() const {
 void LogGeometry::Relayout(const QFont& font) {
   wrapped_.SetFont(font);
   top_.row = std::min(top_.row, Rows().RowsOf(top_.line) - 1);
-  UpdateRange();
 }
 
 void LogGeometry::UpdateRange() {

@@ -26,7 +26,8 @@ class LogGeometry {
 
   // The word-wrapped rows of the lines at the view's width now.
   const WrappedLines& Rows() const;
-  // Lays the rows out anew in a font, and for the view's size now.
+  // Lays the rows out anew in a font, and for the view's size now; the
+  // range follows with UpdateRange.
   void Relayout(const QFont& font);
   // Forgets what was laid out of the lines, after one of them changed.
   void Forget() { wrapped_.Forget(); }

@@ -26,7 +26,6 @@ void LogMouse::DoubleClick(QPoint at) {
 }
 
 bool LogMouse::DragTo(QPoint at, int viewHeight) {
-  if (!selecting_) return false;
   dragPoint_ = at;
   const int rowsOff = at.y() < 0 ? -1 : at.y() >= viewHeight ? 1 : 0;
   offView_ = rowsOff != 0;

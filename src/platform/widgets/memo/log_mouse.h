@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <chrono>
+#include <utility>
 
 #include "log_cursor.h"
 #include "log_geometry.h"
@@ -20,8 +21,10 @@ class LogMouse {
   // The left button pressed at a place in the view.
   void Press(QPoint at, bool extend);
   void DoubleClick(QPoint at);
-  // Follows a drag to a place in a view of a height: false when no drag is
-  // going on or the selection stayed as it was.
+  // Whether the button was pressed in the view and not yet let go.
+  bool Dragging() const { return selecting_; }
+  // Follows a drag to a place in a view of a height: false when the
+  // selection stayed as it was.
   bool DragTo(QPoint at, int viewHeight);
   // The button let go: whether it ended a drag.
   bool Release() { return std::exchange(selecting_, false); }

@@ -217,7 +217,9 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
   CaretMoved();
 }
 
-void TMemo::mouseMoveEvent(QMouseEvent* event) { DragTo(event->position().toPoint()); }
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+  if (mouse_.Dragging()) DragTo(event->position().toPoint());
+}
 
 // A drag above or below the view goes on scrolling on a timer while the
 // pointer stays there.

@@ -44,6 +44,7 @@ struct Log {
   explicit Log(const std::vector<std::string>& text) {
     for (const std::string& line : text) lines.Append(line);
     geometry.Relayout(SmallFont());
+    geometry.UpdateRange();
   }
   LogLines lines;
   LogGeometry geometry{lines, [] { return kViewSize; }};
