@@ -117,7 +117,6 @@ void ReportView::ForgetUnendedGroup() {
 // log's lines before the first group that waits for its contents are
 // written.
 void ReportView::Abandon() {
-  ForgetUnendedGroup();
   if (!content_) return Finish();
   for (const std::optional<std::string>& line : queued_) {
     if (!line) break;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -60,6 +61,22 @@ TEST_F(ReportViewTest, RewritesOneStatusLineAndClearsItAtTheEnd) {
   EXPECT_EQ(Contents(status_), "\r- 3 Verz. | 12 Dateien | Hinzu: a?b.txt\x1b[K\r\x1b[K");
 }
 
+// Groups of same-named files under dir's "quelle", of two to four members
+// each, their sizes as sizeOf gives them; each group's names below "quelle".
+std::vector<std::vector<std::string> > GroupsOfFiles(const testing::TempDir& dir, int count,
+                                                     const std::function<size_t(int group, int member)>& sizeOf) {
+  std::vector<std::vector<std::string> > groups;
+  for (int group = 0; group < count; ++group) {
+    groups.emplace_back();
+    for (int member = 0; member <= group % 3 + 1; ++member) {
+      const std::string name = "d" + std::to_string(member) + "/n" + std::to_string(group) + ".txt";
+      dir.WriteFile("quelle/" + name, std::string(sizeOf(group, member), 'x'));
+      groups.back().push_back(name);
+    }
+  }
+  return groups;
+}
+
 // JSON records are written in the groups' order with each member's facts;
 // through a file system that answers each look late, the looks of many
 // members are made at once. A group that had not ended when the run did is
@@ -69,15 +86,8 @@ TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
   GTEST_SKIP() << "built without the latency file system (libfuse3)";
 #else
   testing::TempDir dir;
-  std::vector<std::vector<std::string> > groups;
-  for (int group = 0; group < 40; ++group) {
-    groups.emplace_back();
-    for (int member = 0; member <= group % 3 + 1; ++member) {
-      const std::string name = "d" + std::to_string(member) + "/n" + std::to_string(group) + ".txt";
-      dir.WriteFile("quelle/" + name, std::string(static_cast<size_t>(group * 10 + member), 'x'));
-      groups.back().push_back(name);
-    }
-  }
+  const std::vector<std::vector<std::string> > groups =
+      GroupsOfFiles(dir, 40, [](int group, int member) { return static_cast<size_t>(group * 10 + member); });
   testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 2);
   if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
   std::string expected;
@@ -127,15 +137,8 @@ TEST_F(ReportViewTest, ContentOfManyGroupsIsComparedAtOnceAndKeepsTheOrder) {
   GTEST_SKIP() << "built without the latency file system (libfuse3)";
 #else
   testing::TempDir dir;
-  std::vector<std::vector<std::string> > groups;
-  for (int group = 0; group < 30; ++group) {
-    groups.emplace_back();
-    for (int member = 0; member <= group % 3 + 1; ++member) {
-      const std::string name = "d" + std::to_string(member) + "/n" + std::to_string(group) + ".txt";
-      dir.WriteFile("quelle/" + name, std::string(static_cast<size_t>(100 + member % 2), 'x'));
-      groups.back().push_back(name);
-    }
-  }
+  const std::vector<std::vector<std::string> > groups =
+      GroupsOfFiles(dir, 30, [](int, int member) { return static_cast<size_t>(100 + member % 2); });
   testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 2);
   if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
   std::string expected = "Lade Quellenliste.\n";
