@@ -1,19 +1,11 @@
-#include <gtest/gtest.h>
-
-#include "platform/widgets/widget_accessibility.h"
-
-namespace zwirnel {
-namespace {
-
 // The program tells Qt of its controls' accessibility at start-up; the
 // controls' tests do as it does.
-class WidgetAccessibilityInstalled : public ::testing::Environment {
- public:
-  void SetUp() override { InstallWidgetAccessibility(); }
-};
+#include "platform/widgets/widget_accessibility.h"
+#include "support/installed_at_start.h"
+
+namespace {
 
 [[maybe_unused]] const ::testing::Environment* const kInstalled =
-    ::testing::AddGlobalTestEnvironment(new WidgetAccessibilityInstalled);
+    ::testing::AddGlobalTestEnvironment(new zwirnel::testing::InstalledAtStart(&zwirnel::InstallWidgetAccessibility));
 
 }  // namespace
-}  // namespace zwirnel

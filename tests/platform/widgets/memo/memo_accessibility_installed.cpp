@@ -1,19 +1,11 @@
-#include <gtest/gtest.h>
-
-#include "platform/widgets/memo/memo_accessibility.h"
-
-namespace zwirnel {
-namespace {
-
 // The program tells Qt of the log's accessibility at start-up; the log's
 // tests do as it does.
-class MemoAccessibilityInstalled : public ::testing::Environment {
- public:
-  void SetUp() override { InstallMemoAccessibility(); }
-};
+#include "platform/widgets/memo/memo_accessibility.h"
+#include "support/installed_at_start.h"
+
+namespace {
 
 [[maybe_unused]] const ::testing::Environment* const kInstalled =
-    ::testing::AddGlobalTestEnvironment(new MemoAccessibilityInstalled);
+    ::testing::AddGlobalTestEnvironment(new zwirnel::testing::InstalledAtStart(&zwirnel::InstallMemoAccessibility));
 
 }  // namespace
-}  // namespace zwirnel
