@@ -302,7 +302,9 @@ void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<st
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop,
                                                     BatchLooks* looks) {
   std::vector<Member> examined(paths.size());
-  ForEach(looks, paths.size(), [&](size_t member) { examined[member] = Examine(paths[member]); });
+  ForEach(looks, paths.size(), [&](size_t member) {
+    if (!Stopped(stop)) examined[member] = Examine(paths[member]);  // else unreadable
+  });
   ReadSmallOnesWhole(paths, examined, stop, looks);
   // The members known equal, each set under its first member.
   std::vector<size_t> sameAs(paths.size());

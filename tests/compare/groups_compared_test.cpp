@@ -96,5 +96,28 @@ TEST(ContentClasses, WithLooksAGroupsMembersAreLookedAtSeveralAtOnce) {
 #endif
 }
 
+// Once the comparison is asked to stop, no file is looked at any more, not
+// even to learn its size: after Ctrl+C, a batch of groups on a far file
+// system ends at once instead of after a round trip for every member.
+TEST(CompareGroups, AStoppedComparisonLooksAtNoFile) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  const Groups groups(dir);
+  TempDir away;
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir.Path(), away / "fern", 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  std::vector<std::string> far;
+  for (const std::string& path : groups.paths) far.push_back(away / ("fern" + path.substr(dir.Path().size())));
+  BatchLooks looks(8);
+  const std::vector<GroupClasses> compared = CompareGroups(looks, far, groups.sizes, [] { return true; });
+  for (const GroupClasses& group : compared) {
+    EXPECT_EQ(group.Classes(), (std::vector<std::optional<uint32_t>>(3)));
+  }
+  EXPECT_LT(mount.Requests(), static_cast<long>(groups.sizes.size()));
+#endif
+}
+
 }  // namespace
 }  // namespace zwirnel

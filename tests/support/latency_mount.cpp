@@ -34,7 +34,7 @@ LatencyMount::LatencyMount(const std::string& program, const std::string& source
 
 LatencyMount::~LatencyMount() { Unmount(); }
 
-long LatencyMount::MostAtOnce() {
+long LatencyMount::Served(const std::string& what) {
   Unmount();
   for (int tries = 0; tries < 500 && !std::filesystem::exists(statsFile_); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -43,7 +43,7 @@ long LatencyMount::MostAtOnce() {
   std::string word;
   long value = -1;
   while (stats >> word >> value) {
-    if (word == "most-at-once") return value;
+    if (word == what) return value;
   }
   return -1;
 }

@@ -23,10 +23,15 @@ class LatencyMount {
 
   // Unmounts, and then the most directory requests the file system served
   // at once; -1 when it said nothing.
-  long MostAtOnce();
+  long MostAtOnce() { return Served("most-at-once"); }
+  // Unmounts, and then how many requests the file system served in all; -1
+  // when it said nothing.
+  long Requests() { return Served("requests"); }
 
  private:
   void Unmount();
+  // The figure the file system gave for what when it was unmounted.
+  long Served(const std::string& what);
 
   std::string mountPoint_;
   std::string statsFile_;
