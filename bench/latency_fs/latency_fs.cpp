@@ -3,12 +3,14 @@
 // open, directory read and look-up or stat, while it serves many requests
 // at once. The kernel caches nothing of it, so every walk pays the same.
 //
-//   latency_fs [--stats=FILE] SOURCE DELAY_MS MOUNTPOINT [FUSE OPTION]...
+//   latency_fs [--stats=FILE] [--coarse-times=SECONDS] SOURCE DELAY_MS MOUNTPOINT [FUSE OPTION]...
 //
 // It goes to the background once mounted; unmount it with "fusermount3 -u
 // MOUNTPOINT". With --stats, it writes on unmounting how many delayed
 // requests it served and the most it served at once, as "requests N\n
-// most-at-once M\n".
+// most-at-once M\n". With --coarse-times, every time it gives is cut down to
+// a whole multiple of SECONDS, as a file system with a coarse clock gives
+// them (FAT's ticks are two seconds).
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
@@ -34,6 +36,7 @@ namespace {
 std::string source;
 std::chrono::milliseconds delay{0};
 std::string statsFile;
+time_t coarseSeconds = 0;
 std::atomic<long> requests{0};
 std::atomic<long> atOnce{0};
 std::atomic<long> mostAtOnce{0};
@@ -69,9 +72,20 @@ void Destroy(void*) {
   if (std::fclose(out) == 0) std::rename(written.c_str(), statsFile.c_str());
 }
 
+void CutToTick(timespec& time) {
+  time.tv_sec -= time.tv_sec % coarseSeconds;
+  time.tv_nsec = 0;
+}
+
 int GetAttr(const char* path, struct stat* info, fuse_file_info*) {
   Delay();
-  return lstat(Mirrored(path).c_str(), info) == 0 ? 0 : -errno;
+  if (lstat(Mirrored(path).c_str(), info) != 0) return -errno;
+  if (coarseSeconds > 0) {
+    CutToTick(info->st_atim);
+    CutToTick(info->st_mtim);
+    CutToTick(info->st_ctim);
+  }
+  return 0;
 }
 
 int ReadLink(const char* path, char* buffer, size_t size) {
@@ -149,7 +163,8 @@ fuse_operations Operations() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: latency_fs [--stats=FILE] SOURCE DELAY_MS MOUNTPOINT [FUSE OPTION]...\n");
+  std::fprintf(stderr,
+               "usage: latency_fs [--stats=FILE] [--coarse-times=SECONDS] SOURCE DELAY_MS MOUNTPOINT [FUSE OPTION]...\n");
   return 2;
 }
 
@@ -159,6 +174,9 @@ int main(int argc, char** argv) {
   int next = 1;
   if (next < argc && std::string_view(argv[next]).starts_with("--stats=")) {
     statsFile = argv[next++] + std::strlen("--stats=");
+  }
+  if (next < argc && std::string_view(argv[next]).starts_with("--coarse-times=")) {
+    coarseSeconds = std::atol(argv[next++] + std::strlen("--coarse-times="));
   }
   if (argc - next < 3) return Usage();
   char* resolved = realpath(argv[next], nullptr);

@@ -121,7 +121,9 @@ void TForm1::Suchen1Click() {
   {
     const BusyWindows busy;
     try {
-      RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); });
+      ScanRules rules;
+      rules.listings = listings_;
+      RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); }, rules);
     } catch (const WindowClosing&) {
       closing = true;
     }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "platform/widgets/status_bar.h"
 #include "search/search_counters.h"
 #include "search/search_view.h"
+#include "walk/listing_memory.h"
 
 namespace zwirnel {
 
@@ -77,6 +79,9 @@ class TForm1 : public TForm, public SearchView {
   // Every group of every report in the log, in the order of their lines.
   std::vector<ReportGroup> groups_;
   std::unique_ptr<LogFind> logFind_;
+  // The directories' listings, kept from one search to the next, so that a
+  // search lists again only the directories that changed.
+  std::shared_ptr<ListingMemory> listings_ = std::make_shared<ListingMemory>();
   ContentChecks contentChecks_{[this](int firstLine, const ContentClassList& classes, const std::string& failure) {
     ShowContentClasses(firstLine, classes, failure);
   }};

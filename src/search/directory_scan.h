@@ -33,7 +33,8 @@ class DirectoryScan : private TreeVisitor {
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
-                            .whileWaiting = [&view] { view.StayResponsive(); }}) {}
+                            .whileWaiting = [&view] { view.StayResponsive(); },
+                            .listings = rules.listings}) {}
 
   // Adds every file below directory (with or without a trailing "/"; an
   // empty one is the root), depth first in listing order: a subdirectory's
@@ -47,13 +48,6 @@ class DirectoryScan : private TreeVisitor {
   void ScanDirectory(std::string directory);
 
  private:
-  struct IdentityHash {
-    size_t operator()(const DirectoryIdentity& identity) const {
-      return std::hash<uint64_t>{}(static_cast<uint64_t>(identity.inode) * 0x9E3779B97F4A7C15u ^
-                                   static_cast<uint64_t>(identity.device));
-    }
-  };
-
   // A directory on the current path: its number in the file list, and
   // whether its files are added.
   struct OpenDirectory {
@@ -76,7 +70,7 @@ class DirectoryScan : private TreeVisitor {
   const bool showsStatus_;
   TreeWalker walker_;
   std::vector<OpenDirectory> path_;
-  std::unordered_set<DirectoryIdentity, IdentityHash> entered_;
+  std::unordered_set<DirectoryIdentity, DirectoryIdentityHash> entered_;
   std::string statusText_;
 };
 

@@ -33,6 +33,13 @@ class FileList {
 
   size_t Count() const { return files_.size(); }
 
+  // The bytes that what the list holds needs at the least: its names,
+  // pieces and tables, without room to spare.
+  size_t BytesNeeded() const {
+    return names_.BytesStored() + directoryPieces_.BytesStored() + files_.size() * sizeof(Piece) +
+           directories_.size() * sizeof(Directory);
+  }
+
   // The name part of entry i: the file's name, without its directory.
   std::string_view Name(size_t i) const { return {files_[i].text, files_[i].length}; }
 

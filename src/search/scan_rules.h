@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace zwirnel {
+
+class ListingMemory;
 
 // Eight threads listing ahead made a search on a disk whose cache was
 // dropped about 1.4 times as fast as one thread did, and one on a file
@@ -32,6 +35,12 @@ struct ScanRules {
   // Told of every directory that could not be listed: its path, the errno
   // value that said why, and whether it was a source.
   std::function<void(std::string_view path, int error, bool isSource)> onNotListed;
+
+  // Listings kept from the searches before, served again where a directory
+  // did not change; the search keeps what it reads there. A search lets
+  // them go when they cost more than its own list of files (and a
+  // megabyte).
+  std::shared_ptr<ListingMemory> listings;
 };
 
 }  // namespace zwirnel

@@ -4,10 +4,15 @@
 #include "file_list.h"
 #include "name_matching.h"
 #include "progress_display.h"
+#include "walk/listing_memory.h"
 
 namespace zwirnel {
 
 namespace {
+
+// What kept listings may always cost, beyond what the search's list of
+// files cost: a small tree of many folders and few files still gains.
+constexpr size_t kListingsAlwaysKept = size_t{1} << 20;
 
 void ResetStatusBar(SearchView& view) {
   view.SetStatus(0, " Fertig.");
@@ -33,6 +38,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   }
   view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
   bool stopped = false;
+  if (rules.listings) rules.listings->BeginRound();
   try {
     DirectoryScan scan(files, groups, view, counters, progress, rules);
     for (const std::string& source : sources) scan.ScanDirectory(source);
@@ -40,6 +46,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     stopped = true;
     view.AppendLog("Suche abgebrochen: nicht alle Verzeichnisse durchsucht.");
   }
+  if (rules.listings) rules.listings->EndRound(!stopped, files.BytesNeeded() + kListingsAlwaysKept);
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
   groups.Finish();
   try {

@@ -17,6 +17,7 @@ char* StringArena::Reserve(size_t size) {
   }
   char* start = blocks_.back().get() + used_;
   used_ += size;
+  stored_ += size;
   return start;
 }
 

@@ -27,6 +27,9 @@ class StringArena {
   }
   const char* At(Place place) const { return blocks_[place.block].get() + place.offset; }
 
+  // The bytes of every string stored.
+  size_t BytesStored() const { return stored_; }
+
  private:
   struct FreeBlock {
     void operator()(char* block) const noexcept;
@@ -37,6 +40,7 @@ class StringArena {
   std::vector<std::unique_ptr<char[], FreeBlock>> blocks_;
   size_t used_ = 0;      // bytes used in the last block
   size_t capacity_ = 0;  // size of the last block
+  size_t stored_ = 0;
 };
 
 }  // namespace zwirnel

@@ -12,7 +12,7 @@ namespace zwirnel {
 
 namespace {
 
-enum class EntryKind { kFile, kDirectory, kLinkToDirectory };
+enum class EntryKind { kFile, kDirectory, kLinkToDirectory, kLinkToOther };
 
 bool IsDirectoryAt(int dirFd, const char* name, int flags) {
   struct stat info {};
@@ -28,7 +28,7 @@ EntryKind KindOfUnknown(int dirFd, const char* name) {
   struct stat info {};
   if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(info.st_mode)) return EntryKind::kDirectory;
-    if (S_ISLNK(info.st_mode) && IsDirectoryAt(dirFd, name, 0)) return EntryKind::kLinkToDirectory;
+    if (S_ISLNK(info.st_mode)) return IsDirectoryAt(dirFd, name, 0) ? EntryKind::kLinkToDirectory : EntryKind::kLinkToOther;
     return EntryKind::kFile;
   }
   const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -44,7 +44,7 @@ EntryKind KindOfUnknown(int dirFd, const char* name) {
 EntryKind KindOf(int dirFd, unsigned char type, const char* name) {
   switch (type) {
     case DT_DIR: return EntryKind::kDirectory;
-    case DT_LNK: return IsDirectoryAt(dirFd, name, 0) ? EntryKind::kLinkToDirectory : EntryKind::kFile;
+    case DT_LNK: return IsDirectoryAt(dirFd, name, 0) ? EntryKind::kLinkToDirectory : EntryKind::kLinkToOther;
     case DT_UNKNOWN: return KindOfUnknown(dirFd, name);
     default: return EntryKind::kFile;
   }
@@ -64,12 +64,14 @@ DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::st
   for (;;) {
     const ssize_t got = getdents64(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) contents.servableAgain = false;
     if (got <= 0) return contents;
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
       if (IsDotOrDotDot(entry->d_name) || (passOver && passOver(entry->d_name))) continue;
       const EntryKind kind = KindOf(fd, entry->d_type, entry->d_name);
+      if (kind == EntryKind::kLinkToDirectory || kind == EntryKind::kLinkToOther) contents.servableAgain = false;
       if (kind == EntryKind::kLinkToDirectory) continue;
       const std::string_view name(entry->d_name);
       contents.entries.push_back({static_cast<uint32_t>(contents.names.size()), static_cast<uint32_t>(name.size()),

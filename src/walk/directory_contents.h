@@ -21,6 +21,11 @@ struct DirectoryContents {
 
   std::string names;
   std::vector<Entry> entries;
+  // Whether the same listing holds for as long as the directory's times
+  // stay as they were: not when an entry was a symbolic link (a link to a
+  // directory is left out and any other stands as a file, so the listing
+  // depends on where it leads), nor when an error ended the listing early.
+  bool servableAgain = true;
 
   const char* NameOf(const Entry& entry) const { return names.data() + entry.nameStart; }
 };

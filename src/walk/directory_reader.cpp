@@ -67,7 +67,7 @@ class TreeReading {
   };
 
   TreeChunk Read(int fd) {
-    TreeChunk chunk = ListDirectory(fd, options_.passOver);
+    TreeChunk chunk = ListDirectory(fd, options_);
     if (chunk.kind != TreeChunk::Kind::kEntered) close(fd);
     return chunk;
   }

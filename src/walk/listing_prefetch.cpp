@@ -269,7 +269,7 @@ bool ListingPrefetch::Read(Pending& pending) {
   }
   try {
     const std::shared_ptr<const SharedDirectory> directory = Share(fd);
-    TreeChunk chunk = ListDirectory(fd, options_.passOver);
+    TreeChunk chunk = ListDirectory(fd, options_);
     if (chunk.kind == TreeChunk::Kind::kEntered && options_.oneFileSystem &&
         chunk.identity.device != pending.rootDevice) {
       chunk = ChunkOf(TreeChunk::Kind::kPassedOver);

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "listing_memory.h"
 
 namespace zwirnel {
 
@@ -18,12 +22,33 @@ int OpenSubdirectory(int parentFd, const char* name) {
   return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-TreeChunk ListDirectory(int fd, const std::function<bool(std::string_view)>& passOver) {
+namespace {
+
+// Serves the listing kept of a directory that did not change, and keeps
+// what is read of any other.
+TreeChunk ListRemembered(int fd, const WalkOptions& options, ListingMemory& listings) {
+  const std::optional<DirectoryLook> look = LookAtDirectory(fd);
+  if (!look) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
+  TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
+  chunk.identity = look->identity;
+  if (std::optional<DirectoryContents> kept = listings.Recall(*look)) {
+    chunk.contents = std::move(*kept);
+    return chunk;
+  }
+  chunk.contents = ReadDirectoryContents(fd, options.passOver);
+  listings.Keep(fd, *look, chunk.contents);
+  return chunk;
+}
+
+}  // namespace
+
+TreeChunk ListDirectory(int fd, const WalkOptions& options) {
+  if (options.listings) return ListRemembered(fd, options, *options.listings);
   struct stat info {};
   if (fstat(fd, &info) != 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
   chunk.identity = {info.st_dev, info.st_ino};
-  chunk.contents = ReadDirectoryContents(fd, passOver);
+  chunk.contents = ReadDirectoryContents(fd, options.passOver);
   return chunk;
 }
 

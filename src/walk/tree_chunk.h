@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cerrno>
-#include <functional>
-#include <string_view>
 
 #include "directory_contents.h"
 #include "directory_identity.h"
+#include "walk_options.h"
 
 namespace zwirnel {
 
@@ -35,8 +34,9 @@ int OpenSubdirectory(int parentFd, const char* name);
 inline bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The kEntered chunk of the directory open at fd, with its identity and
-// listing, or kNotListed when even its identity cannot be had. Leaves fd
-// open either way.
-TreeChunk ListDirectory(int fd, const std::function<bool(std::string_view)>& passOver);
+// listing (passing over what options.passOver names, served from
+// options.listings when kept there), or kNotListed when even its identity
+// cannot be had. Leaves fd open either way.
+TreeChunk ListDirectory(int fd, const WalkOptions& options);
 
 }  // namespace zwirnel

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace zwirnel {
+
+class ListingMemory;
 
 // The most threads that may list directories ahead of a walk.
 inline constexpr size_t kMostReadersAhead = 16;
@@ -41,6 +44,10 @@ struct WalkOptions {
   // slow disk or network keeps the walk waiting.
   std::function<void()> whileWaiting;
   std::chrono::milliseconds waitingInterval{100};
+  // Listings kept from earlier walks, served again where a directory did
+  // not change, and where the listings this walk reads are kept. Shared,
+  // since a reading side given up may still use it after the walk.
+  std::shared_ptr<ListingMemory> listings;
 };
 
 }  // namespace zwirnel

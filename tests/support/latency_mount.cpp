@@ -23,11 +23,12 @@ bool IsFuseMount(const std::string& path) {
 }  // namespace
 
 LatencyMount::LatencyMount(const std::string& program, const std::string& source, const std::string& mountPoint,
-                           int delayMilliseconds)
+                           int delayMilliseconds, int coarseSeconds)
     : mountPoint_(mountPoint), statsFile_(mountPoint + ".stats") {
   std::filesystem::create_directories(mountPoint);
   const CommandResult started =
-      RunCommand({program, "--stats=" + statsFile_, source, std::to_string(delayMilliseconds), mountPoint});
+      RunCommand({program, "--stats=" + statsFile_, "--coarse-times=" + std::to_string(coarseSeconds), source,
+                  std::to_string(delayMilliseconds), mountPoint});
   mounted_ = started.exitCode == 0 && IsFuseMount(mountPoint);
   if (!mounted_) why_ = "cannot mount a FUSE file system here: " + started.err;
 }

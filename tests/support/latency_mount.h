@@ -10,9 +10,10 @@ namespace zwirnel::testing {
 class LatencyMount {
  public:
   // Mounts source at mountPoint (which it creates) with the file system
-  // program, waiting delayMilliseconds on each directory request.
+  // program, waiting delayMilliseconds on each directory request; with
+  // coarseSeconds, every time it gives is cut down to a multiple of them.
   LatencyMount(const std::string& program, const std::string& source, const std::string& mountPoint,
-               int delayMilliseconds);
+               int delayMilliseconds, int coarseSeconds = 0);
   LatencyMount(const LatencyMount&) = delete;
   LatencyMount& operator=(const LatencyMount&) = delete;
   ~LatencyMount();

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "directory_contents.h"
+#include "directory_identity.h"
+
+namespace zwirnel {
+
+// What a look at an open directory saw, taken just before its listing is
+// read: anything that changes the listing afterwards changes its times.
+struct DirectoryLook {
+  DirectoryIdentity identity;
+  int64_t modified = 0;       // the directory's modification time, in nanoseconds
+  int64_t statusChanged = 0;  // its status change time (also set by a change of owner or permissions)
+  int64_t lookedAt = 0;       // this machine's real-time clock just before the look
+};
+
+// Looks at the directory open at fd, asking a network file system for its
+// current times rather than its cached ones; nullopt with errno set when it
+// cannot.
+std::optional<DirectoryLook> LookAtDirectory(int fd);
+
+// How far before its reading a directory's last change must lie for its
+// listing to be kept.
+struct ListingMargins {
+  std::chrono::nanoseconds local = std::chrono::seconds(2);
+  // Network and FUSE file systems, whose clock is a server's.
+  std::chrono::nanoseconds remote = std::chrono::seconds(10);
+};
+
+// Listings of directories kept from one walk to the next, so that a walk
+// lists again only the directories that changed. A listing is served again
+// only to a look that finds the directory with the very identity and times
+// it had when it was read, and only when those times lay far enough before
+// the reading that a change after it cannot have left them as they were: a
+// file system's clock advances in ticks (two seconds on FAT), and a network
+// server's clock may lag behind this machine's. A listing that depended on
+// where symbolic links lead is never kept, for a link's target may change
+// without its directory changing.
+//
+// Walks that share a memory must pass over the same names. It may be used
+// from several threads at once.
+//
+// The listings are kept by rounds (one search each): a round serves what
+// the rounds before kept and keeps what it reads or serves; a complete round
+// lets go of the rest, the directories it did not meet again.
+class ListingMemory {
+ public:
+  explicit ListingMemory(ListingMargins margins = {}) : margins_(margins) {}
+  ListingMemory(const ListingMemory&) = delete;
+  ListingMemory& operator=(const ListingMemory&) = delete;
+
+  // The listing kept for the directory that look saw, when nothing says it
+  // changed since.
+  std::optional<DirectoryContents> Recall(const DirectoryLook& look);
+
+  // Keeps the listing read of the directory open at fd after look, when it
+  // may be served again.
+  void Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents);
+
+  void BeginRound();
+  // Ends a round; a complete one lets go of the listings it did not meet.
+  // Everything kept is let go when it takes more than limit bytes.
+  void EndRound(bool complete, size_t limit);
+
+  // What the kept listings cost in memory, roughly, in bytes.
+  size_t BytesKept() const;
+  // How many listings were served again since the memory was made.
+  size_t ListingsRecalled() const;
+
+ private:
+  struct Kept {
+    int64_t modified;
+    int64_t statusChanged;
+    // Each entry's name followed by '/' for a directory and by '\0' for
+    // anything else; a name holds neither.
+    std::string entries;
+  };
+  using Listings = std::unordered_map<DirectoryIdentity, Kept, DirectoryIdentityHash>;
+
+  static size_t CostOf(const Kept& kept);
+  bool IsSettled(int fd, const DirectoryLook& look);
+  bool IsOnRemoteDevice(int fd, dev_t device);
+  void Drop(Listings& listings, Listings::iterator at);
+
+  const ListingMargins margins_;
+  mutable std::mutex mutex_;
+  Listings thisRound_;
+  Listings earlier_;  // kept by earlier rounds and not met again in this one
+  std::unordered_map<dev_t, bool> remote_;  // whether each device met is a network or FUSE file system
+  size_t bytesKept_ = 0;
+  size_t recalled_ = 0;
+};
+
+}  // namespace zwirnel

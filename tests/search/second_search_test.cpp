@@ -1,0 +1,313 @@
+// A search that serves the listings kept from the search before must give
+// exactly what a fresh program's search gives, whatever changed between them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recording_view.h"
+#include "search/search_run.h"
+#include "support/latency_mount.h"
+#include "support/temp_dir.h"
+#include "support/unprivileged.h"
+#include "walk/listing_memory.h"
+
+namespace zwirnel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingView;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+// Short margins, so that a tree made by a case is settled after a short
+// wait; local file systems stamp changes within a few milliseconds.
+constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
+
+// What a search shows: its log, the status fields, each text of field 0 and
+// the counters.
+struct Shown {
+  RecordingView view;
+  SearchCounters counters;
+
+  bool operator==(const Shown& other) const {
+    return view.log == other.view.log && view.fields == other.view.fields &&
+           view.field0History == other.view.field0History && counters.FileCount == other.counters.FileCount &&
+           counters.DirCount == other.counters.DirCount;
+  }
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) {
+  for (const std::string& line : shown.view.log) *out << "\n  " << line;
+  *out << "\n  files " << shown.counters.FileCount << ", directories " << shown.counters.DirCount;
+}
+
+std::unique_ptr<Shown> Searched(const Lines& sources, const std::shared_ptr<ListingMemory>& listings) {
+  auto shown = std::make_unique<Shown>();
+  ScanRules rules;
+  rules.listings = listings;
+  RunSearch(shown->view, shown->counters, [sources] { return sources; }, rules);
+  return shown;
+}
+
+// A tree with duplicates in several places, a quiet part that no case
+// touches, and a link to a file.
+void MakeTree(const TempDir& dir) {
+  dir.WriteFile("q/a/Bild.jpg");
+  dir.WriteFile("q/a/unter/bild.JPG");
+  dir.WriteFile("q/a/unter/tief/brief.txt");
+  dir.WriteFile("q/b/Brief.txt");
+  dir.WriteFile("q/b/notiz.md");
+  dir.WriteFile("q/ruhig/eins/Notiz.md");
+  dir.WriteFile("q/ruhig/zwei/lied.mp3");
+  dir.WriteFile("q/ruhig/zwei/drei/Lied.mp3");
+  dir.WriteFile("ziel/lied.mp3");
+  dir.MakeDir("ziel/ordner");
+  dir.MakeSymlink("../../ziel/lied.mp3", "q/links/zeiger");
+  dir.WriteFile("q/links/da.txt");
+  dir.WriteFile("andere/bild.jpg");
+}
+
+struct Change {
+  const char* name;
+  // Changes the tree and gives the sources of the second search.
+  std::function<Lines(const TempDir& dir)> make;
+};
+
+Lines JustQ(const TempDir& dir) { return {dir / "q"}; }
+
+const Change kChanges[] = {
+    {"nothing", JustQ},
+    {"a file added",
+     [](const TempDir& dir) {
+       dir.WriteFile("q/a/unter/tief/NOTIZ.MD");
+       return JustQ(dir);
+     }},
+    {"a file added and the folder's modification time set back, as an archiver does",
+     [](const TempDir& dir) {
+       const fs::file_time_type modified = fs::last_write_time(dir / "q/b");
+       dir.WriteFile("q/b/bild.jpg");
+       fs::last_write_time(dir / "q/b", modified);
+       return JustQ(dir);
+     }},
+    {"a file removed",
+     [](const TempDir& dir) {
+       fs::remove(dir / "q/a/unter/bild.JPG");
+       return JustQ(dir);
+     }},
+    {"a file renamed within its directory",
+     [](const TempDir& dir) {
+       fs::rename(dir / "q/b/notiz.md", dir / "q/b/anders.md");
+       return JustQ(dir);
+     }},
+    {"a directory renamed within its parent",
+     [](const TempDir& dir) {
+       fs::rename(dir / "q/a/unter", dir / "q/a/drunter");
+       return JustQ(dir);
+     }},
+    {"a directory moved into another",
+     [](const TempDir& dir) {
+       fs::rename(dir / "q/a/unter/tief", dir / "q/b/tief");
+       return JustQ(dir);
+     }},
+    {"a subdirectory swapped for a link to a directory",
+     [](const TempDir& dir) {
+       fs::rename(dir / "q/a/unter", dir / "weg");
+       dir.MakeSymlink("../../weg", "q/a/unter");
+       return JustQ(dir);
+     }},
+    {"a link swapped for a directory",
+     [](const TempDir& dir) {
+       fs::remove(dir / "q/links/zeiger");
+       dir.WriteFile("q/links/zeiger/lied.MP3");
+       return JustQ(dir);
+     }},
+    {"a link's target turned from a file into a directory",
+     [](const TempDir& dir) {
+       fs::remove(dir / "ziel/lied.mp3");
+       dir.MakeDir("ziel/lied.mp3");
+       return JustQ(dir);
+     }},
+    {"a file swapped for a directory of the same name",
+     [](const TempDir& dir) {
+       fs::remove(dir / "q/b/Brief.txt");
+       dir.WriteFile("q/b/Brief.txt/drin.txt");
+       return JustQ(dir);
+     }},
+    {"a subtree removed",
+     [](const TempDir& dir) {
+       fs::remove_all(dir / "q/a");
+       return JustQ(dir);
+     }},
+    {"a source added",
+     [](const TempDir& dir) {
+       return Lines{dir / "q", dir / "andere"};
+     }},
+    {"a source replaced by one inside it",
+     [](const TempDir& dir) {
+       return Lines{dir / "q/ruhig"};
+     }},
+};
+
+TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    TempDir dir;
+    MakeTree(dir);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+    Searched(JustQ(dir), listings);
+    const Lines sources = change.make(dir);
+    const size_t recalledBefore = listings->ListingsRecalled();
+    const auto second = Searched(sources, listings);
+    EXPECT_EQ(*second, *Searched(sources, nullptr));
+    EXPECT_GT(listings->ListingsRecalled(), recalledBefore) << "nothing was served again";
+  }
+}
+
+// The memory kept by a whole search stays under 50 bytes a file on a tree
+// of short names, and once part of the tree is gone, so is its part.
+TEST(SecondSearch, KeptListingsCostLittleAndGoWithTheirDirectories) {
+  TempDir dir;
+  for (int folder = 0; folder < 200; ++folder) {
+    for (int file = 0; file < 50; ++file) {
+      dir.WriteFile("q/ordner" + std::to_string(folder / 20) + "/unter" + std::to_string(folder) + "/IMG_" +
+                    std::to_string(1000 + file) + ".jpg");
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  Searched(JustQ(dir), listings);
+  const size_t kept = listings->BytesKept();
+  EXPECT_GT(kept, 10000u * 12);
+  EXPECT_LE(kept, 10000u * 50);
+  fs::remove_all(dir / "q/ordner0");
+  Searched(JustQ(dir), listings);
+  EXPECT_LT(listings->BytesKept(), kept - 20u * 50 * 12);
+}
+
+// A second search as user 65534, after a folder was closed to that user or
+// opened again: the memory never lists what the user may not list.
+void SearchTwiceAcrossAChangeOfPermissions(const std::string& root, mode_t before, mode_t after) {
+  if (setgid(testing::kNobody) != 0 || setuid(testing::kNobody) != 0) _exit(2);
+  if (chmod((root + "/zu").c_str(), before) != 0) _exit(3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  Searched({root}, listings);
+  if (chmod((root + "/zu").c_str(), after) != 0) _exit(3);
+  _exit(*Searched({root}, listings) == *Searched({root}, nullptr) ? 0 : 1);
+}
+
+TEST(SecondSearch, FollowsAFolderClosedAndOpenedToAnUnprivilegedUser) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir dir;
+  dir.WriteFile("zu/brief.txt");
+  dir.WriteFile("zu/innen/Brief.txt");
+  dir.WriteFile("offen/BRIEF.TXT");
+  testing::RunCommand({"chown", "-R", std::to_string(testing::kNobody), dir.Path()});
+  struct {
+    const char* name;
+    mode_t before;
+    mode_t after;
+  } specs[] = {{"closed", 0755, 0}, {"unreadable", 0755, 0311}, {"opened", 0, 0755}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_EXIT(SearchTwiceAcrossAChangeOfPermissions(dir.Path(), spec.before, spec.after),
+                ::testing::ExitedWithCode(0), "");
+  }
+}
+
+#ifdef ZWIRNEL_LATENCY_FS
+
+// A file system placed on a subdirectory between two searches shows its
+// own tree in the second, and the first tree again once it is gone.
+TEST(SecondSearch, FollowsAFileSystemMountedOnASubdirectoryAndUnmounted) {
+  TempDir dir;
+  MakeTree(dir);
+  dir.WriteFile("anderswo/Bild.JPG");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  Searched(JustQ(dir), listings);
+  {
+    testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "anderswo", dir / "q/ruhig/eins", 0);
+    if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+    const auto mounted = Searched(JustQ(dir), listings);
+    EXPECT_EQ(*mounted, *Searched(JustQ(dir), nullptr));
+    const std::string mountedFile = dir / "q/ruhig/eins/Bild.JPG";
+    EXPECT_TRUE(std::any_of(mounted->view.log.begin(), mounted->view.log.end(),
+                            [&](const std::string& line) { return line.ends_with(": " + mountedFile); }));
+  }
+  EXPECT_EQ(*Searched(JustQ(dir), listings), *Searched(JustQ(dir), nullptr));
+}
+
+// Waits until a new tick of a clock that counts in ticks of the given
+// seconds has just begun.
+void WaitForANewTick(int seconds) {
+  using std::chrono::system_clock;
+  const auto since = system_clock::now().time_since_epoch();
+  const auto tick = std::chrono::seconds(seconds);
+  std::this_thread::sleep_for(tick - since % tick + std::chrono::milliseconds(20));
+}
+
+// A file system whose times count in two-second ticks: a folder changed
+// twice within one tick, with a search between, keeps the times it had.
+// The second search must still see the second change, and a search once
+// the tick is past serves the listing again.
+TEST(SecondSearch, SeesAChangeMadeWithinTheTickOfTheListingBefore) {
+  TempDir dir;
+  dir.WriteFile("quelle/ordner/brief.txt");
+  dir.WriteFile("quelle/anderer/Brief.txt");
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "grob", 0, 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  const Lines sources{dir / "grob"};
+  struct {
+    const char* name;
+    ListingMargins margins;
+    bool seesTheSecondChange;
+  } specs[] = {
+      {"the memory's own margins", ListingMargins{}, true},
+      {"a margin of two ticks", {std::chrono::seconds(4), std::chrono::seconds(4)}, true},
+      // Shows that the file system's times are coarse indeed: without a
+      // margin, the listing read within the tick is served again.
+      {"no margin", {std::chrono::seconds(0), std::chrono::seconds(0)}, false},
+  };
+  int round = 0;
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    const auto listings = std::make_shared<ListingMemory>(spec.margins);
+    WaitForANewTick(2);
+    dir.WriteFile("quelle/ordner/erste" + std::to_string(round) + ".txt");
+    Searched(sources, listings);
+    dir.WriteFile("quelle/ordner/ZWEITE" + std::to_string(round) + ".txt");
+    dir.WriteFile("quelle/anderer/zweite" + std::to_string(round++) + ".txt");
+    const auto second = Searched(sources, listings);
+    EXPECT_EQ(*second == *Searched(sources, nullptr), spec.seesTheSecondChange);
+  }
+}
+
+TEST(SecondSearch, ServesAListingAgainOnceItsTickIsPast) {
+  TempDir dir;
+  dir.WriteFile("quelle/ordner/brief.txt");
+  dir.WriteFile("quelle/anderer/Brief.txt");
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "grob", 0, 2);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  const Lines sources{dir / "grob"};
+  const auto listings = std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(2), std::chrono::seconds(2)});
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // past the tick and the margin
+  Searched(sources, listings);
+  EXPECT_EQ(*Searched(sources, listings), *Searched(sources, nullptr));
+  EXPECT_EQ(listings->ListingsRecalled(), 3u);
+}
+
+#endif
+
+}  // namespace
+}  // namespace zwirnel
