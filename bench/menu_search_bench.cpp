@@ -5,7 +5,9 @@
 // memory.
 //   menu_search_bench TREE_DIR [SEARCHES]
 // With SEARCHES, the search runs that many times before the log is copied,
-// so that the log holds that many reports; the time given is the first's.
+// so that the log holds that many reports; the time given is the first's,
+// and the second's is given beside it (the window keeps the listings of the
+// directories from one search to the next).
 // Uses the offscreen platform unless QT_QPA_PLATFORM says otherwise. Writes
 // its own source list file beside itself and removes it afterwards.
 #include <QApplication>
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   PaintTimingApplication qtApplication(argc, argv);
   zwirnel::SaveStringListFile(zwirnel::SourceListFileName(), {argv[1]});
   double seconds = 0;
+  double secondSeconds = 0;
   int logLines = 0;
   long residentKiB = 0;
   double copySeconds = 0;
@@ -85,8 +88,10 @@ int main(int argc, char** argv) {
     seconds = SecondsSince(start);
     residentKiB = StatusKiB("VmRSS");
     for (int search = 1; search < searches; ++search) {
+      const auto again = std::chrono::steady_clock::now();
       zwirnel::Form1->Suchen1->trigger();
       QApplication::processEvents();
+      if (search == 1) secondSeconds = SecondsSince(again);
     }
     logLines = zwirnel::Form1->Memo1->Count();
 
@@ -105,6 +110,10 @@ int main(int argc, char** argv) {
   const double paintSeconds = std::chrono::duration<double>(qtApplication.paintTime).count();
   std::printf("search from the menu until the report shows: %.2f s, %d log lines\n", seconds, logLines);
   std::printf("resident memory after the search: %.1f MiB\n", residentKiB / 1024.0);
+  if (searches > 1) {
+    std::printf("second search from the menu: %.2f s, %.2f of the first\n", secondSeconds,
+                seconds > 0 ? secondSeconds / seconds : 0.0);
+  }
   std::printf("widgets painted:      %ld, %.3f s (%.1f %% of the search)\n", qtApplication.paints, paintSeconds,
               seconds > 0 ? 100.0 * paintSeconds / seconds : 0.0);
   std::printf("copying the whole log: %.3f s; pasting it: %.3f s, %.1f MiB; peak memory %.1f MiB, %.1f MiB before\n",

@@ -10,7 +10,10 @@
 # lines as there are files) and one where few do ("few"). On a warm cache,
 # each command, the menu search among them, runs RUNS times (default 5) in
 # turns with the others; the median counts. Peak memory is GNU time's
-# maximum resident set size, and the report goes to a pipe.
+# maximum resident set size, and the report goes to a pipe. The menu search
+# runs twice in one program: "menu" is the first search, "2nd" the second's
+# time against the first's (the window keeps the listings of unchanged
+# directories), "/report" the first against the command.
 #
 # Then the many-names tree of the largest size once more with the page cache
 # dropped before each run (as root only), and a tree of 20,000 files behind
@@ -38,15 +41,15 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf "%-6s %9s %8s | %8s %8s %8s %8s | %6s %6s %6s | %9s %6s | %8s %6s %9s %6s\n" shape files lines \
-  find fdfind bfs report /find /fd /bfs peak-MiB B/file menu /report menu-MiB /peak
+printf "%-6s %9s %8s | %8s %8s %8s %8s | %6s %6s %6s | %9s %6s | %8s %6s %6s %9s %6s\n" shape files lines \
+  find fdfind bfs report /find /fd /bfs peak-MiB B/file menu /report 2nd menu-MiB /peak
 for files in "${sizes[@]}"; do
   for shape in many few; do
     tree=/tmp/zwirnel-bench-$shape-$files
     [ -d "$tree" ] || build-bench/bench/make_tree "$tree" "$files" "$shape"
     find "$tree" -type f >/dev/null  # warm the cache
     : >/tmp/zwirnel-bench-find; : >/tmp/zwirnel-bench-fd; : >/tmp/zwirnel-bench-bfs; : >/tmp/zwirnel-bench-report; : >/tmp/zwirnel-bench-kb
-    : >/tmp/zwirnel-bench-menu; : >/tmp/zwirnel-bench-menu-mib
+    : >/tmp/zwirnel-bench-menu; : >/tmp/zwirnel-bench-menu-mib; : >/tmp/zwirnel-bench-menu-2nd
     for _ in $(seq "$runs"); do
       timed find "$tree" -type f | cut -d' ' -f1 >>/tmp/zwirnel-bench-find
       timed fdfind -u -t f . "$tree" | cut -d' ' -f1 >>/tmp/zwirnel-bench-fd
@@ -54,9 +57,10 @@ for files in "${sizes[@]}"; do
       read -r s kb < <(timed "$report" "$tree")
       echo "$s" >>/tmp/zwirnel-bench-report
       echo "$kb" >>/tmp/zwirnel-bench-kb
-      build-bench/bench/menu_search_bench "$tree" 2>/dev/null >/tmp/zwirnel-bench-menu-run
+      build-bench/bench/menu_search_bench "$tree" 2 2>/dev/null >/tmp/zwirnel-bench-menu-run
       awk '/until the report shows/ { print $(NF-4) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu
       awk '/resident memory after the search/ { print $(NF-1) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-mib
+      awk '/second search from the menu/ { print $(NF-3) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-2nd
     done
     count=$(find "$tree" -type f | wc -l)
     lines=$("$report" "$tree" | wc -l)
@@ -67,10 +71,11 @@ for files in "${sizes[@]}"; do
     kb=$(median </tmp/zwirnel-bench-kb)
     menu=$(median </tmp/zwirnel-bench-menu)
     menu_mib=$(median </tmp/zwirnel-bench-menu-mib)
+    second=$(median </tmp/zwirnel-bench-menu-2nd)
     awk -v shape="$shape" -v n="$count" -v lines="$lines" -v f="$f" -v d="$d" -v b="$b" -v r="$r" -v kb="$kb" \
-        -v m="$menu" -v mm="$menu_mib" 'BEGIN {
-      printf "%-6s %9d %8d | %7.2fs %7.2fs %7.2fs %7.2fs | %6.2f %6.2f %6.2f | %9.1f %6.0f | %7.2fs %6.2f %9.1f %6.2f\n",
-        shape, n, lines, f, d, b, r, r / f, r / d, r / b, kb / 1024, kb * 1024 / n, m, m / r, mm, mm * 1024 / kb
+        -v m="$menu" -v s2="$second" -v mm="$menu_mib" 'BEGIN {
+      printf "%-6s %9d %8d | %7.2fs %7.2fs %7.2fs %7.2fs | %6.2f %6.2f %6.2f | %9.1f %6.0f | %7.2fs %6.2f %6.2f %9.1f %6.2f\n",
+        shape, n, lines, f, d, b, r, r / f, r / d, r / b, kb / 1024, kb * 1024 / n, m, m / r, s2, mm, mm * 1024 / kb
     }'
   done
 done
@@ -111,6 +116,8 @@ mkdir -p "$mountpoint"
 if build-bench/bench/latency_fs/latency_fs "$source" 2 "$mountpoint" 2>/dev/null; then
   trap 'fusermount3 -u "$mountpoint"' EXIT
   race "20000 files, 2 ms away" "$mountpoint" nothing
+  build-bench/bench/menu_search_bench "$mountpoint" 2 2>/dev/null |
+    awk '/until the report shows/ { first = $(NF-4) } /second search/ { printf "menu search 2 ms away: %.2fs, the second %.2fs (%.2f of the first)\n", first, $(NF-5), $(NF-3) }'
 else
   echo "2 ms away: skipped, no FUSE file system can be mounted here"
 fi
