@@ -163,8 +163,9 @@ fuse_operations Operations() {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: latency_fs [--stats=FILE] [--coarse-times=SECONDS] SOURCE DELAY_MS MOUNTPOINT [FUSE OPTION]...\n");
+  std::fprintf(
+      stderr,
+      "usage: latency_fs [--stats=FILE] [--coarse-times=SECONDS] SOURCE DELAY_MS MOUNTPOINT [FUSE OPTION]...\n");
   return 2;
 }
 

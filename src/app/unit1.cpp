@@ -123,7 +123,8 @@ void TForm1::Suchen1Click() {
     try {
       ScanRules rules;
       rules.listings = listings_;
-      RunSearch(*this, Counters, [] { return LoadSourceList(SourceListFileName()); }, rules);
+      RunSearch(
+          *this, Counters, [] { return LoadSourceList(SourceListFileName()); }, rules);
     } catch (const WindowClosing&) {
       closing = true;
     }

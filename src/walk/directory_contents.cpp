@@ -28,7 +28,8 @@ EntryKind KindOfUnknown(int dirFd, const char* name) {
   struct stat info {};
   if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(info.st_mode)) return EntryKind::kDirectory;
-    if (S_ISLNK(info.st_mode)) return IsDirectoryAt(dirFd, name, 0) ? EntryKind::kLinkToDirectory : EntryKind::kLinkToOther;
+    if (S_ISLNK(info.st_mode))
+      return IsDirectoryAt(dirFd, name, 0) ? EntryKind::kLinkToDirectory : EntryKind::kLinkToOther;
     return EntryKind::kFile;
   }
   const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

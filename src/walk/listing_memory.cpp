@@ -34,8 +34,8 @@ bool IsRemote(int fd) {
   constexpr long kAfs = 0x5346414F;
   constexpr long kGfs2 = 0x01161970;
   constexpr long kOcfs2 = 0x7461636F;
-  constexpr long kRemote[] = {NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, kCifs, kSmb2, kFuse, kCeph,
-                              kNinep,          kAfs,            CODA_SUPER_MAGIC, kGfs2, kOcfs2};
+  constexpr long kRemote[] = {NFS_SUPER_MAGIC,  SMB_SUPER_MAGIC, kCifs, kSmb2, kFuse, kCeph, kNinep, kAfs,
+                              CODA_SUPER_MAGIC, kGfs2,           kOcfs2};
   struct statfs info {};
   if (fstatfs(fd, &info) != 0) return true;  // not known to be local: the larger margin
   const long type = static_cast<long>(info.f_type);
@@ -59,8 +59,7 @@ DirectoryContents Unpacked(const std::string& entries) {
   for (size_t at = 0; at < entries.size(); ++at) {
     const char mark = entries[at];
     if (mark != '/' && mark != '\0') continue;
-    contents.entries.push_back(
-        {static_cast<uint32_t>(start), static_cast<uint32_t>(at - start), mark == '/'});
+    contents.entries.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(at - start), mark == '/'});
     start = at + 1;
   }
   contents.names = entries;

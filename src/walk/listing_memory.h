@@ -93,7 +93,7 @@ class ListingMemory {
   const ListingMargins margins_;
   mutable std::mutex mutex_;
   Listings thisRound_;
-  Listings earlier_;  // kept by earlier rounds and not met again in this one
+  Listings earlier_;                        // kept by earlier rounds and not met again in this one
   std::unordered_map<dev_t, bool> remote_;  // whether each device met is a network or FUSE file system
   size_t bytesKept_ = 0;
   size_t recalled_ = 0;

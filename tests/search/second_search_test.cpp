@@ -54,7 +54,8 @@ std::unique_ptr<Shown> Searched(const Lines& sources, const std::shared_ptr<List
   auto shown = std::make_unique<Shown>();
   ScanRules rules;
   rules.listings = listings;
-  RunSearch(shown->view, shown->counters, [sources] { return sources; }, rules);
+  RunSearch(
+      shown->view, shown->counters, [sources] { return sources; }, rules);
   return shown;
 }
 
@@ -151,10 +152,7 @@ const Change kChanges[] = {
      [](const TempDir& dir) {
        return Lines{dir / "q", dir / "andere"};
      }},
-    {"a source replaced by one inside it",
-     [](const TempDir& dir) {
-       return Lines{dir / "q/ruhig"};
-     }},
+    {"a source replaced by one inside it", [](const TempDir& dir) { return Lines{dir / "q/ruhig"}; }},
 };
 
 TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
@@ -300,7 +298,8 @@ TEST(SecondSearch, ServesAListingAgainOnceItsTickIsPast) {
   testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "grob", 0, 2);
   if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
   const Lines sources{dir / "grob"};
-  const auto listings = std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(2), std::chrono::seconds(2)});
+  const auto listings =
+      std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(2), std::chrono::seconds(2)});
   std::this_thread::sleep_for(std::chrono::seconds(3));  // past the tick and the margin
   Searched(sources, listings);
   EXPECT_EQ(*Searched(sources, listings), *Searched(sources, nullptr));
