@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "address_catcher.h"
 #include "app/unit3.h"
@@ -195,6 +197,45 @@ TEST_F(MainWindow, SecondSearchFollowsTheFirst) {
   Form1->Suchen1->trigger();
   EXPECT_EQ(ReportLines(), (Lines{"Lade Quellenliste.", "Keine Verzeichnisquellen vorhanden.", "Lade Quellenliste.",
                                   "Keine Verzeichnisquellen vorhanden."}));
+}
+
+// The window keeps the folders' listings from one search to the next; a
+// second search after files came and went reports them as a first would.
+TEST_F(MainWindow, SecondSearchSeesTheFilesAddedAndRemovedSinceTheFirst) {
+  TempDir tree;
+  tree.WriteFile("c/daten/Bericht.doc");
+  tree.WriteFile("c/daten/alt.txt");
+  tree.WriteFile("d/backup/bericht.DOC");
+  tree.WriteFile("d/backup/ALT.txt");
+  WriteSourceList({tree / "c", tree / "d"});
+  // Folders unchanged for two seconds are the ones whose listings are kept.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  Form1->show();
+  Form1->Suchen1->trigger();
+  const size_t firstReport = ReportLines().size();
+  std::filesystem::remove(tree / "d/backup/ALT.txt");
+  tree.WriteFile("c/daten/notiz.txt");
+  tree.WriteFile("d/backup/Notiz.TXT");
+  Form1->Suchen1->trigger();
+  const Lines all = ReportLines();
+  Lines second(all.begin() + static_cast<std::ptrdiff_t>(firstReport), all.end());
+  Lines expected{"Lade Quellenliste.",
+                 "Durchsuche Verzeichnisse nach Dateien.",
+                 "Dateidoppel werden gesucht.",
+                 " ",
+                 "<--------- Gleichnamige Dateien gefunden.",
+                 "0: " + tree / "c/daten/Bericht.doc",
+                 "1: " + tree / "d/backup/bericht.DOC",
+                 " ",
+                 "<--------- Gleichnamige Dateien gefunden.",
+                 "0: " + tree / "c/daten/notiz.txt",
+                 "1: " + tree / "d/backup/Notiz.TXT",
+                 " ",
+                 "Fertig."};
+  std::sort(second.begin(), second.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(second, expected);
+  EXPECT_EQ(Form1->Counters.FileCount, 5);
 }
 
 TEST_F(MainWindow, UnreadableSourceListIsShownInTheErrorBoxAndTheProgramGoesOn) {
