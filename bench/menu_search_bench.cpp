@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,13 @@ long StatusKiB(const std::string& field) {
     if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
   }
   return 0;
+}
+
+// The processor time this thread has used.
+double ThreadSeconds() {
+  timespec used{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
   PaintTimingApplication qtApplication(argc, argv);
   zwirnel::SaveStringListFile(zwirnel::SourceListFileName(), {argv[1]});
   double seconds = 0;
+  double windowThreadSeconds = 0;
   double secondSeconds = 0;
   int logLines = 0;
   long residentKiB = 0;
@@ -83,9 +92,11 @@ int main(int argc, char** argv) {
     zwirnel::Form1->show();
     QApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
+    const double threadStart = ThreadSeconds();
     zwirnel::Form1->Suchen1->trigger();
     QApplication::processEvents();  // until the report shows in the window
     seconds = SecondsSince(start);
+    windowThreadSeconds = ThreadSeconds() - threadStart;
     residentKiB = StatusKiB("VmRSS");
     for (int search = 1; search < searches; ++search) {
       const auto again = std::chrono::steady_clock::now();
@@ -109,6 +120,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(zwirnel::SettingsFileName());
   const double paintSeconds = std::chrono::duration<double>(qtApplication.paintTime).count();
   std::printf("search from the menu until the report shows: %.2f s, %d log lines\n", seconds, logLines);
+  std::printf("the window's thread busy meanwhile: %.2f s\n", windowThreadSeconds);
   std::printf("resident memory after the search: %.1f MiB\n", residentKiB / 1024.0);
   if (searches > 1) {
     std::printf("second search from the menu: %.2f s, %.2f of the first\n", secondSeconds,

@@ -60,6 +60,7 @@ void TMemo::Flush() {
   if (!flushPending_) return;
   flushPending_ = false;
   lastFlush_ = std::chrono::steady_clock::now();
+  lines_.TakeCompressed();
   scrollBar_.UpdateRange();
   EnsureVisible(Caret());
   announcer_.TellLinesAdded();

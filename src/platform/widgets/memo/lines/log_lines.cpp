@@ -3,8 +3,6 @@
 #include <lz4.h>
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 
 #include "platform/text/display_text.h"
 #include "platform/text/text_decoding.h"
@@ -101,6 +99,7 @@ size_t LogLines::BlockUnits(int block) const {
 }
 
 void LogLines::Append(std::string_view bytes) {
+  if (packer_.HasDone()) TakeCompressed();
   shown_.clear();
   AppendDisplayText(bytes, shown_);
   open_.Add(shown_);
@@ -136,21 +135,45 @@ void LogLines::Clear() {
   blockUnits_.clear();
 }
 
+void LogLines::TakeCompressed() {
+  for (BlockPacker::Done& done : packer_.TakeDone()) {
+    if (done.block >= packed_.size() || !done.packed.bytes) continue;
+    PackedBlock& block = packed_[done.block];
+    if (block.ticket != done.ticket) continue;  // replaced or cleared meanwhile
+    block.bytes = std::move(done.packed.bytes);
+    block.packedSize = done.packed.packedSize;
+    block.waiting.reset();
+    block.ticket = 0;
+  }
+}
+
+// The packer takes the block's text when it can; otherwise it is compressed
+// here.
 void LogLines::Seal() {
-  packed_.push_back(Pack(open_.text, openFirstLine_));
+  auto text = std::make_shared<const std::string>(std::move(open_.text));
+  PackedBlock block;
+  block.ticket = ++lastTicket_;
+  if (packer_.Submit(packed_.size(), block.ticket, text)) {
+    block.size = static_cast<uint32_t>(text->size());
+    block.firstLine = openFirstLine_;
+    block.waiting = std::move(text);
+  } else {
+    block = Pack(*text, openFirstLine_);
+  }
+  packed_.push_back(std::move(block));
   open_.text.clear();
+  open_.text.reserve(kBlockSize);
   open_.starts.clear();
   openFirstLine_ = count_;
 }
 
 LogLines::PackedBlock LogLines::Pack(const std::string& text, int firstLine) {
-  const int size = static_cast<int>(text.size());
-  packing_.resize(static_cast<size_t>(LZ4_compressBound(size)));
-  const int packedSize = LZ4_compress_default(text.data(), packing_.data(), size, LZ4_compressBound(size));
-  if (packedSize <= 0) throw std::bad_alloc();
-  PackedBlock block{std::make_unique_for_overwrite<char[]>(static_cast<size_t>(packedSize)),
-                    static_cast<uint32_t>(packedSize), static_cast<uint32_t>(size), firstLine};
-  std::memcpy(block.bytes.get(), packing_.data(), static_cast<size_t>(packedSize));
+  CompressedText packed = Compress(text, packing_);
+  PackedBlock block;
+  block.bytes = std::move(packed.bytes);
+  block.packedSize = packed.packedSize;
+  block.size = packed.size;
+  block.firstLine = firstLine;
   return block;
 }
 
@@ -163,9 +186,13 @@ int LogLines::BlockOf(int line) const {
 LogLines::TextBlock& LogLines::Unpacked(int block) const {
   if (block == unpackedBlock_) return unpacked_;
   const PackedBlock& packed = packed_[static_cast<size_t>(block)];
-  unpacked_.text.resize(packed.size);
-  LZ4_decompress_safe(packed.bytes.get(), unpacked_.text.data(), static_cast<int>(packed.packedSize),
-                      static_cast<int>(packed.size));
+  if (packed.waiting) {
+    unpacked_.text = *packed.waiting;
+  } else {
+    unpacked_.text.resize(packed.size);
+    LZ4_decompress_safe(packed.bytes.get(), unpacked_.text.data(), static_cast<int>(packed.packedSize),
+                        static_cast<int>(packed.size));
+  }
   unpacked_.Index();
   unpackedBlock_ = block;
   return unpacked_;

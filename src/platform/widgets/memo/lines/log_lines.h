@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "block_packer.h"
+
 namespace zwirnel {
 
 // The lines of a log as the user sees them (DisplayText). Lines are
@@ -15,7 +17,9 @@ namespace zwirnel {
 // compressed with LZ4, which shrinks a report of paths to about a quarter,
 // and is unpacked again when one of its lines is read. So a log of a million
 // report lines costs a fraction of its text, and reading the lines in order
-// unpacks each block once.
+// unpacks each block once. A full block is compressed on a thread of its
+// own while the next one fills (a few blocks at most wait for it, read as
+// they are meanwhile), so adding lines costs little more than copying them.
 class LogLines {
  public:
   LogLines();
@@ -39,17 +43,22 @@ class LogLines {
 
   // Appends DisplayText(bytes) as a line.
   void Append(std::string_view bytes);
+  // Keeps the blocks compressed since lines were last added that way.
+  void TakeCompressed();
   // Replaces the text of line index with DisplayText(bytes).
   void Replace(int index, std::string_view bytes);
   void Clear();
 
  private:
-  // A full block: its lines, each followed by a line break, compressed.
+  // A full block: its lines, each followed by a line break, compressed, or
+  // as they are while they wait to be compressed.
   struct PackedBlock {
     std::unique_ptr<char[]> bytes;
     uint32_t packedSize = 0;
     uint32_t size = 0;
     int firstLine = 0;
+    std::shared_ptr<const std::string> waiting;
+    uint64_t ticket = 0;  // what the packer's answer for it carries; 0 once compressed here
   };
   // A block's lines as text, and where each line begins in it.
   struct TextBlock {
@@ -74,6 +83,8 @@ class LogLines {
   // The block's lines, unpacked into the one block kept unpacked.
   TextBlock& Unpacked(int block) const;
 
+  BlockPacker packer_;
+  uint64_t lastTicket_ = 0;
   std::vector<PackedBlock> packed_;
   TextBlock open_;  // the last block, not yet full
   int openFirstLine_ = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zwirnel {
@@ -75,6 +77,46 @@ TEST(LogLines, ReadsBackEveryLineOfALongLog) {
     const int other = index * 3571 % lines.Count();
     EXPECT_EQ(lines[index], expected[static_cast<size_t>(index)]);
     EXPECT_EQ(lines[other], expected[static_cast<size_t>(other)]);
+  }
+}
+
+// Full blocks are compressed on another thread while lines are added. A
+// line replaced, or a log cleared and filled anew, before the compressed
+// block comes back keeps what it was changed to: the late answer is
+// dropped.
+TEST(LogLines, ALineChangedWhileItsBlockIsCompressedStaysChanged) {
+  const auto lineOf = [](int number, const char* what) {
+    return std::to_string(number) + ": /srv/" + what + "/" + std::string(number % 40, 'y') + ".txt";
+  };
+  struct {
+    const char* name;
+    bool clear;
+  } specs[] = {{"a line replaced", false}, {"the log cleared and filled anew", true}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    LogLines lines;
+    std::vector<std::string> expected;
+    for (int number = 0; number < 6000; ++number) lines.Append(lineOf(number, "alt"));
+    if (spec.clear) {
+      lines.Clear();
+      for (int number = 0; number < 6000; ++number) {
+        expected.push_back(lineOf(number, "neu"));
+        lines.Append(expected.back());
+      }
+    } else {
+      for (int number = 0; number < 6000; ++number) expected.push_back(lineOf(number, "alt"));
+      expected[3] = "3: ersetzt";
+      lines.Replace(3, expected[3]);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the answers come back meanwhile
+    lines.TakeCompressed();
+    EXPECT_EQ(lines[5000], expected[5000]) << "a line of another block, read first";
+    ASSERT_EQ(lines.Count(), static_cast<int>(expected.size()));
+    for (int index = 0; index < lines.Count(); ++index) {
+      if (lines[index] == expected[static_cast<size_t>(index)]) continue;
+      ADD_FAILURE() << "line " << index << ": " << lines[index];
+      break;
+    }
   }
 }
 
