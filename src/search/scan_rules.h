@@ -38,8 +38,8 @@ struct ScanRules {
 
   // Listings kept from the searches before, served again where a directory
   // did not change; the search keeps what it reads there. A search lets
-  // them go when they cost more than its own list of files (and a
-  // megabyte).
+  // them go when they cost more than 50 bytes a file or more than its own
+  // list of files (beyond 64 KiB).
   std::shared_ptr<ListingMemory> listings;
 };
 

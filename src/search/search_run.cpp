@@ -1,5 +1,7 @@
 #include "search_run.h"
 
+#include <algorithm>
+
 #include "directory_scan.h"
 #include "file_list.h"
 #include "name_matching.h"
@@ -10,9 +12,15 @@ namespace zwirnel {
 
 namespace {
 
-// What kept listings may always cost, beyond what the search's list of
-// files cost: a small tree of many folders and few files still gains.
-constexpr size_t kListingsAlwaysKept = size_t{1} << 20;
+// What kept listings may cost: no more than 50 bytes a file, nor more than
+// the search's own list of files, beyond a little that a small tree of many
+// folders and few files may always keep.
+constexpr size_t kListingBytesAFile = 50;
+constexpr size_t kListingsAlwaysKept = size_t{64} << 10;
+
+size_t ListingsLimit(const FileList& files) {
+  return std::min(files.BytesNeeded(), kListingBytesAFile * files.Count()) + kListingsAlwaysKept;
+}
 
 void ResetStatusBar(SearchView& view) {
   view.SetStatus(0, " Fertig.");
@@ -46,7 +54,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     stopped = true;
     view.AppendLog("Suche abgebrochen: nicht alle Verzeichnisse durchsucht.");
   }
-  if (rules.listings) rules.listings->EndRound(!stopped, files.BytesNeeded() + kListingsAlwaysKept);
+  if (rules.listings) rules.listings->EndRound(!stopped, ListingsLimit(files));
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
   groups.Finish();
   try {

@@ -192,6 +192,21 @@ TEST(SecondSearch, KeptListingsCostLittleAndGoWithTheirDirectories) {
   EXPECT_LT(listings->BytesKept(), kept - 20u * 50 * 12);
 }
 
+// Folders of a single file each would cost more than 50 bytes a file:
+// nothing is kept of them.
+TEST(SecondSearch, KeepsNothingOfATreeOfFoldersWithAFileEach) {
+  TempDir dir;
+  for (int folder = 0; folder < 2000; ++folder) {
+    dir.WriteFile("q/o" + std::to_string(folder % 40) + "/u" + std::to_string(folder) + "/a.txt");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  Searched(JustQ(dir), listings);
+  EXPECT_EQ(listings->BytesKept(), 0u);
+  dir.WriteFile("q/o1/A.TXT");
+  EXPECT_EQ(*Searched(JustQ(dir), listings), *Searched(JustQ(dir), nullptr));
+}
+
 // A second search as user 65534, after a folder was closed to that user or
 // opened again: the memory never lists what the user may not list.
 void SearchTwiceAcrossAChangeOfPermissions(const std::string& root, mode_t before, mode_t after) {
