@@ -37,17 +37,18 @@ done
 echo "=== clang-tidy: every source file under src/ as .clang-tidy says"
 run-clang-tidy -quiet -p build-test-plain -extra-arg=-Wno-unknown-warning-option "$PWD/src/.*\.cpp$"
 
-# The walk reads directories on a thread of its own, and content is
-# compared and files looked at on threads: the tests of the code that runs
-# them (the walk, the content comparison, the file facts, the search,
-# zwirnel-report, and the main window's "Suchen" and "Inhalt vergleichen")
-# run once more under ThreadSanitizer.
+# The walk reads directories on a thread of its own, content is compared
+# and files looked at on threads, and the log compresses its blocks on one:
+# the tests of the code that runs them (the walk, the content comparison,
+# the file facts, the search, zwirnel-report, the log's lines, and the main
+# window's "Suchen" and "Inhalt vergleichen") run once more under
+# ThreadSanitizer.
 echo "=== tests: ThreadSanitizer build, the tests of the threaded code"
 dir=build-test-thread
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_THREAD_SANITIZE=ON -DZWIRNEL_BENCH=OFF -DZWIRNEL_WERROR=ON
-cmake --build "$dir" -j "$jobs" --target walk_test compare_test files_test search_test report_test app_test
+cmake --build "$dir" -j "$jobs" --target walk_test compare_test files_test search_test report_test log_lines_test app_test
 for program in walk/walk_test compare/compare_test platform/files/files_test search/search_test report/report_test \
-  app/app_test; do
+  platform/widgets/memo/lines/log_lines_test app/app_test; do
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
     "$dir/tests/$program"
 done
