@@ -135,10 +135,14 @@ void ListingMemory::Drop(Listings& listings, Listings::iterator at) {
 }
 
 // A listing is either this round's or an earlier one's, never both: a
-// recalled one moves over, and one kept anew replaces the earlier.
+// recalled one moves over, and one kept anew replaces the earlier. A device
+// number may stand for another file system by the next round (an unmounted
+// one's number goes to the next mount), so each round asks again which are
+// remote.
 void ListingMemory::BeginRound() {
   const std::lock_guard lock(mutex_);
   earlier_.merge(thisRound_);
+  remote_.clear();
 }
 
 void ListingMemory::EndRound(bool complete, size_t limit) {
