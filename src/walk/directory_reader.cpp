@@ -64,10 +64,21 @@ class TreeReading {
     size_t nextSubdirectory = 0;
     size_t nameStart = 0;  // the directory's name in names_
     size_t nameLength = 0;
+    bool recalled = false;  // its listing was served from the listings kept
   };
 
-  TreeChunk Read(int fd) {
-    TreeChunk chunk = ListDirectory(fd, options_);
+  // Reads the directory open at fd; one opened only to look at is given
+  // with its place, where it is opened again if it has to be read, and then
+  // room is made as for any open.
+  TreeChunk Read(int fd, DirectoryPlace lookedAt = {}) {
+    TreeChunk chunk = ListDirectory(fd, options_, lookedAt);
+    while (chunk.kind == TreeChunk::Kind::kNotListed && IsOutOfDescriptors(chunk.error)) {
+      if (!CloseShallowestBelow(frames_.size() - 1) && !(prefetch_ && prefetch_->LetGo())) {
+        close(fd);
+        throw EInOutError::FromErrno(chunk.error);
+      }
+      chunk = ListDirectory(fd, options_, lookedAt);
+    }
     if (chunk.kind != TreeChunk::Kind::kEntered) close(fd);
     return chunk;
   }
@@ -106,10 +117,10 @@ class TreeReading {
   }
 
   // Opens a subdirectory, telling the prefetch how long that took.
-  int OpenObserved(int parentFd, const std::string& name) {
-    if (!prefetch_) return OpenSubdirectory(parentFd, name.c_str());
+  int OpenObserved(int parentFd, const std::string& name, bool lookOnly) {
+    if (!prefetch_) return OpenSubdirectory(parentFd, name.c_str(), lookOnly);
     const auto started = std::chrono::steady_clock::now();
-    const int fd = OpenSubdirectory(parentFd, name.c_str());
+    const int fd = OpenSubdirectory(parentFd, name.c_str(), lookOnly);
     const int error = errno;
     prefetch_->Observe(std::chrono::steady_clock::now() - started);
     errno = error;
@@ -122,16 +133,22 @@ class TreeReading {
   void ReadAhead() {
     Frame& top = frames_.back();
     if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel && prefetch_->Worthwhile()) {
-      top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop());
+      top.tickets =
+          prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop(), top.recalled);
     }
   }
 
   // Reads the subdirectory name of the directory open at parentFd (-1 with
-  // errno set when it could not be had).
+  // errno set when it could not be had). In a directory whose listing was
+  // served from the listings kept, the subdirectories most likely did not
+  // change either: they are opened only to look at, until one has to be
+  // read after all.
   TreeChunk ReadSubdirectory(const std::string& name, int parentFd) {
-    const int fd = parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenObserved(parentFd, name); });
+    const bool lookOnly = frames_.back().recalled;
+    const int fd =
+        parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenObserved(parentFd, name, lookOnly); });
     if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
-    TreeChunk chunk = Read(fd);
+    TreeChunk chunk = lookOnly ? Read(fd, {parentFd, name.c_str()}) : Read(fd);
     if (chunk.kind != TreeChunk::Kind::kEntered) return chunk;
     if (options_.oneFileSystem && chunk.identity.device != frames_.front().identity.device) {
       close(fd);
@@ -145,6 +162,7 @@ class TreeReading {
     Frame frame;
     frame.fd = fd;
     frame.identity = entered.identity;
+    frame.recalled = entered.recalled;
     frame.subdirectories = SubdirectoryNames(entered.contents);
     frame.nameStart = names_.size();
     frame.nameLength = name.size();

@@ -30,6 +30,7 @@ struct ListingPrefetch::Pending {
   std::string name;
   dev_t rootDevice = 0;
   std::vector<uint32_t> place;  // where the directory comes in the walk
+  bool parentRecalled = false;  // opened only to look at, as the walk does in a recalled directory
   State state = State::kWaiting;
   Listing listing;
 };
@@ -69,7 +70,8 @@ ListingPrefetch::~ListingPrefetch() {
 }
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
-                                                            dev_t rootDevice, const std::vector<uint32_t>& place) {
+                                                            dev_t rootDevice, const std::vector<uint32_t>& place,
+                                                            bool recalled) {
   if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile()) return {};
   StartThreads();
   if (threads_.empty() || !descriptors_.TryTake()) return {};
@@ -78,7 +80,7 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
     descriptors_.Give();
     return {};
   }
-  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place);
+  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place, recalled);
   Queue(tickets);
   return tickets;
 }
@@ -162,8 +164,8 @@ std::shared_ptr<const ListingPrefetch::SharedDirectory> ListingPrefetch::Share(i
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
                                                                  const std::vector<std::string>& names,
-                                                                 dev_t rootDevice,
-                                                                 const std::vector<uint32_t>& place) const {
+                                                                 dev_t rootDevice, const std::vector<uint32_t>& place,
+                                                                 bool parentRecalled) const {
   std::vector<Ticket> tickets;
   if (place.size() >= kDeepestLevel) return tickets;
   const size_t count = std::min(names.size(), kMostTicketsADirectory);
@@ -173,6 +175,7 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shar
     pending->parent = parent;
     pending->name = names[index];
     pending->rootDevice = rootDevice;
+    pending->parentRecalled = parentRecalled;
     pending->place.reserve(place.size() + 1);
     pending->place = place;
     pending->place.push_back(index);
@@ -254,13 +257,16 @@ void ListingPrefetch::Serve() {
   }
 }
 
+// The parent stays open while a directory opened only to look at may have
+// to be opened there again to be read.
 bool ListingPrefetch::Read(Pending& pending) {
   std::shared_ptr<const SharedDirectory> parent = std::move(pending.parent);
+  const bool lookOnly = pending.parentRecalled;
   const auto openStarted = std::chrono::steady_clock::now();
-  const int fd = OpenSubdirectory(parent->fd, pending.name.c_str());
+  const int fd = OpenSubdirectory(parent->fd, pending.name.c_str(), lookOnly);
   const int error = errno;
   Observe(std::chrono::steady_clock::now() - openStarted);
-  parent.reset();
+  if (!lookOnly) parent.reset();
   if (fd < 0) {
     descriptors_.Give();
     if (IsOutOfDescriptors(error)) return false;
@@ -269,14 +275,16 @@ bool ListingPrefetch::Read(Pending& pending) {
   }
   try {
     const std::shared_ptr<const SharedDirectory> directory = Share(fd);
-    TreeChunk chunk = ListDirectory(fd, options_);
+    TreeChunk chunk =
+        lookOnly ? ListDirectory(fd, options_, {parent->fd, pending.name.c_str()}) : ListDirectory(fd, options_);
+    if (chunk.kind == TreeChunk::Kind::kNotListed && IsOutOfDescriptors(chunk.error)) return false;
     if (chunk.kind == TreeChunk::Kind::kEntered && options_.oneFileSystem &&
         chunk.identity.device != pending.rootDevice) {
       chunk = ChunkOf(TreeChunk::Kind::kPassedOver);
     }
     if (chunk.kind == TreeChunk::Kind::kEntered) {
       pending.listing.subdirectories =
-          TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice, pending.place);
+          TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice, pending.place, chunk.recalled);
     }
     pending.listing.chunk = std::move(chunk);
   } catch (...) {  // out of memory, or passOver raised: the walk reads it again itself

@@ -72,7 +72,7 @@ class ListingPrefetch {
   // on another device than rootDevice is passed over when
   // options.oneFileSystem is set.
   std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice,
-                            const std::vector<uint32_t>& place);
+                            const std::vector<uint32_t>& place, bool recalled = false);
 
   // The listing of the ticket's directory: read ahead, waited for while a
   // thread reads it, or read at once on the calling thread when no thread
@@ -116,7 +116,7 @@ class ListingPrefetch {
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
                                  const std::vector<std::string>& names, dev_t rootDevice,
-                                 const std::vector<uint32_t>& place) const;
+                                 const std::vector<uint32_t>& place, bool parentRecalled) const;
   void Queue(const std::vector<Ticket>& tickets);
   // Adds to waiting_, with the lock held.
   void AddWaiting(const std::vector<Ticket>& tickets);

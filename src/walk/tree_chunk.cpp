@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "listing_memory.h"
+#include "platform/files/unique_fd.h"
 
 namespace zwirnel {
 
@@ -18,32 +19,51 @@ TreeChunk ChunkOf(TreeChunk::Kind kind, int error) {
   return chunk;
 }
 
-int OpenSubdirectory(int parentFd, const char* name) {
-  return openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+int OpenSubdirectory(int parentFd, const char* name, bool lookOnly) {
+  return openat(parentFd, name, (lookOnly ? O_PATH : O_RDONLY) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 namespace {
 
+// The directory opened only to look at, opened again at its place to be
+// read; it must still be the directory looked at. -1 with errno set when it
+// cannot be had.
+int OpenedAgainToRead(DirectoryPlace lookedAt, const DirectoryIdentity& identity) {
+  UniqueFd readable(OpenSubdirectory(lookedAt.parentFd, lookedAt.name));
+  if (!readable) return -1;
+  struct stat info {};
+  if (fstat(readable.get(), &info) != 0 || DirectoryIdentity{info.st_dev, info.st_ino} != identity) {
+    errno = ENOENT;  // the directory looked at is gone from its place
+    return -1;
+  }
+  return readable.Release();
+}
+
 // Serves the listing kept of a directory that did not change, and keeps
 // what is read of any other.
-TreeChunk ListRemembered(int fd, const WalkOptions& options, ListingMemory& listings) {
+TreeChunk ListRemembered(int fd, const WalkOptions& options, ListingMemory& listings, DirectoryPlace lookedAt) {
   const std::optional<DirectoryLook> look = LookAtDirectory(fd);
   if (!look) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
   chunk.identity = look->identity;
   if (std::optional<DirectoryContents> kept = listings.Recall(*look)) {
     chunk.contents = std::move(*kept);
+    chunk.recalled = true;
     return chunk;
   }
-  chunk.contents = ReadDirectoryContents(fd, options.passOver);
-  listings.Keep(fd, *look, chunk.contents);
+  const bool lookedOnly = lookedAt.name != nullptr;
+  const UniqueFd reopened(lookedOnly ? OpenedAgainToRead(lookedAt, look->identity) : -1);
+  if (lookedOnly && !reopened) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
+  const int readable = lookedOnly ? reopened.get() : fd;
+  chunk.contents = ReadDirectoryContents(readable, options.passOver);
+  listings.Keep(readable, *look, chunk.contents);
   return chunk;
 }
 
 }  // namespace
 
-TreeChunk ListDirectory(int fd, const WalkOptions& options) {
-  if (options.listings) return ListRemembered(fd, options, *options.listings);
+TreeChunk ListDirectory(int fd, const WalkOptions& options, DirectoryPlace lookedAt) {
+  if (options.listings) return ListRemembered(fd, options, *options.listings, lookedAt);
   struct stat info {};
   if (fstat(fd, &info) != 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);

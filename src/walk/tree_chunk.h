@@ -23,20 +23,35 @@ struct TreeChunk {
   DirectoryIdentity identity;
   DirectoryContents contents;
   int error = 0;
+  // The listing was served from the listings kept (WalkOptions::listings).
+  bool recalled = false;
 };
 
 TreeChunk ChunkOf(TreeChunk::Kind kind, int error = 0);
 
 // Opens the subdirectory name of the directory open at parentFd, never
-// through a link; -1 with errno set when it cannot.
-int OpenSubdirectory(int parentFd, const char* name);
+// through a link; -1 with errno set when it cannot. Opened only to look at
+// (lookOnly), the descriptor serves to take the directory's times and to
+// open what lies in it, not to read it: that needs no permission to read,
+// and costs a network file system no request to open the directory.
+int OpenSubdirectory(int parentFd, const char* name, bool lookOnly = false);
+
+// Where a directory opened only to look at lies, so that it can be opened
+// again to be read.
+struct DirectoryPlace {
+  int parentFd = -1;
+  const char* name = nullptr;
+};
 
 inline bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The kEntered chunk of the directory open at fd, with its identity and
 // listing (passing over what options.passOver names, served from
 // options.listings when kept there), or kNotListed when even its identity
-// cannot be had. Leaves fd open either way.
-TreeChunk ListDirectory(int fd, const WalkOptions& options);
+// cannot be had. Leaves fd open either way. A directory opened only to look
+// at is given with its place; when its listing has to be read, it is opened
+// there again for the moment of the reading (one descriptor more), and a
+// shortage of descriptors then is told as kNotListed with EMFILE or ENFILE.
+TreeChunk ListDirectory(int fd, const WalkOptions& options, DirectoryPlace lookedAt = {});
 
 }  // namespace zwirnel

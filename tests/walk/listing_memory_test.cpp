@@ -1,12 +1,17 @@
 #include "walk/listing_memory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "support/deep_tree.h"
 #include "support/temp_dir.h"
 #include "walk/tree_walk.h"
 
@@ -18,13 +23,16 @@ using testing::TempDir;
 class CountingVisitor : public TreeVisitor {
  public:
   void SubdirectoryMet(std::string_view) override {}
-  void SubdirectoryNotListed(std::string_view, int) override {}
+  void SubdirectoryNotListed(std::string_view, int) override { ++notListed; }
   void DirectoryEntered(std::string_view, const DirectoryIdentity&) override {}
   void DirectoryLeft() override {}
   void FileMet(std::string_view) override { ++files; }
 
   int files = 0;
+  int notListed = 0;
 };
+
+constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
 
 // A tree of four directories (the root, a, a/b and c), made long enough
 // ago for short margins.
@@ -64,8 +72,7 @@ TEST_F(KeptTree, AWholeRoundLetsGoOfWhatItDidNotMeetAndAStoppedOneKeepsIt) {
   } specs[] = {{"the second round stopped", false, 4}, {"the second round whole", true, 2}};
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
-    listings_ =
-        std::make_shared<ListingMemory>(ListingMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
+    listings_ = std::make_shared<ListingMemory>(kShortMargins);
     EXPECT_EQ(WalkedRound("", true), 0u);
     EXPECT_EQ(WalkedRound("a", spec.secondComplete), 2u);
     EXPECT_EQ(WalkedRound("", true), spec.thirdServes);
@@ -78,6 +85,45 @@ TEST_F(KeptTree, ListingsThatCostMoreThanTheLimitAreLetGo) {
   EXPECT_EQ(WalkedRound("", true), 0u);
   EXPECT_GT(listings_->BytesKept(), 0u);
   EXPECT_EQ(WalkedRound("", true), 4u);
+}
+
+// Walks a chain of 300 directories twice with one memory, with at most 24
+// descriptors for the whole process and every other directory changed
+// between the walks: each changed one lies in a directory served from the
+// memory, is opened there only to look at, and has to be opened again to be
+// read. Exit 0 when the second walk hands over every file.
+void WalkTwiceWithFewDescriptors(const std::string& root, size_t readersAhead) {
+  const rlimit few{24, 24};
+  setrlimit(RLIMIT_NOFILE, &few);
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  WalkOptions options;
+  options.listings = listings;
+  options.readersAhead = readersAhead;
+  options.listAheadFrom = std::chrono::nanoseconds(0);
+  CountingVisitor first;
+  WalkTree(root, first, options);
+  std::string level = root;
+  for (int depth = 1; depth <= 300; ++depth) {
+    level += "/d";
+    if (depth % 2 == 0) continue;
+    const int fd = open((level + "/neu").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) _exit(3);
+    close(fd);
+  }
+  CountingVisitor second;
+  WalkTree(root, second, options);
+  std::fprintf(stderr, "%d files, %d recalled\n", second.files, static_cast<int>(listings->ListingsRecalled()));
+  _exit(second.files == 301 + 150 && second.notListed == 0 && listings->ListingsRecalled() >= 150 ? 0 : 1);
+}
+
+TEST(ListingMemory, ShortageOfDescriptorsWhileOpeningAgainLosesNothing) {
+  TempDir dir;
+  testing::MakeDirectoryChain(dir.Path(), 300, "d", "datei", testing::FilesAt::kEveryLevel);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const size_t readers : {0, 3}) {
+    SCOPED_TRACE(readers);
+    EXPECT_EXIT(WalkTwiceWithFewDescriptors(dir.Path(), readers), ::testing::ExitedWithCode(0), "451 files");
+  }
 }
 
 }  // namespace
