@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <iterator>
+#include <span>
 
 namespace zwirnel {
 
@@ -23,23 +23,38 @@ int64_t RealTimeNow() {
   return now.tv_sec * int64_t{1000000000} + now.tv_nsec;
 }
 
-// File systems whose times are a server's, or a program's that may take
+// File systems whose folders' times change with every change of their
+// entries, by this machine's clock.
+constexpr long kLocalTimes[] = {
+    EXT4_SUPER_MAGIC,      XFS_SUPER_MAGIC,      BTRFS_SUPER_MAGIC,         TMPFS_MAGIC,
+    RAMFS_MAGIC,           F2FS_SUPER_MAGIC,     MSDOS_SUPER_MAGIC,         EXFAT_SUPER_MAGIC,
+    OVERLAYFS_SUPER_MAGIC, SQUASHFS_MAGIC,       ISOFS_SUPER_MAGIC,         UDF_SUPER_MAGIC,
+    NILFS_SUPER_MAGIC,     REISERFS_SUPER_MAGIC, EROFS_SUPER_MAGIC_V1,      0x7366746E /* ntfs3 */,
+    0x2FC12FC1 /* zfs */,  0x3153464A /* jfs */, 0xCA451A4E /* bcachefs */, 0x482B /* hfsplus */};
+// And those whose times are a server's, or a FUSE program's that may take
 // them from anywhere.
-bool IsRemote(int fd) {
-  constexpr long kCifs = 0xFF534D42;
-  constexpr long kSmb2 = 0xFE534D42;
-  constexpr long kFuse = 0x65735546;
-  constexpr long kCeph = 0x00C36400;
-  constexpr long kNinep = 0x01021997;
-  constexpr long kAfs = 0x5346414F;
-  constexpr long kGfs2 = 0x01161970;
-  constexpr long kOcfs2 = 0x7461636F;
-  constexpr long kRemote[] = {NFS_SUPER_MAGIC,  SMB_SUPER_MAGIC, kCifs, kSmb2, kFuse, kCeph, kNinep, kAfs,
-                              CODA_SUPER_MAGIC, kGfs2,           kOcfs2};
+constexpr long kServersTimes[] = {NFS_SUPER_MAGIC,
+                                  SMB_SUPER_MAGIC,
+                                  CODA_SUPER_MAGIC,
+                                  0xFF534D42 /* cifs */,
+                                  0xFE534D42 /* smb2 */,
+                                  0x65735546 /* fuse */,
+                                  0x00C36400 /* ceph */,
+                                  0x01021997 /* 9p */,
+                                  0x5346414F /* afs */,
+                                  0x01161970 /* gfs2 */,
+                                  0x7461636F /* ocfs2 */};
+
+bool IsAmong(long type, std::span<const long> types) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+FolderTimes FolderTimesOf(int fd) {
   struct statfs info {};
-  if (fstatfs(fd, &info) != 0) return true;  // not known to be local: the larger margin
+  if (fstatfs(fd, &info) != 0) return FolderTimes::kUntracked;
   const long type = static_cast<long>(info.f_type);
-  return std::find(std::begin(kRemote), std::end(kRemote), type) != std::end(kRemote);
+  if (IsAmong(type, kLocalTimes)) return FolderTimes::kLocal;
+  return IsAmong(type, kServersTimes) ? FolderTimes::kServers : FolderTimes::kUntracked;
 }
 
 std::string Packed(const DirectoryContents& contents) {
@@ -110,23 +125,26 @@ void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryConte
   at->second = std::move(kept);
 }
 
-// Whether the directory's last change lay far enough before the look that
-// any change after the look gives it other times.
+// Whether the directory's times follow its entries, and its last change
+// lay far enough before the look that any change after the look gives it
+// other times.
 bool ListingMemory::IsSettled(int fd, const DirectoryLook& look) {
-  const int64_t margin = (IsOnRemoteDevice(fd, look.identity.device) ? margins_.remote : margins_.local).count();
+  const FolderTimes times = FolderTimesOn(fd, look.identity.device);
+  if (times == FolderTimes::kUntracked) return false;
+  const int64_t margin = (times == FolderTimes::kLocal ? margins_.local : margins_.remote).count();
   return std::max(look.modified, look.statusChanged) <= look.lookedAt - margin;
 }
 
 // Asks the file system once for each device, and not while others wait.
-bool ListingMemory::IsOnRemoteDevice(int fd, dev_t device) {
+FolderTimes ListingMemory::FolderTimesOn(int fd, dev_t device) {
   {
     const std::lock_guard lock(mutex_);
-    if (const auto known = remote_.find(device); known != remote_.end()) return known->second;
+    if (const auto known = folderTimes_.find(device); known != folderTimes_.end()) return known->second;
   }
-  const bool remote = IsRemote(fd);
+  const FolderTimes times = FolderTimesOf(fd);
   const std::lock_guard lock(mutex_);
-  remote_.emplace(device, remote);
-  return remote;
+  folderTimes_.emplace(device, times);
+  return times;
 }
 
 void ListingMemory::Drop(Listings& listings, Listings::iterator at) {
@@ -137,12 +155,12 @@ void ListingMemory::Drop(Listings& listings, Listings::iterator at) {
 // A listing is either this round's or an earlier one's, never both: a
 // recalled one moves over, and one kept anew replaces the earlier. A device
 // number may stand for another file system by the next round (an unmounted
-// one's number goes to the next mount), so each round asks again which are
-// remote.
+// one's number goes to the next mount), so each round asks again what each
+// one's times are.
 void ListingMemory::BeginRound() {
   const std::lock_guard lock(mutex_);
   earlier_.merge(thisRound_);
-  remote_.clear();
+  folderTimes_.clear();
 }
 
 void ListingMemory::EndRound(bool complete, size_t limit) {

@@ -35,15 +35,24 @@ struct ListingMargins {
   std::chrono::nanoseconds remote = std::chrono::seconds(10);
 };
 
+// How a file system's folders' times follow changes of their entries.
+enum class FolderTimes {
+  kLocal,      // set by this machine's clock at each change (disks, memory)
+  kServers,    // set by a file server's clock, or a FUSE program's
+  kUntracked,  // not known to change at all (the kernel's proc and sys, and any file system not known)
+};
+
 // Listings of directories kept from one walk to the next, so that a walk
 // lists again only the directories that changed. A listing is served again
 // only to a look that finds the directory with the very identity and times
 // it had when it was read, and only when those times lay far enough before
 // the reading that a change after it cannot have left them as they were: a
 // file system's clock advances in ticks (two seconds on FAT), and a network
-// server's clock may lag behind this machine's. A listing that depended on
-// where symbolic links lead is never kept, for a link's target may change
-// without its directory changing.
+// server's clock may lag behind this machine's. Nothing is kept of a file
+// system whose folders' times are not known to follow their entries (proc
+// and sys list what the kernel holds now, with times that stand still). A
+// listing that depended on where symbolic links lead is never kept, for a
+// link's target may change without its directory changing.
 //
 // Walks that share a memory must pass over the same names. It may be used
 // from several threads at once.
@@ -87,14 +96,14 @@ class ListingMemory {
 
   static size_t CostOf(const Kept& kept);
   bool IsSettled(int fd, const DirectoryLook& look);
-  bool IsOnRemoteDevice(int fd, dev_t device);
+  FolderTimes FolderTimesOn(int fd, dev_t device);
   void Drop(Listings& listings, Listings::iterator at);
 
   const ListingMargins margins_;
   mutable std::mutex mutex_;
   Listings thisRound_;
-  Listings earlier_;                        // kept by earlier rounds and not met again in this one
-  std::unordered_map<dev_t, bool> remote_;  // whether each device met is a network or FUSE file system
+  Listings earlier_;                                    // kept by earlier rounds and not met again in this one
+  std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
   size_t bytesKept_ = 0;
   size_t recalled_ = 0;
 };

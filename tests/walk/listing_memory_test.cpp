@@ -87,6 +87,23 @@ TEST_F(KeptTree, ListingsThatCostMoreThanTheLimitAreLetGo) {
   EXPECT_EQ(WalkedRound("", true), 4u);
 }
 
+// The kernel's own file systems list what it holds now, while their
+// folders keep the times they had: nothing of them is kept, even with no
+// margin at all.
+TEST(ListingMemory, KeepsNothingOfFileSystemsWhoseFoldersTimesStandStill) {
+  for (const char* root : {"/proc/sys/kernel", "/sys/kernel"}) {
+    SCOPED_TRACE(root);
+    const auto listings =
+        std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(0), std::chrono::seconds(0)});
+    WalkOptions options;
+    options.listings = listings;
+    CountingVisitor visitor;
+    if (WalkTree(root, visitor, options) != 0) continue;
+    EXPECT_GT(visitor.files, 0);
+    EXPECT_EQ(listings->BytesKept(), 0u);
+  }
+}
+
 // Walks a chain of 300 directories twice with one memory, with at most 24
 // descriptors for the whole process and every other directory changed
 // between the walks: each changed one lies in a directory served from the
