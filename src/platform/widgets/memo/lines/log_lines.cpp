@@ -148,17 +148,24 @@ void LogLines::TakeCompressed() {
 }
 
 // The packer takes the block's text when it can; otherwise it is compressed
-// here.
+// here. When that fails (out of memory), the lines stay in the open block as
+// they were; once the packer has the text, nothing can fail any more.
 void LogLines::Seal() {
-  auto text = std::make_shared<const std::string>(std::move(open_.text));
+  if (packed_.size() == packed_.capacity()) packed_.reserve(packed_.size() * 2 + 1);
+  const auto text = std::make_shared<std::string>(std::move(open_.text));
   PackedBlock block;
   block.ticket = ++lastTicket_;
-  if (packer_.Submit(packed_.size(), block.ticket, text)) {
-    block.size = static_cast<uint32_t>(text->size());
-    block.firstLine = openFirstLine_;
-    block.waiting = std::move(text);
-  } else {
-    block = Pack(*text, openFirstLine_);
+  try {
+    if (packer_.Submit(packed_.size(), block.ticket, text)) {
+      block.size = static_cast<uint32_t>(text->size());
+      block.firstLine = openFirstLine_;
+      block.waiting = text;
+    } else {
+      block = Pack(*text, openFirstLine_);
+    }
+  } catch (...) {
+    open_.text = std::move(*text);
+    throw;
   }
   packed_.push_back(std::move(block));
   open_.text.clear();
