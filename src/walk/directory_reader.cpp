@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files/io_error.h"
+#include "platform/files/unique_fd.h"
 
 namespace zwirnel {
 
@@ -71,15 +72,13 @@ class TreeReading {
   // with its place, where it is opened again if it has to be read, and then
   // room is made as for any open.
   TreeChunk Read(int fd, DirectoryPlace lookedAt = {}) {
+    UniqueFd held(fd);
     TreeChunk chunk = ListDirectory(fd, options_, lookedAt);
     while (chunk.kind == TreeChunk::Kind::kNotListed && IsOutOfDescriptors(chunk.error)) {
-      if (!CloseShallowestBelow(frames_.size() - 1) && !(prefetch_ && prefetch_->LetGo())) {
-        close(fd);
-        throw EInOutError::FromErrno(chunk.error);
-      }
+      MakeRoom(frames_.size() - 1, chunk.error);
       chunk = ListDirectory(fd, options_, lookedAt);
     }
-    if (chunk.kind != TreeChunk::Kind::kEntered) close(fd);
+    if (chunk.kind == TreeChunk::Kind::kEntered) held.Release();
     return chunk;
   }
 
@@ -210,9 +209,15 @@ class TreeReading {
     for (;;) {
       const int fd = openDirectory();
       if (fd >= 0 || !IsOutOfDescriptors(errno)) return fd;
-      const int error = errno;
-      if (!CloseShallowestBelow(keep) && !(prefetch_ && prefetch_->LetGo())) throw EInOutError::FromErrno(error);
+      MakeRoom(keep, errno);
     }
+  }
+
+  // Frees a descriptor after the system ran out of them (error): closes
+  // the open directory nearest the root below frame keep, or else has the
+  // prefetch let go of its own; raises EInOutError when neither can.
+  void MakeRoom(size_t keep, int error) {
+    if (!CloseShallowestBelow(keep) && !(prefetch_ && prefetch_->LetGo())) throw EInOutError::FromErrno(error);
   }
 
   // The descriptor of the current directory. When it had to close, it is
