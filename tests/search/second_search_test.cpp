@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,77 +78,52 @@ void MakeTree(const TempDir& dir) {
   dir.WriteFile("andere/bild.jpg");
 }
 
-struct Change {
-  const char* name;
-  // Changes the tree and gives the sources of the second search.
-  std::function<Lines(const TempDir& dir)> make;
-};
-
 Lines JustQ(const TempDir& dir) { return {dir / "q"}; }
 
+struct Change {
+  const char* name;
+  std::function<void(const TempDir& dir)> make;
+  // The sources of the second search.
+  std::function<Lines(const TempDir& dir)> sources = JustQ;
+};
+
 const Change kChanges[] = {
-    {"nothing", JustQ},
-    {"a file added",
-     [](const TempDir& dir) {
-       dir.WriteFile("q/a/unter/tief/NOTIZ.MD");
-       return JustQ(dir);
-     }},
+    {"nothing", [](const TempDir&) {}},
+    {"a file added", [](const TempDir& dir) { dir.WriteFile("q/a/unter/tief/NOTIZ.MD"); }},
     {"a file added and the folder's modification time set back, as an archiver does",
      [](const TempDir& dir) {
        const fs::file_time_type modified = fs::last_write_time(dir / "q/b");
        dir.WriteFile("q/b/bild.jpg");
        fs::last_write_time(dir / "q/b", modified);
-       return JustQ(dir);
      }},
-    {"a file removed",
-     [](const TempDir& dir) {
-       fs::remove(dir / "q/a/unter/bild.JPG");
-       return JustQ(dir);
-     }},
+    {"a file removed", [](const TempDir& dir) { fs::remove(dir / "q/a/unter/bild.JPG"); }},
     {"a file renamed within its directory",
-     [](const TempDir& dir) {
-       fs::rename(dir / "q/b/notiz.md", dir / "q/b/anders.md");
-       return JustQ(dir);
-     }},
+     [](const TempDir& dir) { fs::rename(dir / "q/b/notiz.md", dir / "q/b/anders.md"); }},
     {"a directory renamed within its parent",
-     [](const TempDir& dir) {
-       fs::rename(dir / "q/a/unter", dir / "q/a/drunter");
-       return JustQ(dir);
-     }},
+     [](const TempDir& dir) { fs::rename(dir / "q/a/unter", dir / "q/a/drunter"); }},
     {"a directory moved into another",
-     [](const TempDir& dir) {
-       fs::rename(dir / "q/a/unter/tief", dir / "q/b/tief");
-       return JustQ(dir);
-     }},
+     [](const TempDir& dir) { fs::rename(dir / "q/a/unter/tief", dir / "q/b/tief"); }},
     {"a subdirectory swapped for a link to a directory",
      [](const TempDir& dir) {
        fs::rename(dir / "q/a/unter", dir / "weg");
        dir.MakeSymlink("../../weg", "q/a/unter");
-       return JustQ(dir);
      }},
     {"a link swapped for a directory",
      [](const TempDir& dir) {
        fs::remove(dir / "q/links/zeiger");
        dir.WriteFile("q/links/zeiger/lied.MP3");
-       return JustQ(dir);
      }},
     {"a link's target turned from a file into a directory",
      [](const TempDir& dir) {
        fs::remove(dir / "ziel/lied.mp3");
        dir.MakeDir("ziel/lied.mp3");
-       return JustQ(dir);
      }},
     {"a file swapped for a directory of the same name",
      [](const TempDir& dir) {
        fs::remove(dir / "q/b/Brief.txt");
        dir.WriteFile("q/b/Brief.txt/drin.txt");
-       return JustQ(dir);
      }},
-    {"a subtree removed",
-     [](const TempDir& dir) {
-       fs::remove_all(dir / "q/a");
-       return JustQ(dir);
-     }},
+    {"a subtree removed", [](const TempDir& dir) { fs::remove_all(dir / "q/a"); }},
     {"a source added",
      [](const TempDir& dir) {
        return Lines{dir / "q", dir / "andere"};
@@ -163,7 +139,8 @@ TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto listings = std::make_shared<ListingMemory>(kShortMargins);
     Searched(JustQ(dir), listings);
-    const Lines sources = change.make(dir);
+    change.make(dir);
+    const Lines sources = change.sources(dir);
     const size_t recalledBefore = listings->ListingsRecalled();
     const auto second = Searched(sources, listings);
     EXPECT_EQ(*second, *Searched(sources, nullptr));
@@ -270,17 +247,27 @@ void WaitForANewTick(int seconds) {
   std::this_thread::sleep_for(tick - since % tick + std::chrono::milliseconds(20));
 }
 
+// Two folders with a file each, mirrored through a file system whose times
+// count in two-second ticks.
+class CoarseTimes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.WriteFile("quelle/ordner/brief.txt");
+    dir.WriteFile("quelle/anderer/Brief.txt");
+    mount.emplace(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "grob", 0, 2);
+    if (!mount->Mounted()) GTEST_SKIP() << mount->Why();
+  }
+
+  TempDir dir;
+  std::optional<testing::LatencyMount> mount;
+  const Lines sources{dir / "grob"};
+};
+
 // A file system whose times count in two-second ticks: a folder changed
 // twice within one tick, with a search between, keeps the times it had.
 // The second search must still see the second change, and a search once
 // the tick is past serves the listing again.
-TEST(SecondSearch, SeesAChangeMadeWithinTheTickOfTheListingBefore) {
-  TempDir dir;
-  dir.WriteFile("quelle/ordner/brief.txt");
-  dir.WriteFile("quelle/anderer/Brief.txt");
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "grob", 0, 2);
-  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-  const Lines sources{dir / "grob"};
+TEST_F(CoarseTimes, ASecondSearchSeesAChangeMadeWithinTheTickOfTheListingBefore) {
   struct {
     const char* name;
     ListingMargins margins;
@@ -306,13 +293,7 @@ TEST(SecondSearch, SeesAChangeMadeWithinTheTickOfTheListingBefore) {
   }
 }
 
-TEST(SecondSearch, ServesAListingAgainOnceItsTickIsPast) {
-  TempDir dir;
-  dir.WriteFile("quelle/ordner/brief.txt");
-  dir.WriteFile("quelle/anderer/Brief.txt");
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "grob", 0, 2);
-  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-  const Lines sources{dir / "grob"};
+TEST_F(CoarseTimes, ASecondSearchServesAListingAgainOnceItsTickIsPast) {
   const auto listings =
       std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(2), std::chrono::seconds(2)});
   std::this_thread::sleep_for(std::chrono::seconds(3));  // past the tick and the margin
