@@ -8,6 +8,7 @@ action. Exits with 1 after naming every check that failed.
     accessibility_test.py OPENED_FILE   (where the browser stand-in writes)
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -62,6 +63,14 @@ def press(accessible):
     time.sleep(0.5)
 
 
+def activate_window(title):
+    """Asks the window manager to activate the window of that title and
+    waits until it has."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"],
+                           capture_output=True, text=True, check=True).stdout.split()
+    subprocess.run(["xdotool", "windowactivate", "--sync", found[0]], check=True)
+
+
 def menu_command(main, menus_right, commands_down):
     """Opens a command of the menu bar with the mouse and keys, as a modal
     window would hold an action call until it closes."""
@@ -105,8 +114,11 @@ check(wait_for(lambda: "Fertig.\n" in "".join(inserted), 5), "the lines a search
 selections = []
 pyatspi.Registry.registerEventListener(
     lambda event: selections.append(event.type) if event.source == log else None, "object:text-selection-changed")
+# Keys go to the window that has the X server's focus: make it the main
+# window's, and the log's within it, before the first key.
+activate_window(main.name)
 log.queryComponent().grabFocus()
-time.sleep(0.3)
+check(wait_for(lambda: log.getState().contains(pyatspi.STATE_FOCUSED), 5), "the log takes the focus")
 for key in ["ctrl+Home", "shift+Right", "Right"]:
     subprocess.run(["xdotool", "key", key], check=True)
     time.sleep(0.3)
