@@ -20,7 +20,7 @@ namespace {
 
 // How many members' facts are looked up, or contents compared, together, at
 // most, unless one group has more.
-constexpr size_t kMembersLookedUpTogether = 256;
+constexpr size_t kMembersLookedUpTogether = 2048;
 constexpr auto kMinDrawInterval = std::chrono::milliseconds(50);
 constexpr char kClearLine[] = "\r\x1b[K";
 

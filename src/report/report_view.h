@@ -42,7 +42,7 @@ class ReportView : public SearchView {
  public:
   // With content, each group also tells which members have the same bytes:
   // in JSON as "content", in the log after each member's line, with -0 after
-  // each path. In JSON, the sizes and times of the members of up to 256
+  // each path. In JSON, the sizes and times of the members of up to 2048
   // members' groups are looked up together, and with content the contents
   // of as many are compared together, by up to lookers threads where a look
   // is slow; the groups, and in the log the lines between them, wait

@@ -26,6 +26,8 @@ LatencyMount::LatencyMount(const std::string& program, const std::string& source
                            int delayMilliseconds, int coarseSeconds)
     : mountPoint_(mountPoint), statsFile_(mountPoint + ".stats") {
   std::filesystem::create_directories(mountPoint);
+  // An earlier mount's figures would be read as this one's.
+  std::filesystem::remove(statsFile_);
   const CommandResult started =
       RunCommand({program, "--stats=" + statsFile_, "--coarse-times=" + std::to_string(coarseSeconds), source,
                   std::to_string(delayMilliseconds), mountPoint});

@@ -16,18 +16,26 @@ BatchLooks::~BatchLooks() {
 }
 
 // One look that takes long went further than memory.
+//
+// Once one was slow, the looks of later batches are shared out from the
+// first: their files lie on the same file systems, and each batch would
+// otherwise wait for its first look alone.
 void BatchLooks::Run(size_t count, const std::function<void(size_t)>& look) {
   if (count == 0) return;
-  const auto started = std::chrono::steady_clock::now();
-  look(0);
-  if (count == 1 || std::chrono::steady_clock::now() - started < slowLook_ || !StartHelpers()) {
-    for (size_t at = 1; at < count; ++at) look(at);
+  size_t first = 0;
+  if (!slowSeen_) {
+    const auto started = std::chrono::steady_clock::now();
+    look(first++);
+    slowSeen_ = std::chrono::steady_clock::now() - started >= slowLook_;
+  }
+  if (count == first || !slowSeen_ || !StartHelpers()) {
+    for (size_t at = first; at < count; ++at) look(at);
     return;
   }
   std::unique_lock lock(mutex_);
   look_ = &look;
   count_ = count;
-  next_ = finished_ = 1;
+  next_ = finished_ = first;
   work_.notify_all();
   while (RunNext(lock)) {
   }

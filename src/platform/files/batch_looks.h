@@ -26,7 +26,8 @@ class BatchLooks {
   ~BatchLooks();
 
   // Runs look(0) to look(count - 1) and returns when all have run; the
-  // first tells whether the others are worth sharing out. look must not
+  // first tells whether the others are worth sharing out, until one was
+  // slow: from then on every batch is shared out whole. look must not
   // raise.
   void Run(size_t count, const std::function<void(size_t)>& look);
 
@@ -41,6 +42,7 @@ class BatchLooks {
   const size_t threads_;
   const std::chrono::nanoseconds slowLook_;
   bool helpersStarted_ = false;
+  bool slowSeen_ = false;  // a look took at least slowLook_
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
   std::condition_variable work_;

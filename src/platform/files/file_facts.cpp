@@ -6,10 +6,22 @@
 
 namespace zwirnel {
 
+namespace {
+
+FileFacts FactsFrom(const struct stat& info) { return FileFacts{static_cast<int64_t>(info.st_size), info.st_mtim}; }
+
+}  // namespace
+
 std::optional<FileFacts> FactsOf(const std::string& path) {
   struct stat info {};
   if (StatAnyLength(path, &info) != 0) return std::nullopt;
-  return FileFacts{static_cast<int64_t>(info.st_size), info.st_mtim};
+  return FactsFrom(info);
+}
+
+std::optional<FileFacts> FactsOf(int folder, const std::string& name) {
+  struct stat info {};
+  if (fstatat(folder, name.c_str(), &info, 0) != 0) return std::nullopt;
+  return FactsFrom(info);
 }
 
 }  // namespace zwirnel

@@ -19,5 +19,7 @@ struct FileFacts {
 // it points to; nothing when there is no such file (any more), or it cannot
 // be reached. A path longer than PATH_MAX is reached through its folders.
 std::optional<FileFacts> FactsOf(const std::string& path);
+// The same of the file name in the folder open as folder (a descriptor).
+std::optional<FileFacts> FactsOf(int folder, const std::string& name);
 
 }  // namespace zwirnel

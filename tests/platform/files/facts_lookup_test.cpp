@@ -1,12 +1,17 @@
 #include "platform/files/facts_lookup.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "support/without_threads.h"
 
 namespace zwirnel {
@@ -57,6 +62,116 @@ TEST(FactsLookup, GivesEachPathsFactsInOrder) {
     ExpectFactsOfEach({paths[1]}, lookup.Of({paths[1]}));
   }
 }
+
+// Paths of every kind a look can meet on its way, and more folders than are
+// held at once: through a linked folder, in missing folders and in a file,
+// with empty, "." and ".." components, relative to the working folder, and
+// ending in a slash.
+std::vector<std::string> HostilePaths(const TempDir& tree) {
+  std::vector<std::string> paths;
+  for (size_t folder = 0; folder < FactsLookup::kMostFoldersHeld + 40; ++folder) {
+    const std::string name = "weit/o" + std::to_string(folder);
+    for (int file = 0; file < 6; ++file) {
+      const std::string path = name + "/f" + std::to_string(file);
+      tree.WriteFile(path, std::string(folder % 9, 'x'));
+      paths.push_back(tree / path);
+    }
+    tree.WriteFile(name + "/innen/tief/g", "yy");
+    paths.push_back(tree / (name + "/innen/tief/g"));
+  }
+  tree.WriteFile("echt/h", "abc");
+  tree.MakeSymlink(tree / "echt", "verweis");
+  tree.WriteFile("datei", "d");
+  const std::string relative = std::filesystem::relative(tree.Path()).string();
+  for (const std::string& path : {tree / "verweis/h", tree / "fehlt/h", tree / "fehlt/tiefer/h", tree / "datei/h",
+                                  tree / "echt//h", tree / "echt/./h", tree / "weit/../echt/h", tree / "echt/fehlt",
+                                  tree / "echt/", relative + "/echt/h", relative + "/fehlt/h", tree / "datei"}) {
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+TEST(FactsLookup, GivesFactsOfWhereverAPathLeads) {
+  TempDir tree;
+  const std::vector<std::string> paths = HostilePaths(tree);
+  for (const auto slowLook : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
+    SCOPED_TRACE(slowLook.count() == 0 ? "every look slow" : "every look quick");
+    FactsLookup lookup(4, slowLook);
+    ExpectFactsOfEach(paths, lookup.Of(paths));
+  }
+}
+
+// With a descriptor or two to spare, folders are reached along their whole
+// paths and the facts are the same.
+void LookWithFewDescriptors(const std::vector<std::string>& paths) {
+  FactsLookup lookup(4, std::chrono::nanoseconds(0));
+  const int spare = dup(0);
+  if (spare < 0 || close(spare) != 0) _exit(2);
+  const rlimit few{.rlim_cur = static_cast<rlim_t>(spare + 2), .rlim_max = static_cast<rlim_t>(spare + 2)};
+  if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(2);
+  ExpectFactsOfEach(paths, lookup.Of(paths));
+  _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(FactsLookup, GivesTheSameFactsWithFewDescriptors) {
+  TempDir tree;
+  EXPECT_EXIT(LookWithFewDescriptors(HostilePaths(tree)), ::testing::ExitedWithCode(0), "");
+}
+
+// As user 65534, a folder that may not be searched hides its files, one
+// that may be searched but not read shows them, as to FactsOf.
+void LookAsNobody(const std::vector<std::string>& paths) {
+  if (setgid(testing::kNobody) != 0 || setuid(testing::kNobody) != 0) _exit(2);
+  FactsLookup lookup(4, std::chrono::nanoseconds(0));
+  const std::vector<std::optional<FileFacts>> facts = lookup.Of(paths);
+  ExpectFactsOfEach(paths, facts);
+  if (facts[0] || !facts[2] || !facts[4]) _exit(3);
+  _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(FactsLookup, SeesWhatAnUnprivilegedUserMaySee) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  TempDir tree;
+  std::vector<std::string> paths;
+  for (const char* folder : {"zu", "nur-suchen", "offen"}) {
+    for (const char* file : {"a", "innen/b"}) paths.push_back(tree.WriteFile(std::string(folder) + "/" + file, "z"));
+  }
+  ASSERT_EQ(chmod((tree / "zu").c_str(), 0600), 0);
+  ASSERT_EQ(chmod((tree / "nur-suchen").c_str(), 0311), 0);
+  EXPECT_EXIT(LookAsNobody(paths), ::testing::ExitedWithCode(0), "");
+}
+
+#ifdef ZWIRNEL_LATENCY_FS
+
+// On a file system where every component of a path is a round trip, files
+// deep in a few folders cost far fewer requests looked at from their
+// folders than followed from the root one after another.
+TEST(FactsLookup, LooksAtEachFileFromItsFolder) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int folder = 0; folder < 5; ++folder) {
+    for (int file = 0; file < 8; ++file) {
+      const std::string path = "a/b/c/d/e" + std::to_string(folder) + "/f" + std::to_string(file);
+      dir.WriteFile("quelle/" + path, std::string(static_cast<size_t>(file), 'x'));
+      paths.push_back(dir / ("fern/" + path));
+    }
+  }
+  long oneAfterAnother = 0;
+  {
+    testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+    if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+    for (const std::string& path : paths) ASSERT_TRUE(FactsOf(path).has_value()) << path;
+    oneAfterAnother = mount.Requests();
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+  ASSERT_TRUE(mount.Mounted()) << mount.Why();
+  FactsLookup lookup(4, std::chrono::nanoseconds(0));
+  const std::vector<std::optional<FileFacts>> facts = lookup.Of(paths);
+  for (size_t path = 0; path < paths.size(); ++path) ASSERT_EQ(facts[path]->size, static_cast<int64_t>(path % 8));
+  EXPECT_LT(mount.Requests() * 2, oneAfterAnother);
+}
+
+#endif
 
 // Without a thread to help, the caller looks at them all.
 TEST(FactsLookup, LooksAloneWhereTheSystemGivesNoThread) {
