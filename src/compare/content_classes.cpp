@@ -18,7 +18,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/files/any_length_path.h"
 #include "platform/files/exceptions.h"
 #include "platform/files/unique_fd.h"
 
@@ -60,9 +59,9 @@ struct Member {
   std::optional<Hash> whole;  // of everything it held, once read whole
 };
 
-Member Examine(const std::string& path) {
+Member Examine(const FilePlace& place) {
   Member member;
-  member.readable = StatAnyLength(path, &member.info) == 0 && S_ISREG(member.info.st_mode);
+  member.readable = StatPlace(place, &member.info) == 0 && S_ISREG(member.info.st_mode);
   member.length = member.info.st_size;
   return member;
 }
@@ -88,11 +87,11 @@ struct Reading {
   off_t length = 0;
 };
 
-// Opens the member examined at path for reading, without blocking, so that a
+// Opens the member examined at place for reading, without blocking, so that a
 // FIFO put in its place since it was examined cannot hold the program up.
 // Nothing but the file examined is taken.
-Outcome OpenExamined(const std::string& path, const struct stat& examined, UniqueFd& fd) {
-  fd.Reset(OpenAnyLength(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+Outcome OpenExamined(const FilePlace& place, const struct stat& examined, UniqueFd& fd) {
+  fd.Reset(OpenPlace(place, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) return OutOfDescriptors(errno) ? Outcome::kPending : Outcome::kUnreadable;
   struct stat opened {};
   return fstat(fd.get(), &opened) == 0 && Unchanged(examined, opened) ? Outcome::kRead : Outcome::kUnreadable;
@@ -159,11 +158,11 @@ off_t HashEdges(int fd, const struct stat& examined, Hasher& hasher) {
   return first + last;
 }
 
-// Reads the member examined at path, its edges or the whole of it.
-Reading ReadMember(const std::string& path, const struct stat& examined, bool whole, const StopRequested& stop) {
+// Reads the member examined at place, its edges or the whole of it.
+Reading ReadMember(const FilePlace& place, const struct stat& examined, bool whole, const StopRequested& stop) {
   if (Stopped(stop)) return {Outcome::kUnreadable, {}, 0};
   UniqueFd fd(-1);
-  if (const Outcome opened = OpenExamined(path, examined, fd); opened != Outcome::kRead) return {opened, {}, 0};
+  if (const Outcome opened = OpenExamined(place, examined, fd); opened != Outcome::kRead) return {opened, {}, 0};
   Hasher hasher;
   const off_t length = whole ? HashToTheEnd(fd.get(), examined, hasher, stop) : HashEdges(fd.get(), examined, hasher);
   struct stat after {};
@@ -177,14 +176,14 @@ ResourcesExhausted NoDescriptorToCompare() {
 
 // Reads the members on this thread and, when worthThreads, on more threads
 // of their own, until one finds no descriptor free.
-void ReadByThreadsOfTheirOwn(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+void ReadByThreadsOfTheirOwn(const std::vector<size_t>& members, const std::vector<FilePlace>& places,
                              const std::vector<Member>& examined, bool whole, const StopRequested& stop,
                              bool worthThreads, std::vector<Reading>& readings) {
   std::atomic<size_t> next = 0;
   std::atomic<bool> shortOfDescriptors = false;
   const auto readOnward = [&] {
     for (size_t at = next++; at < members.size() && !shortOfDescriptors; at = next++) {
-      readings[at] = ReadMember(paths[members[at]], examined[members[at]].info, whole, stop);
+      readings[at] = ReadMember(places[members[at]], examined[members[at]].info, whole, stop);
       if (readings[at].outcome == Outcome::kPending) shortOfDescriptors = true;
     }
   };
@@ -205,21 +204,21 @@ void ReadByThreadsOfTheirOwn(const std::vector<size_t>& members, const std::vect
 // left is read on this thread alone, one file at a time, and only when even
 // that finds no descriptor free is the work given up, with
 // ResourcesExhausted.
-std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::vector<FilePlace>& places,
                                  const std::vector<Member>& examined, bool whole, const StopRequested& stop,
                                  BatchLooks* looks) {
   std::vector<Reading> readings(members.size());
   const bool worthThreads = whole && examined[members.front()].info.st_size >= kThreadedSize;
   if (worthThreads || looks == nullptr) {
-    ReadByThreadsOfTheirOwn(members, paths, examined, whole, stop, worthThreads, readings);
+    ReadByThreadsOfTheirOwn(members, places, examined, whole, stop, worthThreads, readings);
   } else {
     looks->Run(members.size(), [&](size_t at) {
-      readings[at] = ReadMember(paths[members[at]], examined[members[at]].info, whole, stop);
+      readings[at] = ReadMember(places[members[at]], examined[members[at]].info, whole, stop);
     });
   }
   for (size_t at = 0; at < members.size(); ++at) {
     if (readings[at].outcome != Outcome::kPending) continue;
-    readings[at] = ReadMember(paths[members[at]], examined[members[at]].info, whole, stop);
+    readings[at] = ReadMember(places[members[at]], examined[members[at]].info, whole, stop);
     if (readings[at].outcome == Outcome::kPending) throw NoDescriptorToCompare();
   }
   return readings;
@@ -227,10 +226,10 @@ std::vector<Reading> ReadMembers(const std::vector<size_t>& members, const std::
 
 // Reads the members whole: each gets the hash of all it held and its length,
 // or falls out as unreadable.
-void ReadWhole(const std::vector<size_t>& members, const std::vector<std::string>& paths, std::vector<Member>& examined,
+void ReadWhole(const std::vector<size_t>& members, const std::vector<FilePlace>& places, std::vector<Member>& examined,
                const StopRequested& stop, BatchLooks* looks) {
   if (members.empty()) return;
-  const std::vector<Reading> readings = ReadMembers(members, paths, examined, true, stop, looks);
+  const std::vector<Reading> readings = ReadMembers(members, places, examined, true, stop, looks);
   for (size_t at = 0; at < members.size(); ++at) {
     Member& member = examined[members[at]];
     member.readable = readings[at].outcome == Outcome::kRead;
@@ -241,18 +240,18 @@ void ReadWhole(const std::vector<size_t>& members, const std::vector<std::string
 
 // Reads the members that report a small size whole, so that their length is
 // what they gave.
-void ReadSmallOnesWhole(const std::vector<std::string>& paths, std::vector<Member>& examined, const StopRequested& stop,
+void ReadSmallOnesWhole(const std::vector<FilePlace>& places, std::vector<Member>& examined, const StopRequested& stop,
                         BatchLooks* looks) {
   std::vector<size_t> small;
-  for (size_t member = 0; member < paths.size(); ++member) {
+  for (size_t member = 0; member < places.size(); ++member) {
     if (examined[member].readable && examined[member].info.st_size <= kReadFirstSize) small.push_back(member);
   }
-  ReadWhole(small, paths, examined, stop, looks);
+  ReadWhole(small, places, examined, stop, looks);
 }
 
 // Members whose length no other member shares are not read, but they get a
 // number only when they can be opened for reading.
-void CheckOpenForReading(const std::vector<size_t>& alone, const std::vector<std::string>& paths,
+void CheckOpenForReading(const std::vector<size_t>& alone, const std::vector<FilePlace>& places,
                          std::vector<Member>& examined, const StopRequested& stop, BatchLooks* looks) {
   std::vector<Outcome> opened(alone.size(), Outcome::kRead);
   const auto open = [&](size_t at) {
@@ -263,7 +262,7 @@ void CheckOpenForReading(const std::vector<size_t>& alone, const std::vector<std
       return;
     }
     UniqueFd fd(-1);
-    opened[at] = OpenExamined(paths[alone[at]], member.info, fd);
+    opened[at] = OpenExamined(places[alone[at]], member.info, fd);
   };
   ForEach(looks, alone.size(), open);
   for (size_t at = 0; at < alone.size(); ++at) {
@@ -276,14 +275,14 @@ void CheckOpenForReading(const std::vector<size_t>& alone, const std::vector<std
 // Reads whole those members of one length that can hold the same bytes as
 // another: all of them when some were read whole already, else those whose
 // first and last blocks match another's.
-void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<std::string>& paths,
+void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<FilePlace>& places,
                         std::vector<Member>& examined, const StopRequested& stop, BatchLooks* looks) {
   std::vector<size_t> unread;
   for (const size_t member : members) {
     if (!examined[member].whole) unread.push_back(member);
   }
-  if (unread.size() < members.size()) return ReadWhole(unread, paths, examined, stop, looks);
-  const std::vector<Reading> edges = ReadMembers(members, paths, examined, false, stop, looks);
+  if (unread.size() < members.size()) return ReadWhole(unread, places, examined, stop, looks);
+  const std::vector<Reading> edges = ReadMembers(members, places, examined, false, stop, looks);
   std::map<Hash, std::vector<size_t>> byEdges;
   for (size_t at = 0; at < members.size(); ++at) {
     if (edges[at].outcome == Outcome::kRead) {
@@ -293,34 +292,34 @@ void ReadWhatCanBeEqual(const std::vector<size_t>& members, const std::vector<st
     }
   }
   for (const auto& [hash, alike] : byEdges) {
-    if (alike.size() > 1) ReadWhole(alike, paths, examined, stop, looks);
+    if (alike.size() > 1) ReadWhole(alike, places, examined, stop, looks);
   }
 }
 
 }  // namespace
 
-std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop,
-                                                    BatchLooks* looks) {
-  std::vector<Member> examined(paths.size());
-  ForEach(looks, paths.size(), [&](size_t member) {
-    if (!Stopped(stop)) examined[member] = Examine(paths[member]);  // else unreadable
+std::vector<std::optional<uint32_t>> ContentClassesAt(const std::vector<FilePlace>& places, const StopRequested& stop,
+                                                      BatchLooks* looks) {
+  std::vector<Member> examined(places.size());
+  ForEach(looks, places.size(), [&](size_t member) {
+    if (!Stopped(stop)) examined[member] = Examine(places[member]);  // else unreadable
   });
-  ReadSmallOnesWhole(paths, examined, stop, looks);
+  ReadSmallOnesWhole(places, examined, stop, looks);
   // The members known equal, each set under its first member.
-  std::vector<size_t> sameAs(paths.size());
-  for (size_t member = 0; member < paths.size(); ++member) sameAs[member] = member;
+  std::vector<size_t> sameAs(places.size());
+  for (size_t member = 0; member < places.size(); ++member) sameAs[member] = member;
   std::map<off_t, std::vector<size_t>> byLength;
-  for (size_t member = 0; member < paths.size(); ++member) {
+  for (size_t member = 0; member < places.size(); ++member) {
     if (examined[member].readable) byLength[examined[member].length].push_back(member);
   }
   std::vector<size_t> alone;
   for (const auto& [length, members] : byLength) {
     if (members.size() < 2) alone.push_back(members.front());
   }
-  CheckOpenForReading(alone, paths, examined, stop, looks);
+  CheckOpenForReading(alone, places, examined, stop, looks);
   for (const auto& [length, members] : byLength) {
     if (members.size() < 2) continue;
-    ReadWhatCanBeEqual(members, paths, examined, stop, looks);
+    ReadWhatCanBeEqual(members, places, examined, stop, looks);
     std::map<Hash, size_t> firstWith;
     for (const size_t member : members) {
       if (examined[member].readable && examined[member].whole) {
@@ -328,14 +327,21 @@ std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::strin
       }
     }
   }
-  std::vector<std::optional<uint32_t>> classes(paths.size());
+  std::vector<std::optional<uint32_t>> classes(places.size());
   std::map<size_t, uint32_t> numbers;
-  for (size_t member = 0; member < paths.size(); ++member) {
+  for (size_t member = 0; member < places.size(); ++member) {
     if (!examined[member].readable) continue;
     const auto [at, added] = numbers.emplace(sameAs[member], static_cast<uint32_t>(numbers.size()));
     classes[member] = at->second;
   }
   return classes;
+}
+
+std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop,
+                                                    BatchLooks* looks) {
+  std::vector<FilePlace> places(paths.size());
+  for (size_t member = 0; member < paths.size(); ++member) places[member].path = paths[member];
+  return ContentClassesAt(places, stop, looks);
 }
 
 }  // namespace zwirnel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files/batch_looks.h"
+#include "platform/files/file_place.h"
 
 namespace zwirnel {
 
@@ -42,5 +43,10 @@ namespace zwirnel {
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths,
                                                     const std::function<bool()>& stopRequested = {},
                                                     BatchLooks* looks = nullptr);
+// The same of files at their places (each reached from its folder where
+// that is held).
+std::vector<std::optional<uint32_t>> ContentClassesAt(const std::vector<FilePlace>& places,
+                                                      const std::function<bool()>& stopRequested = {},
+                                                      BatchLooks* looks = nullptr);
 
 }  // namespace zwirnel

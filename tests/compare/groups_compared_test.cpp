@@ -96,6 +96,45 @@ TEST(ContentClasses, WithLooksAGroupsMembersAreLookedAtSeveralAtOnce) {
 #endif
 }
 
+// Through a file system where every component of a path is a round trip,
+// members deep in a few folders are reached from their folders: far fewer
+// requests than comparing one group after another along the members'
+// paths, and the same classes.
+TEST(CompareGroups, ReachesEachMemberFromItsFolder) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  std::vector<std::string> far;
+  std::vector<size_t> sizes;
+  for (int group = 0; group < 10; ++group) {
+    for (int member = 0; member < 3; ++member) {
+      const std::string name = "a/b/c/d/" + std::to_string(member) + "/n" + std::to_string(group);
+      dir.WriteFile("quelle/" + name, "inhalt " + std::to_string(member % 2));
+      far.push_back(dir / "fern/" + name);
+    }
+    sizes.push_back(3);
+  }
+  std::vector<std::vector<std::optional<uint32_t>>> oneAfterAnother;
+  long requestsOneAfterAnother = 0;
+  {
+    testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+    if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+    for (size_t first = 0; first < far.size(); first += 3) {
+      oneAfterAnother.push_back(ContentClasses(
+          {far.begin() + static_cast<std::ptrdiff_t>(first), far.begin() + static_cast<std::ptrdiff_t>(first + 3)}));
+    }
+    requestsOneAfterAnother = mount.Requests();
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+  ASSERT_TRUE(mount.Mounted()) << mount.Why();
+  BatchLooks looks(4);
+  const std::vector<GroupClasses> compared = CompareGroups(looks, far, sizes);
+  for (size_t group = 0; group < sizes.size(); ++group) EXPECT_EQ(compared[group].Classes(), oneAfterAnother[group]);
+  EXPECT_LT(mount.Requests() * 2, requestsOneAfterAnother);
+#endif
+}
+
 // Once the comparison is asked to stop, no file is looked at any more, not
 // even to learn its size: after Ctrl+C, a batch of groups on a far file
 // system ends at once instead of after a round trip for every member.

@@ -14,15 +14,11 @@ namespace zwirnel {
 // Looks up the facts of many files, as FactsOf does one, many at once where
 // a look is slow (BatchLooks); the facts come in the paths' order. Each
 // folder on the way is opened once, from the folder above it, and each file
-// is looked at from its own folder: on a network file system, where every
-// component of a path costs a round trip, a file then costs one instead of
-// one for each folder of its path.
+// is looked at from its own folder (HeldFolders): on a network file system,
+// where every component of a path costs a round trip, a file then costs one
+// instead of one for each folder of its path.
 class FactsLookup {
  public:
-  // The most folders it holds open at once (beyond, a folder is opened
-  // along its whole path and its files looked at from there).
-  static constexpr size_t kMostFoldersHeld = 256;
-
   explicit FactsLookup(size_t threads, std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
       : looks_(threads, slowLook) {}
 

@@ -18,9 +18,9 @@ std::optional<FileFacts> FactsOf(const std::string& path) {
   return FactsFrom(info);
 }
 
-std::optional<FileFacts> FactsOf(int folder, const std::string& name) {
+std::optional<FileFacts> FactsOf(const FilePlace& place) {
   struct stat info {};
-  if (fstatat(folder, name.c_str(), &info, 0) != 0) return std::nullopt;
+  if (StatPlace(place, &info) != 0) return std::nullopt;
   return FactsFrom(info);
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "file_place.h"
+
 namespace zwirnel {
 
 // What the file system tells of a file: its size in bytes and when its
@@ -19,7 +21,7 @@ struct FileFacts {
 // it points to; nothing when there is no such file (any more), or it cannot
 // be reached. A path longer than PATH_MAX is reached through its folders.
 std::optional<FileFacts> FactsOf(const std::string& path);
-// The same of the file name in the folder open as folder (a descriptor).
-std::optional<FileFacts> FactsOf(int folder, const std::string& name);
+// The same of the file at a place.
+std::optional<FileFacts> FactsOf(const FilePlace& place);
 
 }  // namespace zwirnel

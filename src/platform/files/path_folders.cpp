@@ -1,6 +1,7 @@
 #include "path_folders.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace zwirnel {
@@ -12,7 +13,8 @@ constexpr std::string_view kWorkingFolder = ".";
 
 }  // namespace
 
-PathFolders::PathFolders(const std::vector<std::string>& paths) : paths_(paths), nameStart_(paths.size()) {
+PathFolders::PathFolders(const std::vector<std::string>& paths)
+    : paths_(paths), nameStart_(paths.size()), folderOf_(paths.size(), kNone) {
   std::unordered_map<std::string_view, size_t> known;  // by the path up to and with the folder
   std::vector<size_t> depths;
   for (size_t index = 0; index < paths.size(); ++index) {
@@ -44,6 +46,7 @@ PathFolders::PathFolders(const std::vector<std::string>& paths) : paths_(paths),
       folder = inner->second;
     }
     folders_[folder].files.push_back(index);
+    folderOf_[index] = folder;
   }
 }
 
@@ -55,6 +58,17 @@ void PathFolders::Add(Folder folder, size_t depth) {
   if (levels_.size() <= depth) levels_.resize(depth + 1);
   levels_[depth].push_back(folders_.size());
   folders_.push_back(std::move(folder));
+}
+
+size_t EndOfRunInFewFolders(const std::vector<std::string>& paths, size_t first, size_t most) {
+  std::unordered_set<std::string_view> folders;
+  size_t end = first;
+  for (; end < paths.size(); ++end) {
+    const std::string_view path = paths[end];
+    folders.insert(path.substr(0, path.rfind('/') + 1));
+    if (folders.size() > most && end > first) break;
+  }
+  return end;
 }
 
 }  // namespace zwirnel

@@ -36,8 +36,10 @@ class PathFolders {
   const Folder& operator[](size_t folder) const { return folders_[folder]; }
   // The folders by depth: where paths start first, each after its parent.
   const std::vector<std::vector<size_t>>& Levels() const { return levels_; }
-  // The name a path ends with, in the folder that holds it.
+  // The name a path ends with, in the folder that holds it, and that
+  // folder (kNone for a path that ends in no name).
   std::string_view FileName(size_t path) const;
+  size_t FolderOf(size_t path) const { return folderOf_[path]; }
   // The paths that end in no name (empty, or with a slash).
   const std::vector<size_t>& Unnamed() const { return unnamed_; }
 
@@ -48,7 +50,13 @@ class PathFolders {
   std::vector<Folder> folders_;
   std::vector<std::vector<size_t>> levels_;
   std::vector<size_t> nameStart_;
+  std::vector<size_t> folderOf_;
   std::vector<size_t> unnamed_;
 };
+
+// Where a run of paths from first ends so that they end in no more than
+// most folders (at least one path is taken): for gathering no more files
+// than there are folders to hold.
+size_t EndOfRunInFewFolders(const std::vector<std::string>& paths, size_t first, size_t most);
 
 }  // namespace zwirnel

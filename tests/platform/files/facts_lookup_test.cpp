@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/held_folders.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -69,7 +70,7 @@ TEST(FactsLookup, GivesEachPathsFactsInOrder) {
 // ending in a slash.
 std::vector<std::string> HostilePaths(const TempDir& tree) {
   std::vector<std::string> paths;
-  for (size_t folder = 0; folder < FactsLookup::kMostFoldersHeld + 40; ++folder) {
+  for (size_t folder = 0; folder < HeldFolders::kMostHeld + 40; ++folder) {
     const std::string name = "weit/o" + std::to_string(folder);
     for (int file = 0; file < 6; ++file) {
       const std::string path = name + "/f" + std::to_string(file);
