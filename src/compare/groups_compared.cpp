@@ -1,5 +1,8 @@
 #include "groups_compared.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "content_classes.h"
 #include "platform/files/exceptions.h"
 #include "platform/files/held_folders.h"
@@ -33,13 +36,14 @@ size_t EndOfGroupsInFewFolders(const std::vector<std::string>& paths, const std:
 }
 
 // The members of the groups from firstGroup that count members in all, each
-// at its place.
-std::vector<std::vector<FilePlace>> MembersAtTheirPlaces(const HeldFolders& folders, const std::vector<size_t>& sizes,
-                                                         size_t firstGroup, size_t count) {
+// at the place placeOf gives it.
+std::vector<std::vector<FilePlace>> MembersAtTheirPlaces(const std::function<FilePlace(size_t)>& placeOf,
+                                                         const std::vector<size_t>& sizes, size_t firstGroup,
+                                                         size_t count) {
   std::vector<std::vector<FilePlace>> members;
   for (size_t group = firstGroup, member = 0; member < count; member += sizes[group++]) {
     members.emplace_back();
-    for (size_t at = member; at < member + sizes[group]; ++at) members.back().push_back(folders.Place(at));
+    for (size_t at = member; at < member + sizes[group]; ++at) members.back().push_back(placeOf(at));
   }
   return members;
 }
@@ -55,6 +59,29 @@ bool RefusedADescriptor(const GroupClasses& group) {
   }
 }
 
+// Compares the groups from firstGroup whose members run holds, each member
+// reached from its folder while the folders are held. A group refused a
+// descriptor is compared again alone once they are let go of, along its
+// members' paths, so that holding them never costs a comparison.
+std::vector<GroupClasses> CompareRun(BatchLooks& looks, const std::vector<std::string>& run,
+                                     const std::vector<size_t>& sizes, size_t firstGroup,
+                                     const std::function<bool()>& stopRequested) {
+  std::vector<GroupClasses> compared;
+  {
+    const HeldFolders folders(run, looks);
+    const std::vector<std::vector<FilePlace>> members =
+        MembersAtTheirPlaces([&](size_t at) { return folders.Place(at); }, sizes, firstGroup, run.size());
+    compared.resize(members.size());
+    looks.Run(members.size(), [&](size_t group) { compared[group] = Compare(members[group], stopRequested); });
+  }
+  const std::vector<std::vector<FilePlace>> alongTheirPaths = MembersAtTheirPlaces(
+      [&](size_t at) { return FilePlace{.path = run[at], .folder = -1, .name = {}}; }, sizes, firstGroup, run.size());
+  for (size_t group = 0; group < compared.size(); ++group) {
+    if (RefusedADescriptor(compared[group])) compared[group] = Compare(alongTheirPaths[group], stopRequested);
+  }
+  return compared;
+}
+
 }  // namespace
 
 const std::vector<std::optional<uint32_t>>& GroupClasses::Classes() const {
@@ -67,19 +94,11 @@ std::vector<GroupClasses> CompareGroups(BatchLooks& looks, const std::vector<std
   std::vector<GroupClasses> compared;
   compared.reserve(sizes.size());
   for (size_t first = 0; compared.size() < sizes.size();) {
-    const size_t firstGroup = compared.size();
-    const size_t end = EndOfGroupsInFewFolders(paths, sizes, firstGroup, first);
+    const size_t end = EndOfGroupsInFewFolders(paths, sizes, compared.size(), first);
     const std::vector<std::string> run(paths.begin() + static_cast<std::ptrdiff_t>(first),
                                        paths.begin() + static_cast<std::ptrdiff_t>(end));
-    const HeldFolders folders(run, looks);  // held while the groups are compared
-    const std::vector<std::vector<FilePlace>> members = MembersAtTheirPlaces(folders, sizes, firstGroup, run.size());
-    compared.resize(firstGroup + members.size());
-    looks.Run(members.size(),
-              [&](size_t group) { compared[firstGroup + group] = Compare(members[group], stopRequested); });
-    for (size_t group = 0; group < members.size(); ++group) {
-      if (RefusedADescriptor(compared[firstGroup + group]))
-        compared[firstGroup + group] = Compare(members[group], stopRequested);
-    }
+    std::vector<GroupClasses> ofRun = CompareRun(looks, run, sizes, compared.size(), stopRequested);
+    std::move(ofRun.begin(), ofRun.end(), std::back_inserter(compared));
     first = end;
   }
   return compared;

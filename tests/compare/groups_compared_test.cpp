@@ -58,6 +58,31 @@ TEST(CompareGroups, GivesEachGroupItsOwnClassesEvenWithOneDescriptorFree) {
   }
 }
 
+// With one descriptor free, a folder of members held open takes it: its
+// groups are compared again along their paths once the folders are let go
+// of, and get the classes they get alone.
+TEST(CompareGroups, FoldersHeldNeverCostAComparison) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (const char* group : {"n0", "n1"}) {
+    for (const char* folder : {"", "unten/"}) {
+      paths.push_back(dir.WriteFile(std::string(folder) + group, std::string(group) + folder));
+    }
+  }
+  const std::vector<size_t> sizes{2, 2};
+  const std::vector<std::optional<uint32_t>> alone = ContentClasses({paths[0], paths[1]});
+  BatchLooks looks(4, std::chrono::nanoseconds(0));
+  std::vector<GroupClasses> compared;
+  {
+    testing::DescriptorsTaken taken;
+    taken.LeaveOneFree();
+    compared = CompareGroups(looks, paths, sizes);
+  }
+  ASSERT_EQ(compared.size(), 2u);
+  EXPECT_EQ(compared[0].Classes(), alone);
+  EXPECT_EQ(compared[1].Classes(), ContentClasses({paths[2], paths[3]}));
+}
+
 // Without any descriptor each group holds the failure, raised when its
 // classes are taken.
 TEST(CompareGroups, WithoutADescriptorEachGroupRaisesTheFailure) {

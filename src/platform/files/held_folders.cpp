@@ -1,8 +1,10 @@
 #include "held_folders.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "any_length_path.h"
@@ -39,6 +41,12 @@ int StateAfterFailedOpen(int error) {
   }
 }
 
+size_t MostToHold() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return HeldFolders::kMostHeld;
+  return std::min<size_t>(HeldFolders::kMostHeld, limit.rlim_cur / 4);
+}
+
 }  // namespace
 
 HeldFolders::HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks)
@@ -51,7 +59,7 @@ void HeldFolders::LookAtEach(const std::vector<std::string>& paths, BatchLooks& 
 // With look, the files of each level are looked at while the next level's
 // folders are opened: both need only the descriptors of the level between.
 HeldFolders::HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look)
-    : paths_(paths), folders_(paths), states_(folders_.Count(), kAlongThePath) {
+    : paths_(paths), folders_(paths), states_(folders_.Count(), kAlongThePath), most_(MostToHold()) {
   if (look != nullptr) {
     for (const size_t path : folders_.Unnamed()) (*look)(path, Place(path));
   }
@@ -116,7 +124,7 @@ int HeldFolders::Open(size_t folder, const FileLook* look) {
     close(fd);
     return kFilesLookedAt;
   }
-  if (held_.fetch_add(1) < kMostHeld) return fd;
+  if (held_.fetch_add(1) < most_) return fd;
   held_.fetch_sub(1);
   close(fd);
   return kAlongThePath;

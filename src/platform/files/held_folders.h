@@ -19,9 +19,11 @@ namespace zwirnel {
 // that waits for the file system (looks). A folder that holds only folders
 // is closed once they are open.
 //
-// At most kMostHeld are held at once; beyond, and where the system gives no
-// descriptor, a folder is reached along its whole path and its files are
-// too: every file is reached as along its path, only at less cost.
+// At most kMostHeld are held at once, and no more than a quarter of the
+// descriptors the process may have, so that the files can still be opened;
+// beyond, and where the system gives no descriptor, a folder is reached
+// along its whole path and its files are too: every file is reached as
+// along its path, only at less cost.
 class HeldFolders {
  public:
   static constexpr size_t kMostHeld = 256;
@@ -62,6 +64,7 @@ class HeldFolders {
   const std::vector<std::string>& paths_;
   const PathFolders folders_;
   std::vector<int> states_;  // each folder's descriptor while held, or its state
+  const size_t most_;        // held at once
   std::atomic<size_t> held_{0};
 };
 
