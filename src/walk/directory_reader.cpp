@@ -236,10 +236,9 @@ class TreeReading {
       const int fd = OpenWithRoom(k == 0 ? 0 : k - 1,
                                   [&] { return k == 0 ? OpenRoot(name) : OpenSubdirectory(parentFd, name.c_str()); });
       if (fd < 0) return -1;
-      struct stat info {};
-      if (fstat(fd, &info) != 0 || DirectoryIdentity{info.st_dev, info.st_ino} != frames_[k].identity) {
+      if (!StillTheDirectorySeen(fd, frames_[k].identity)) {
         close(fd);
-        errno = ENOENT;  // the directory that was listed is gone from its place
+        errno = ENOENT;
         return -1;
       }
       frames_[k].fd = fd;

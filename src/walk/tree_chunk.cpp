@@ -23,6 +23,13 @@ int OpenSubdirectory(int parentFd, const char* name, bool lookOnly) {
   return openat(parentFd, name, (lookOnly ? O_PATH : O_RDONLY) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+bool StillTheDirectorySeen(int fd, const DirectoryIdentity& identity) {
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && DirectoryIdentity{info.st_dev, info.st_ino} == identity) return true;
+  errno = ENOENT;
+  return false;
+}
+
 namespace {
 
 // The directory opened only to look at, opened again at its place to be
@@ -30,13 +37,7 @@ namespace {
 // cannot be had.
 int OpenedAgainToRead(DirectoryPlace lookedAt, const DirectoryIdentity& identity) {
   UniqueFd readable(OpenSubdirectory(lookedAt.parentFd, lookedAt.name));
-  if (!readable) return -1;
-  struct stat info {};
-  if (fstat(readable.get(), &info) != 0 || DirectoryIdentity{info.st_dev, info.st_ino} != identity) {
-    errno = ENOENT;  // the directory looked at is gone from its place
-    return -1;
-  }
-  return readable.Release();
+  return readable && StillTheDirectorySeen(readable.get(), identity) ? readable.Release() : -1;
 }
 
 // Serves the listing kept of a directory that did not change, and keeps

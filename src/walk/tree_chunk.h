@@ -36,6 +36,11 @@ TreeChunk ChunkOf(TreeChunk::Kind kind, int error = 0);
 // and costs a network file system no request to open the directory.
 int OpenSubdirectory(int parentFd, const char* name, bool lookOnly = false);
 
+// Whether the directory open as fd is still the one identity names; when it
+// is not (another took its place since it was seen), errno is ENOENT: the
+// directory seen is gone from its place.
+bool StillTheDirectorySeen(int fd, const DirectoryIdentity& identity);
+
 // Where a directory opened only to look at lies, so that it can be opened
 // again to be read.
 struct DirectoryPlace {
