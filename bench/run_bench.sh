@@ -18,7 +18,8 @@
 # Then the many-names tree of the largest size once more with the page cache
 # dropped before each run (as root only), and a tree of 20,000 files behind
 # bench/latency_fs, a FUSE mirror that waits 2 ms on every directory
-# request as a far-away file server does (where FUSE can be mounted).
+# request as a far-away file server does (where FUSE can be mounted), with
+# zwirnel-report's --json and -c against its plain report there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -116,6 +117,15 @@ mkdir -p "$mountpoint"
 if build-bench/bench/latency_fs/latency_fs "$source" 2 "$mountpoint" 2>/dev/null; then
   trap 'fusermount3 -u "$mountpoint"' EXIT
   race "20000 files, 2 ms away" "$mountpoint" nothing
+  for option in --json -c; do
+    : >/tmp/zwirnel-bench-option; : >/tmp/zwirnel-bench-report
+    for _ in $(seq "$runs"); do
+      timed "$report" "$mountpoint" | cut -d' ' -f1 >>/tmp/zwirnel-bench-report
+      timed "$report" "$option" "$mountpoint" | cut -d' ' -f1 >>/tmp/zwirnel-bench-option
+    done
+    awk -v option="$option" -v o="$(median </tmp/zwirnel-bench-option)" -v r="$(median </tmp/zwirnel-bench-report)" \
+      'BEGIN { printf "zwirnel-report %s 2 ms away: %.2fs, %.2f of the plain report (%.2fs)\n", option, o, o / r, r }'
+  done
   build-bench/bench/menu_search_bench "$mountpoint" 2 2>/dev/null |
     awk '/until the report shows/ { first = $(NF-4) } /second search/ { printf "menu search 2 ms away: %.2fs, the second %.2fs (%.2f of the first)\n", first, $(NF-5), $(NF-3) }'
 else
