@@ -234,6 +234,44 @@ TEST(ReportInterrupted, EndsWhileComparingContent) {
 // The pipe the report goes into is grown to 1 MiB, so that the program and
 // the reader wake each other less often; a pipe made larger already keeps
 // its size. What comes through it is the whole report.
+// A reader that closes the pipe ends the program as it ends other filters,
+// by SIGPIPE; where SIGPIPE is ignored, the output could not be written:
+// status 3.
+TEST(ReportIntoAPipe, AReaderThatClosesItEndsTheProgramAsAFilter) {
+  TempDir tree;
+  const std::vector<std::string> sources = LongReportSources(tree, {"a", "b"});
+  const struct {
+    const char* name;
+    void (*sigpipe)(int);
+    bool signalled;
+    int status;  // the signal or the exit status
+  } specs[] = {
+      {"SIGPIPE as it comes", SIG_DFL, true, SIGPIPE},
+      {"SIGPIPE ignored", SIG_IGN, false, 3},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGPIPE, spec.sigpipe);
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      close(pipeEnds[0]);
+      execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, sources[0].c_str(), sources[1].c_str(), nullptr);
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    char first[64];
+    EXPECT_GT(read(pipeEnds[0], first, sizeof first), 0);  // it began to write
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_TRUE(EndsWithinTenSeconds(child, status));
+    EXPECT_EQ(WIFSIGNALED(status), spec.signalled);
+    EXPECT_EQ(spec.signalled ? WTERMSIG(status) : WEXITSTATUS(status), spec.status);
+  }
+}
+
 TEST(ReportIntoAPipe, GrowsItTo1MiBAndNeverShrinksIt) {
   TempDir tree;
   tree.WriteFile("a/x");
