@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/files/exceptions.h"
+#include "platform/files/held_folders.h"
 #include "platform/files/unique_fd.h"
 
 namespace zwirnel {
@@ -337,10 +338,24 @@ std::vector<std::optional<uint32_t>> ContentClassesAt(const std::vector<FilePlac
   return classes;
 }
 
+// With looks, the members' folders are held while they are compared, each
+// member reached from its folder; should that leave no descriptor for a
+// file, they are compared again along their paths, the folders let go of.
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths, const StopRequested& stop,
                                                     BatchLooks* looks) {
-  std::vector<FilePlace> places(paths.size());
-  for (size_t member = 0; member < paths.size(); ++member) places[member].path = paths[member];
+  if (looks != nullptr) {
+    try {
+      const HeldFolders folders(paths, *looks);
+      std::vector<FilePlace> places;
+      places.reserve(paths.size());
+      for (size_t member = 0; member < paths.size(); ++member) places.push_back(folders.Place(member));
+      return ContentClassesAt(places, stop, looks);
+    } catch (const ResourcesExhausted&) {  // again along the paths
+    }
+  }
+  std::vector<FilePlace> places;
+  places.reserve(paths.size());
+  for (const std::string& path : paths) places.push_back(AlongThePath(path));
   return ContentClassesAt(places, stop, looks);
 }
 

@@ -74,8 +74,8 @@ std::vector<GroupClasses> CompareRun(BatchLooks& looks, const std::vector<std::s
     compared.resize(members.size());
     looks.Run(members.size(), [&](size_t group) { compared[group] = Compare(members[group], stopRequested); });
   }
-  const std::vector<std::vector<FilePlace>> alongTheirPaths = MembersAtTheirPlaces(
-      [&](size_t at) { return FilePlace{.path = run[at], .folder = -1, .name = {}}; }, sizes, firstGroup, run.size());
+  const std::vector<std::vector<FilePlace>> alongTheirPaths =
+      MembersAtTheirPlaces([&](size_t at) { return AlongThePath(run[at]); }, sizes, firstGroup, run.size());
   for (size_t group = 0; group < compared.size(); ++group) {
     if (RefusedADescriptor(compared[group])) compared[group] = Compare(alongTheirPaths[group], stopRequested);
   }

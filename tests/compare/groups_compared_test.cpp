@@ -160,6 +160,42 @@ TEST(CompareGroups, ReachesEachMemberFromItsFolder) {
 #endif
 }
 
+// With looks, a group's members deep in their folders are reached from
+// them: fewer requests than along their paths; and where a folder held
+// takes the one descriptor free, they are compared along their paths.
+TEST(ContentClasses, WithLooksMembersAreReachedFromTheirFolders) {
+  TempDir dir;
+  std::vector<std::string> near, far;
+  for (int member = 0; member < 6; ++member) {
+    const std::string name = "a/b/c/d" + std::to_string(member) + "/bericht.txt";
+    dir.WriteFile("quelle/" + name, "inhalt " + std::to_string(member % 2));
+    near.push_back(dir / "quelle/" + name);
+    far.push_back(dir / "fern/" + name);
+  }
+  const std::vector<std::optional<uint32_t>> expected = ContentClasses(near);
+  {
+    const std::vector<std::string> atTwoLevels{dir.WriteFile("k", "1"), dir.WriteFile("unten/k", "1")};
+    BatchLooks looks(4, std::chrono::nanoseconds(0));
+    testing::DescriptorsTaken taken;
+    taken.LeaveOneFree();
+    EXPECT_EQ(ContentClasses(atTwoLevels, {}, &looks), (std::vector<std::optional<uint32_t>>{0, 0}));
+  }
+#ifdef ZWIRNEL_LATENCY_FS
+  long alongThePaths = 0;
+  {
+    testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+    if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+    EXPECT_EQ(ContentClasses(far), expected);
+    alongThePaths = mount.Requests();
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+  ASSERT_TRUE(mount.Mounted()) << mount.Why();
+  BatchLooks looks(4);
+  EXPECT_EQ(ContentClasses(far, {}, &looks), expected);
+  EXPECT_LT(mount.Requests() * 4, alongThePaths * 3);
+#endif
+}
+
 // Once the comparison is asked to stop, no file is looked at any more, not
 // even to learn its size: after Ctrl+C, a batch of groups on a far file
 // system ends at once instead of after a round trip for every member.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 namespace zwirnel {
 
@@ -15,6 +16,9 @@ struct FilePlace {
   int folder = -1;  // -1: reached along path
   std::string name;
 };
+
+// The place of the file at path, reached along it.
+inline FilePlace AlongThePath(std::string path) { return {.path = std::move(path), .folder = -1, .name = {}}; }
 
 // stat and open for the file at a place, as StatAnyLength and OpenAnyLength
 // do for its path.

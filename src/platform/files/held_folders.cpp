@@ -92,7 +92,7 @@ FilePlace HeldFolders::Place(size_t path) const {
 }
 
 FilePlace HeldFolders::PlaceIn(int folder, size_t path) const {
-  if (folder < 0) return {.path = paths_[path], .folder = -1, .name = {}};
+  if (folder < 0) return AlongThePath(paths_[path]);
   return {.path = paths_[path], .folder = folder, .name = std::string(folders_.FileName(path))};
 }
 
