@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +24,13 @@ size_t OpenDescriptors() {
   while (readdir(fds) != nullptr) ++count;
   closedir(fds);
   return count;
+}
+
+// How many folders are held at most with this process's descriptors.
+size_t MostHeld() {
+  rlimit limit{};
+  EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  return std::min<size_t>(HeldFolders::kMostHeld, limit.rlim_cur / 4);
 }
 
 // Files in more folders than are held, and folders of folders, besides
@@ -67,7 +76,7 @@ TEST(HeldFolders, EachPlaceReachesItsPathsFileWithAtMostTheMostHeld) {
         ExpectSameFile(paths[path], place);
         held += place.folder >= 0 ? 1 : 0;
       }
-      EXPECT_GE(held, HeldFolders::kMostHeld / 2);
+      EXPECT_GE(held, MostHeld() / 2);
       EXPECT_LT(held, paths.size() - 2);
     }
   }
