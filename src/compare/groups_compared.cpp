@@ -62,22 +62,25 @@ bool RefusedADescriptor(const GroupClasses& group) {
 // Compares the groups from firstGroup whose members run holds, each member
 // reached from its folder while the folders are held. A group refused a
 // descriptor is compared again alone once they are let go of, along its
-// members' paths, so that holding them never costs a comparison.
+// members' paths, so that holding them never costs a comparison. Once the
+// work is to stop, no folder is opened.
 std::vector<GroupClasses> CompareRun(BatchLooks& looks, const std::vector<std::string>& run,
                                      const std::vector<size_t>& sizes, size_t firstGroup,
                                      const std::function<bool()>& stopRequested) {
-  std::vector<GroupClasses> compared;
-  {
+  const std::vector<std::vector<FilePlace>> alongTheirPaths =
+      MembersAtTheirPlaces([&](size_t at) { return AlongThePath(run[at]); }, sizes, firstGroup, run.size());
+  std::vector<GroupClasses> compared(alongTheirPaths.size());
+  const bool stopped = stopRequested && stopRequested();
+  if (!stopped) {
     const HeldFolders folders(run, looks);
     const std::vector<std::vector<FilePlace>> members =
         MembersAtTheirPlaces([&](size_t at) { return folders.Place(at); }, sizes, firstGroup, run.size());
-    compared.resize(members.size());
     looks.Run(members.size(), [&](size_t group) { compared[group] = Compare(members[group], stopRequested); });
   }
-  const std::vector<std::vector<FilePlace>> alongTheirPaths =
-      MembersAtTheirPlaces([&](size_t at) { return AlongThePath(run[at]); }, sizes, firstGroup, run.size());
   for (size_t group = 0; group < compared.size(); ++group) {
-    if (RefusedADescriptor(compared[group])) compared[group] = Compare(alongTheirPaths[group], stopRequested);
+    if (stopped || RefusedADescriptor(compared[group])) {
+      compared[group] = Compare(alongTheirPaths[group], stopRequested);
+    }
   }
   return compared;
 }

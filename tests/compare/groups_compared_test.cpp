@@ -215,7 +215,7 @@ TEST(CompareGroups, AStoppedComparisonLooksAtNoFile) {
   for (const GroupClasses& group : compared) {
     EXPECT_EQ(group.Classes(), (std::vector<std::optional<uint32_t>>(3)));
   }
-  EXPECT_LT(mount.Requests(), static_cast<long>(groups.sizes.size()));
+  EXPECT_EQ(mount.Requests(), 0);
 #endif
 }
 
