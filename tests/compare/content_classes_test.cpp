@@ -106,29 +106,25 @@ TEST(ContentClasses, AFifoIsNeverOpened) {
 }
 
 // A file changed while it is read is not taken for equal to anything. The
-// change sets a new time of last change each time, a second apart, so that
-// a clock that ticks coarsely cannot hide it, and it is going on before the
-// comparison begins.
+// change is made between the reads, each time the comparison asks whether
+// to stop (before each file and each read), so that it happens while the
+// file is read however the threads are scheduled; it sets a new time of
+// last change each time, a second apart, so that a clock that ticks
+// coarsely cannot hide it.
 TEST(ContentClasses, AFileChangedWhileReadCannotBeRead) {
   TempDir dir;
   const std::string content = Content(1 << 24);
   const std::string steady = dir.WriteFile("a/x", content);
   const std::string changing = dir.WriteFile("b/x", content);
-  std::atomic<bool> stop = false;
-  std::atomic<bool> changed = false;
-  std::thread writer([&] {
-    const int fd = open(changing.c_str(), O_WRONLY | O_CLOEXEC);
-    for (time_t second = 1; !stop; ++second) {
-      const timespec times[2] = {{0, UTIME_OMIT}, {second, 0}};
-      if (futimens(fd, times) != 0) break;
-      changed = true;
-    }
-    close(fd);
+  const int fd = open(changing.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::atomic<time_t> second = 1;
+  const Classes classes = ContentClasses({steady, changing, dir.WriteFile("c/x", content)}, [&] {
+    const timespec times[2] = {{0, UTIME_OMIT}, {second++, 0}};
+    EXPECT_EQ(futimens(fd, times), 0);
+    return false;
   });
-  while (!changed) std::this_thread::yield();
-  const Classes classes = ContentClasses({steady, changing, dir.WriteFile("c/x", content)});
-  stop = true;
-  writer.join();
+  close(fd);
   EXPECT_EQ(classes, (Classes{0, std::nullopt, 0}));
 }
 
