@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "usable_processors.h"
+
 namespace zwirnel {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr size_t kListingsAhead = 256;
 
 // With one processor, the threads would only take turns with the walk.
 size_t ReadersWhileFast(size_t threads) {
-  const size_t processors = std::thread::hardware_concurrency();
+  const size_t processors = UsableProcessors();
   return processors < 2 ? 0 : std::min(threads, processors);
 }
 

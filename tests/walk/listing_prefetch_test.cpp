@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -122,6 +123,41 @@ TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
   release.set_value();
   EXPECT_TRUE(prefetch.Take(held[0]));
   prefetch.EndTree();
+}
+
+}  // namespace
+}  // namespace zwirnel
+
+namespace zwirnel {
+namespace {
+
+// Whether reading ahead of directories that open fast pays, for a walk
+// started on a thread kept to the given processors: never with one, as
+// taskset or a cpuset keeps a program to one, however many the machine has.
+bool WorthwhileWhileFastOn(const cpu_set_t& processors) {
+  bool worthwhile = true;
+  std::thread([&] {
+    if (sched_setaffinity(0, sizeof processors, &processors) != 0) return;
+    const WalkOptions options;
+    ListingPrefetch prefetch(options, 8, 16);
+    for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
+    worthwhile = prefetch.Worthwhile();
+  }).join();
+  return worthwhile;
+}
+
+TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  EXPECT_FALSE(WorthwhileWhileFastOn(one));
+  if (CPU_COUNT(&all) > 1) {
+    EXPECT_TRUE(WorthwhileWhileFastOn(all));
+  }
 }
 
 }  // namespace
