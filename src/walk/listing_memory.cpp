@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <span>
+#include <utility>
 
 namespace zwirnel {
 
@@ -67,9 +68,8 @@ std::string Packed(const DirectoryContents& contents) {
   return entries;
 }
 
-DirectoryContents Unpacked(const std::string& entries) {
+DirectoryContents Unpacked(std::string entries) {
   DirectoryContents contents;
-  contents.names.reserve(entries.size());
   size_t start = 0;
   for (size_t at = 0; at < entries.size(); ++at) {
     const char mark = entries[at];
@@ -77,7 +77,7 @@ DirectoryContents Unpacked(const std::string& entries) {
     contents.entries.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(at - start), mark == '/'});
     start = at + 1;
   }
-  contents.names = entries;
+  contents.names = std::move(entries);
   std::replace(contents.names.begin(), contents.names.end(), '/', '\0');
   return contents;
 }
@@ -97,20 +97,27 @@ std::optional<DirectoryLook> LookAtDirectory(int fd) {
   return look;
 }
 
+// Only the copy of the kept entries is made while others wait: the readers
+// recall listings at once, and unpacking one while holding the lock kept
+// them waiting on each other.
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look) {
-  const std::lock_guard lock(mutex_);
-  auto kept = thisRound_.find(look.identity);
-  if (kept == thisRound_.end()) {
-    const auto earlier = earlier_.find(look.identity);
-    if (earlier == earlier_.end()) return std::nullopt;
-    kept = thisRound_.insert(earlier_.extract(earlier)).position;
+  std::string entries;
+  {
+    const std::lock_guard lock(mutex_);
+    auto kept = thisRound_.find(look.identity);
+    if (kept == thisRound_.end()) {
+      const auto earlier = earlier_.find(look.identity);
+      if (earlier == earlier_.end()) return std::nullopt;
+      kept = thisRound_.insert(earlier_.extract(earlier)).position;
+    }
+    if (kept->second.modified != look.modified || kept->second.statusChanged != look.statusChanged) {
+      Drop(thisRound_, kept);
+      return std::nullopt;
+    }
+    ++recalled_;
+    entries = kept->second.entries;
   }
-  if (kept->second.modified != look.modified || kept->second.statusChanged != look.statusChanged) {
-    Drop(thisRound_, kept);
-    return std::nullopt;
-  }
-  ++recalled_;
-  return Unpacked(kept->second.entries);
+  return Unpacked(std::move(entries));
 }
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
