@@ -37,10 +37,10 @@ long StatusKiB(const std::string& field) {
   return 0;
 }
 
-// The processor time this thread has used.
-double ThreadSeconds() {
+// The processor time this thread, or the whole process, has used.
+double ProcessorSeconds(clockid_t clock) {
   timespec used{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  clock_gettime(clock, &used);
   return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   zwirnel::SaveStringListFile(zwirnel::SourceListFileName(), {argv[1]});
   double seconds = 0;
   double windowThreadSeconds = 0;
+  double processSeconds = 0;
   double secondSeconds = 0;
   int logLines = 0;
   long residentKiB = 0;
@@ -92,11 +93,13 @@ int main(int argc, char** argv) {
     zwirnel::Form1->show();
     QApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
-    const double threadStart = ThreadSeconds();
+    const double threadStart = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID);
     zwirnel::Form1->Suchen1->trigger();
     QApplication::processEvents();  // until the report shows in the window
     seconds = SecondsSince(start);
-    windowThreadSeconds = ThreadSeconds() - threadStart;
+    windowThreadSeconds = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    processSeconds = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     residentKiB = StatusKiB("VmRSS");
     for (int search = 1; search < searches; ++search) {
       const auto again = std::chrono::steady_clock::now();
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(zwirnel::SettingsFileName());
   const double paintSeconds = std::chrono::duration<double>(qtApplication.paintTime).count();
   std::printf("search from the menu until the report shows: %.2f s, %d log lines\n", seconds, logLines);
-  std::printf("the window's thread busy meanwhile: %.2f s\n", windowThreadSeconds);
+  std::printf("the window's thread busy meanwhile: %.2f s, all threads %.2f s\n", windowThreadSeconds, processSeconds);
   std::printf("resident memory after the search: %.1f MiB\n", residentKiB / 1024.0);
   if (searches > 1) {
     std::printf("second search from the menu: %.2f s, %.2f of the first\n", secondSeconds,

@@ -4,6 +4,10 @@
 # the menu against the command line.
 #
 #   bench/run_bench.sh [FILES...]       FILES defaults to 200000 1000000
+#   PROCESSORS=0,1 bench/run_bench.sh   every command kept to those processors
+#
+# PROCESSORS (a taskset list) measures a machine of fewer processors on a
+# larger one: the programs then count only the processors they may use.
 #
 # For each size, two trees are made once below /tmp and kept for later runs:
 # one where nearly every name recurs ("many": the report has about as many
@@ -25,6 +29,8 @@ cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(200000 1000000)
 runs=${RUNS:-5}
+pin=()
+[ -z "${PROCESSORS:-}" ] || pin=(taskset -c "$PROCESSORS")
 
 scripts/setup.sh
 for package in time fd-find bfs fuse3; do
@@ -36,7 +42,7 @@ report=build-bench/src/report/zwirnel-report
 
 # One timed run: "seconds kilobytes", the output piped into cat.
 timed() {
-  /usr/bin/time -f "%e %M" -o /tmp/zwirnel-bench-time sh -c '"$@" | cat >/dev/null' sh "$@"
+  "${pin[@]}" /usr/bin/time -f "%e %M" -o /tmp/zwirnel-bench-time sh -c '"$@" | cat >/dev/null' sh "$@"
   cat /tmp/zwirnel-bench-time
 }
 
@@ -58,7 +64,7 @@ for files in "${sizes[@]}"; do
       read -r s kb < <(timed "$report" "$tree")
       echo "$s" >>/tmp/zwirnel-bench-report
       echo "$kb" >>/tmp/zwirnel-bench-kb
-      build-bench/bench/menu_search_bench "$tree" 2 2>/dev/null >/tmp/zwirnel-bench-menu-run
+      "${pin[@]}" build-bench/bench/menu_search_bench "$tree" 2 2>/dev/null >/tmp/zwirnel-bench-menu-run
       awk '/until the report shows/ { print $(NF-4) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu
       awk '/resident memory after the search/ { print $(NF-1) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-mib
       awk '/second search from the menu/ { print $(NF-3) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-2nd
@@ -126,7 +132,7 @@ if build-bench/bench/latency_fs/latency_fs "$source" 2 "$mountpoint" 2>/dev/null
     awk -v option="$option" -v o="$(median </tmp/zwirnel-bench-option)" -v r="$(median </tmp/zwirnel-bench-report)" \
       'BEGIN { printf "zwirnel-report %s 2 ms away: %.2fs, %.2f of the plain report (%.2fs)\n", option, o, o / r, r }'
   done
-  build-bench/bench/menu_search_bench "$mountpoint" 2 2>/dev/null |
+  "${pin[@]}" build-bench/bench/menu_search_bench "$mountpoint" 2 2>/dev/null |
     awk '/until the report shows/ { first = $(NF-4) } /second search/ { printf "menu search 2 ms away: %.2fs, the second %.2fs (%.2f of the first)\n", first, $(NF-5), $(NF-3) }'
 else
   echo "2 ms away: skipped, no FUSE file system can be mounted here"
