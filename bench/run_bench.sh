@@ -15,7 +15,8 @@
 # each command, the menu search among them, runs RUNS times (default 5) in
 # turns with the others; the median counts. Peak memory is GNU time's
 # maximum resident set size, and the report goes to a pipe. The menu search
-# runs twice in one program: "menu" is the first search, "2nd" the second's
+# runs twice in one program, on a real display (Xvfb and openbox) where
+# they are installed: "menu" is the first search, "2nd" the second's
 # time against the first's (the window keeps the listings of unchanged
 # directories), "/report" the first against the command.
 #
@@ -31,6 +32,10 @@ sizes=("$@")
 runs=${RUNS:-5}
 pin=()
 [ -z "${PROCESSORS:-}" ] || pin=(taskset -c "$PROCESSORS")
+# The menu search runs on a real display where Xvfb and openbox are there
+# (they then share the processors with it), offscreen otherwise.
+display=()
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then display=(scripts/with-x-server.sh); fi
 
 scripts/setup.sh
 for package in time fd-find bfs fuse3; do
@@ -64,7 +69,7 @@ for files in "${sizes[@]}"; do
       read -r s kb < <(timed "$report" "$tree")
       echo "$s" >>/tmp/zwirnel-bench-report
       echo "$kb" >>/tmp/zwirnel-bench-kb
-      "${pin[@]}" build-bench/bench/menu_search_bench "$tree" 2 2>/dev/null >/tmp/zwirnel-bench-menu-run
+      "${pin[@]}" "${display[@]}" build-bench/bench/menu_search_bench "$tree" 2 2>/dev/null >/tmp/zwirnel-bench-menu-run
       awk '/until the report shows/ { print $(NF-4) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu
       awk '/resident memory after the search/ { print $(NF-1) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-mib
       awk '/second search from the menu/ { print $(NF-3) }' /tmp/zwirnel-bench-menu-run >>/tmp/zwirnel-bench-menu-2nd
@@ -132,7 +137,7 @@ if build-bench/bench/latency_fs/latency_fs "$source" 2 "$mountpoint" 2>/dev/null
     awk -v option="$option" -v o="$(median </tmp/zwirnel-bench-option)" -v r="$(median </tmp/zwirnel-bench-report)" \
       'BEGIN { printf "zwirnel-report %s 2 ms away: %.2fs, %.2f of the plain report (%.2fs)\n", option, o, o / r, r }'
   done
-  "${pin[@]}" build-bench/bench/menu_search_bench "$mountpoint" 2 2>/dev/null |
+  "${pin[@]}" "${display[@]}" build-bench/bench/menu_search_bench "$mountpoint" 2 2>/dev/null |
     awk '/until the report shows/ { first = $(NF-4) } /second search/ { printf "menu search 2 ms away: %.2fs, the second %.2fs (%.2f of the first)\n", first, $(NF-5), $(NF-3) }'
 else
   echo "2 ms away: skipped, no FUSE file system can be mounted here"
