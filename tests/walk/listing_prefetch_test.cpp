@@ -125,12 +125,6 @@ TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
   prefetch.EndTree();
 }
 
-}  // namespace
-}  // namespace zwirnel
-
-namespace zwirnel {
-namespace {
-
 // Whether reading ahead of directories that open fast pays, for a walk
 // started on a thread kept to the given processors: never with one, as
 // taskset or a cpuset keeps a program to one, however many the machine has.
