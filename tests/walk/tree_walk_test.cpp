@@ -26,6 +26,7 @@
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
+#include "walk/usable_processors.h"
 
 namespace zwirnel {
 namespace {
@@ -388,7 +389,7 @@ TEST(WalkTree, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
   options.listAheadFrom = std::chrono::hours(1);  // every open counts as fast
   const Events walked = Walked(dir / "fern", options);
   EXPECT_EQ(CountOf(walked, "file datei.txt"), 24u);
-  const long processors = std::thread::hardware_concurrency();
+  const long processors = static_cast<long>(UsableProcessors());
   const long mostAtOnce = mount.MostAtOnce();
   EXPECT_LE(mostAtOnce, (processors < 2 ? 0 : std::min(processors, 8L)) + 1);
   EXPECT_GE(mostAtOnce, processors < 2 ? 1 : 2);
