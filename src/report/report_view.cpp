@@ -52,7 +52,7 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::
       status_(status),
       statusLine_(statusLine),
       interrupted_(interrupted),
-      facts_(lookers),
+      facts_(16, 2 * lookers),
       comparisons_(lookers) {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
 }

@@ -13,7 +13,7 @@
 
 #include "output_sink.h"
 #include "platform/files/batch_looks.h"
-#include "platform/files/facts_lookup.h"
+#include "platform/files/facts_ahead.h"
 #include "search/search_view.h"
 
 namespace zwirnel {
@@ -56,6 +56,10 @@ class ReportView : public SearchView {
   bool ShowsStatus() const override { return statusLine_ != StatusLine::kNone; }
   void Refresh() override;
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
+  // In JSON, the facts of members found while the walk runs are looked up
+  // meanwhile.
+  bool WantsMembersEarly() const override { return format_ == ReportFormat::kJsonLines; }
+  bool MemberFound(std::string_view path) override { return facts_.LookAhead(std::string(path)); }
 
   // Takes the status line off the terminal until the next refresh.
   void ClearStatusLine();
@@ -94,7 +98,7 @@ class ReportView : public SearchView {
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;
-  FactsLookup facts_;
+  FactsAhead facts_;
   BatchLooks comparisons_;
   std::vector<std::string> waitingPaths_;  // paths of groups waiting for their facts or contents
   std::vector<std::string> waitingLines_;  // and in the log their members' lines

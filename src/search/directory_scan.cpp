@@ -45,4 +45,10 @@ void DirectoryScan::FileMet(std::string_view name) {
   groups_.Add(name);
 }
 
+bool DirectoryScan::TellMember(uint32_t entry) {
+  memberPath_.clear();
+  files_.AppendPath(entry, memberPath_);
+  return view_.MemberFound(memberPath_);
+}
+
 }  // namespace zwirnel

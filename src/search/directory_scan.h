@@ -34,7 +34,12 @@ class DirectoryScan : private TreeVisitor {
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
                             .whileWaiting = [&view] { view.StayResponsive(); },
-                            .listings = rules.listings}) {}
+                            .listings = rules.listings}) {
+    if (view.WantsMembersEarly()) groups.TellMembers([this](uint32_t entry) { return TellMember(entry); });
+  }
+  DirectoryScan(const DirectoryScan&) = delete;
+  DirectoryScan& operator=(const DirectoryScan&) = delete;
+  ~DirectoryScan() override { groups_.TellMembers({}); }
 
   // Adds every file below directory (with or without a trailing "/"; an
   // empty one is the root), depth first in listing order: a subdirectory's
@@ -60,6 +65,7 @@ class DirectoryScan : private TreeVisitor {
   void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) override;
   void DirectoryLeft() override { path_.pop_back(); }
   void FileMet(std::string_view name) override;
+  bool TellMember(uint32_t entry);
 
   FileList& files_;
   NameGroups& groups_;
@@ -72,6 +78,7 @@ class DirectoryScan : private TreeVisitor {
   std::vector<OpenDirectory> path_;
   std::unordered_set<DirectoryIdentity, DirectoryIdentityHash> entered_;
   std::string statusText_;
+  std::string memberPath_;
 };
 
 }  // namespace zwirnel

@@ -19,9 +19,36 @@ void NameGroups::GroupOldestWaiting() {
   const WaitingKey& oldest = waiting_[firstWaiting_];
   const auto [group, isNew] = groupOfKey_.FindOrInsert(oldest.key, oldest.hash, static_cast<uint32_t>(groups_.size()));
   if (isNew) groups_.push_back({0, 0});
+  if (told_) TellIfMember(group, isNew, static_cast<uint32_t>(groupOf_.size()));
   groupOf_.push_back(group);
   firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;
   --waitingCount_;
+}
+
+void NameGroups::TellMembers(std::function<bool(uint32_t entry)> told) {
+  told_ = std::move(told);
+  if (!told_) LargeVector<uint32_t>().swap(firstUntold_);
+}
+
+// A group made before members were told has no first entry kept: of its
+// entries, those grouped from then on are told.
+void NameGroups::TellIfMember(uint32_t group, bool isNew, uint32_t entry) {
+  if (isNew) {
+    firstUntold_.resize(groups_.size(), kToldAlready);
+    firstUntold_[group] = entry;
+    return;
+  }
+  if (group >= firstUntold_.size()) firstUntold_.resize(groups_.size(), kToldAlready);
+  uint32_t& first = firstUntold_[group];
+  if (first != kToldAlready) {
+    Tell(first);
+    first = kToldAlready;
+  }
+  if (told_) Tell(entry);
+}
+
+void NameGroups::Tell(uint32_t entry) {
+  if (!told_(entry)) TellMembers({});
 }
 
 // The members are placed by counting: each group's place begins where the
@@ -29,6 +56,7 @@ void NameGroups::GroupOldestWaiting() {
 // sizes are counted here too, in one pass, rather than in between look-ups
 // while the scan runs, where each count waited on memory.
 void NameGroups::Finish() {
+  TellMembers({});
   while (waitingCount_ > 0) GroupOldestWaiting();
   groupOfKey_.Clear();
   for (const uint32_t group : groupOf_) ++groups_[group].size;

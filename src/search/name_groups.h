@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,13 @@ class NameGroups {
   // Groups the next entry of the file list, whose name part is name.
   void Add(std::string_view name);
 
+  // Tells told of each entry found to share its key with another, as it is
+  // grouped: a group's first entry when its second comes, then each that
+  // follows, each once, until told returns false. The entries still waiting
+  // when Finish comes are not told. Set it before the first Add; empty, it
+  // tells nothing more.
+  void TellMembers(std::function<bool(uint32_t entry)> told);
+
   // Groups the entries still waiting and places the members; nothing is
   // added after it.
   void Finish();
@@ -63,6 +71,8 @@ class NameGroups {
   // The key added age entries before the last one.
   WaitingKey& Waiting(size_t age) { return waiting_[(firstWaiting_ + waitingCount_ - 1 - age) % kMostWaiting]; }
   void GroupOldestWaiting();
+  void TellIfMember(uint32_t group, bool isNew, uint32_t entry);
+  void Tell(uint32_t entry);
 
   std::array<WaitingKey, kMostWaiting> waiting_;
   size_t firstWaiting_ = 0;
@@ -71,6 +81,11 @@ class NameGroups {
   LargeVector<uint32_t> groupOf_;  // of each entry added
   LargeVector<Group> groups_;
   LargeVector<uint32_t> members_;
+  std::function<bool(uint32_t)> told_;
+  // While members are told: each group's first entry until its second
+  // came, kToldAlready after.
+  static constexpr uint32_t kToldAlready = UINT32_MAX;
+  LargeVector<uint32_t> firstUntold_;
 };
 
 }  // namespace zwirnel

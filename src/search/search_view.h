@@ -35,6 +35,21 @@ class SearchView {
     static_cast<void>(path);
   }
 
+  // Whether the view wants to hear of group members while the scan still
+  // runs (MemberFound), to look at them while the walk waits on the file
+  // system.
+  virtual bool WantsMembersEarly() const { return false; }
+
+  // A file found, while the scan runs, to share its name with one found
+  // before it; a group's first file comes when its second does. Each comes
+  // once, and again as a GroupMember once the scan is done; the last few
+  // files found may come only then. Returns whether the view wants to hear
+  // of more.
+  virtual bool MemberFound(std::string_view path) {
+    static_cast<void>(path);
+    return false;
+  }
+
   // Whether the status fields are shown at all: a search need not make the
   // texts of fields nobody sees for every file.
   virtual bool ShowsStatus() const { return true; }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/deep_tree.h"
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -301,6 +302,33 @@ TEST(ZwirnelReport, FilesBelowPathMaxHaveTheirFacts) {
   const auto plain = RunCommand({ZWIRNEL_REPORT, "-c", tree.Path()});
   EXPECT_NE(plain.out.find("/datei (=0)\n \nFertig.\n"), std::string::npos) << plain.out.substr(plain.out.size() - 100);
 }
+
+#ifdef ZWIRNEL_LATENCY_FS
+
+// On a far-away file system the members' facts are looked up while the
+// walk goes on, by threads of their own: with few descriptors to spare the
+// walk still gets the ones it needs, and the report is the same.
+TEST(ZwirnelReport, JsonOfAFarTreeIsTheSameWithFewDescriptors) {
+  TempDir dir;
+  for (int folder = 0; folder < 40; ++folder) {
+    for (int file = 0; file < 6; ++file) {
+      dir.WriteFile("quelle/o" + std::to_string(folder % 4) + "/u" + std::to_string(folder) + "/n" +
+                        std::to_string((folder + file) % 15) + ".txt",
+                    std::string(static_cast<size_t>(file), 'x'));
+    }
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  const auto plenty = RunCommand({ZWIRNEL_REPORT, "--json", dir / "fern"});
+  ASSERT_EQ(plenty.exitCode, 0) << plenty.err;
+  EXPECT_EQ(std::count(plenty.out.begin(), plenty.out.end(), '\n'), 15);
+  const auto few = RunCommand({"sh", "-c", "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; exec \"$@\"", "sh",
+                               "prlimit", "--nofile=12", "--", ZWIRNEL_REPORT, "--json", dir / "fern"});
+  EXPECT_EQ(few.exitCode, 0) << few.err;
+  EXPECT_EQ(few.out, plenty.out);
+}
+
+#endif
 
 TEST(ZwirnelReport, DeepTreeOfLongNamesStaysSmall) {
   TempDir tree;

@@ -77,10 +77,11 @@ std::vector<std::vector<std::string> > GroupsOfFiles(const testing::TempDir& dir
   return groups;
 }
 
-// JSON records are written in the groups' order with each member's facts;
-// through a file system that answers each look late, the looks of many
-// members are made at once. A group that had not ended when the run did is
-// not written.
+// JSON records are written in the groups' order with each member's facts,
+// whether the members were found while the walk went on (here every other
+// group's) or not; through a file system that answers each look late, the
+// looks of many members are made at once. A group that had not ended when
+// the run did is not written.
 TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
 #ifndef ZWIRNEL_LATENCY_FS
   GTEST_SKIP() << "built without the latency file system (libfuse3)";
@@ -93,6 +94,10 @@ TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
   std::string expected;
   {
     ReportView view(out_, ReportFormat::kJsonLines, false, status_, StatusLine::kNone, interrupted_, 8);
+    ASSERT_TRUE(view.WantsMembersEarly());
+    for (size_t group = 0; group < groups.size(); group += 2) {
+      for (const std::string& member : groups[group]) EXPECT_TRUE(view.MemberFound(dir / "fern/" + member));
+    }
     for (const std::vector<std::string>& group : groups) {
       std::string paths, sizes, mtimes;
       for (size_t member = 0; member < group.size(); ++member) {

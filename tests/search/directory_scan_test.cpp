@@ -16,10 +16,30 @@ using testing::RecordingView;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
-struct Scanner {
-  explicit Scanner(const ScanRules& rules = {}) : scan{files, groups, view, counters, progress, rules} {}
+// A view that hears of group members while the scan runs.
+class EarlyMembersView : public RecordingView {
+ public:
+  bool WantsMembersEarly() const override { return wantsMembers; }
+  bool MemberFound(std::string_view path) override {
+    membersFound.emplace_back(path);
+    return true;
+  }
 
-  RecordingView view;
+  bool wantsMembers = false;
+  Lines membersFound;
+};
+
+struct Scanner {
+  explicit Scanner(const ScanRules& rules = {}, bool wantsMembers = false)
+      : view(ViewWanting(wantsMembers)), scan{files, groups, view, counters, progress, rules} {}
+
+  static EarlyMembersView ViewWanting(bool members) {
+    EarlyMembersView view;
+    view.wantsMembers = members;
+    return view;
+  }
+
+  EarlyMembersView view;
   SearchCounters counters;
   ProgressDisplay progress{view, counters};
   FileList files;
@@ -140,6 +160,34 @@ TEST(ScanDirectory, FileReachedTwiceCountsTwiceAndIsStoredOnce) {
   scanner.scan.ScanDirectory(dir / "oben/unten/");
   EXPECT_EQ(scanner.Paths(), Lines{dir / "oben/unten/x.txt"});
   EXPECT_EQ(scanner.counters.FileCount, 3);
+}
+
+// Each file that shares its name with another found before it is told by
+// its path as the scan goes on, a file reached twice once; none that stands
+// alone, and nothing to a view that does not ask. (A source of files of
+// names of their own comes last, so that the grouping, a few files behind
+// the scan, has grouped the others.)
+TEST(ScanDirectory, TellsMembersByTheirPathsWhileItScans) {
+  TempDir dir;
+  Lines expected;
+  for (int folder = 0; folder < 3; ++folder) {
+    for (int file = 0; file < 20; ++file) {
+      const std::string name =
+          file < 4 ? "Gleich" + std::to_string(file) : "allein" + std::to_string(folder * 20 + file);
+      const std::string path = dir.WriteFile("quelle/o" + std::to_string(folder) + "/" + name);
+      if (file < 4) expected.push_back(path);
+    }
+  }
+  for (int file = 0; file < 20; ++file) dir.WriteFile("danach/einzeln" + std::to_string(file));
+  std::sort(expected.begin(), expected.end());
+  for (const bool wants : {true, false}) {
+    SCOPED_TRACE(wants ? "asked" : "not asked");
+    Scanner scanner({}, wants);
+    for (const char* source : {"quelle", "quelle/o1", "danach"}) scanner.scan.ScanDirectory(dir / source);
+    Lines told = scanner.view.membersFound;
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, wants ? expected : Lines{});
+  }
 }
 
 TEST(ScanDirectory, ShowsEachFileInTheStatusFields) {

@@ -1,13 +1,31 @@
 #include "facts_lookup.h"
 
+#include <iterator>
+
 #include "held_folders.h"
 
 namespace zwirnel {
 
 std::vector<std::optional<FileFacts>> FactsLookup::Of(const std::vector<std::string>& paths) {
   std::vector<std::optional<FileFacts>> facts(paths.size());
-  HeldFolders::LookAtEach(paths, looks_, [&](size_t path, const FilePlace& place) { facts[path] = FactsOf(place); });
+  const size_t first = LookAlongWhileQuick(paths, facts);
+  if (first == paths.size()) return facts;
+  const std::vector<std::string> rest(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
+  HeldFolders::LookAtEach(rest, looks_,
+                          [&](size_t path, const FilePlace& place) { facts[first + path] = FactsOf(place); });
   return facts;
+}
+
+size_t FactsLookup::LookAlongWhileQuick(const std::vector<std::string>& paths,
+                                        std::vector<std::optional<FileFacts>>& facts) {
+  size_t path = 0;
+  while (slowInARow_ < kSlowInARow && path < paths.size()) {
+    const auto start = std::chrono::steady_clock::now();
+    facts[path] = FactsOf(paths[path]);
+    slowInARow_ = std::chrono::steady_clock::now() - start >= slowLook_ ? slowInARow_ + 1 : 0;
+    ++path;
+  }
+  return path;
 }
 
 }  // namespace zwirnel

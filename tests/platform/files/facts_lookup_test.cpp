@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "facts_fixture.h"
 #include "platform/files/held_folders.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
@@ -18,43 +19,16 @@
 namespace zwirnel {
 namespace {
 
+using testing::ExpectFactsOfEach;
+using testing::FilesOfKnownSizes;
+using testing::HostilePaths;
 using testing::TempDir;
-
-// Files of known sizes, some missing and a dangling link among them.
-std::vector<std::string> Paths(const TempDir& tree) {
-  std::vector<std::string> paths;
-  for (int file = 0; file < 300; ++file) {
-    const std::string name = "d" + std::to_string(file % 7) + "/f" + std::to_string(file);
-    if (file % 5 == 0) {
-      paths.push_back(tree / (name + ".fehlt"));
-      continue;
-    }
-    tree.WriteFile(name, std::string(static_cast<size_t>(file), 'x'));
-    paths.push_back(tree / name);
-  }
-  EXPECT_EQ(symlink((tree / "nirgends").c_str(), (tree / "lose").c_str()), 0);
-  paths.push_back(tree / "lose");
-  return paths;
-}
-
-void ExpectFactsOfEach(const std::vector<std::string>& paths, const std::vector<std::optional<FileFacts>>& facts) {
-  ASSERT_EQ(facts.size(), paths.size());
-  for (size_t path = 0; path < paths.size(); ++path) {
-    SCOPED_TRACE(paths[path]);
-    const std::optional<FileFacts> expected = FactsOf(paths[path]);
-    ASSERT_EQ(facts[path].has_value(), expected.has_value());
-    if (!expected) continue;
-    EXPECT_EQ(facts[path]->size, expected->size);
-    EXPECT_EQ(facts[path]->modified.tv_sec, expected->modified.tv_sec);
-    EXPECT_EQ(facts[path]->modified.tv_nsec, expected->modified.tv_nsec);
-  }
-}
 
 // Looks quick or slow, on one thread or many, the facts are FactsOf's of
 // each path, in the paths' order, batch after batch.
 TEST(FactsLookup, GivesEachPathsFactsInOrder) {
   TempDir tree;
-  const std::vector<std::string> paths = Paths(tree);
+  const std::vector<std::string> paths = FilesOfKnownSizes(tree);
   for (const auto slowLook : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
     SCOPED_TRACE(slowLook.count() == 0 ? "every look slow" : "every look quick");
     FactsLookup lookup(4, slowLook);
@@ -62,34 +36,6 @@ TEST(FactsLookup, GivesEachPathsFactsInOrder) {
     EXPECT_TRUE(lookup.Of({}).empty());
     ExpectFactsOfEach({paths[1]}, lookup.Of({paths[1]}));
   }
-}
-
-// Paths of every kind a look can meet on its way, and more folders than are
-// held at once: through a linked folder, in missing folders and in a file,
-// with empty, "." and ".." components, relative to the working folder, and
-// ending in a slash.
-std::vector<std::string> HostilePaths(const TempDir& tree) {
-  std::vector<std::string> paths;
-  for (size_t folder = 0; folder < HeldFolders::kMostHeld + 40; ++folder) {
-    const std::string name = "weit/o" + std::to_string(folder);
-    for (int file = 0; file < 6; ++file) {
-      const std::string path = name + "/f" + std::to_string(file);
-      tree.WriteFile(path, std::string(folder % 9, 'x'));
-      paths.push_back(tree / path);
-    }
-    tree.WriteFile(name + "/innen/tief/g", "yy");
-    paths.push_back(tree / (name + "/innen/tief/g"));
-  }
-  tree.WriteFile("echt/h", "abc");
-  tree.MakeSymlink(tree / "echt", "verweis");
-  tree.WriteFile("datei", "d");
-  const std::string relative = std::filesystem::relative(tree.Path()).string();
-  for (const std::string& path : {tree / "verweis/h", tree / "fehlt/h", tree / "fehlt/tiefer/h", tree / "datei/h",
-                                  tree / "echt//h", tree / "echt/./h", tree / "weit/../echt/h", tree / "echt/fehlt",
-                                  tree / "echt/", relative + "/echt/h", relative + "/fehlt/h", tree / "datei"}) {
-    paths.push_back(path);
-  }
-  return paths;
 }
 
 TEST(FactsLookup, GivesFactsOfWhereverAPathLeads) {
@@ -177,7 +123,7 @@ TEST(FactsLookup, LooksAtEachFileFromItsFolder) {
 // Without a thread to help, the caller looks at them all.
 TEST(FactsLookup, LooksAloneWhereTheSystemGivesNoThread) {
   TempDir tree;
-  const std::vector<std::string> paths = Paths(tree);
+  const std::vector<std::string> paths = FilesOfKnownSizes(tree);
   const int status = testing::ExitStatusWithoutThreads([&] {
     FactsLookup lookup(8, std::chrono::nanoseconds(0));
     ExpectFactsOfEach(paths, lookup.Of(paths));

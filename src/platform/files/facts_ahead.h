@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "facts_lookup.h"
+#include "kept_folders.h"
+
+namespace zwirnel {
+
+// Looks up the facts of files named before they are asked for, on threads
+// of its own while the caller goes on (a search still walking the folders
+// that hold them), so that on a network file system the round trips of the
+// looks and of the walk overlap. Each file is looked at as soon as a
+// thread is free, from its folder (KeptFolders). Asked for, the facts are
+// FactsLookup's.
+//
+// One thread looks ahead, and more once a look was slow; where the first
+// looks are all quick (a disk, or folders the system holds in memory) it
+// stops: looking later costs as little. No more than kMostAhead files are
+// named and not asked for at once; any further are looked up when asked.
+class FactsAhead {
+ public:
+  static constexpr size_t kMostAhead = size_t{1} << 16;
+
+  // Up to threadsAhead threads look at once at the files named ahead, and
+  // up to threadsAsked at those left when the facts are asked for; a look
+  // that takes slowLook is slow.
+  FactsAhead(size_t threadsAhead, size_t threadsAsked,
+             std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
+      : threadsAhead_(std::max<size_t>(threadsAhead, 1)), slowLook_(slowLook), asked_(threadsAsked, slowLook) {}
+  FactsAhead(const FactsAhead&) = delete;
+  FactsAhead& operator=(const FactsAhead&) = delete;
+  // Waits for the looks under way.
+  ~FactsAhead() { StopLookingAhead(); }
+
+  // Has the facts of path looked up soon; returns at once. Does nothing
+  // once facts were asked for, nor once no more are looked ahead at, and
+  // then returns false.
+  bool LookAhead(std::string path);
+
+  // The facts of each path, in the paths' order: of a path named ahead as
+  // they were looked up then, of any other as looked up now. Each path
+  // named ahead is asked for once; looking ahead ends with the first call.
+  std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths);
+
+ private:
+  // How many quick looks, with none slow, tell that looking ahead is not
+  // worth its threads.
+  static constexpr size_t kQuickLooksToStop = 32;
+
+  void LookAtNamed();
+  // Starts another thread, with the lock held; false when the system
+  // gives none.
+  bool StartLooker();
+  void Timed(std::chrono::nanoseconds took);
+  void StopLookingAhead();
+
+  const size_t threadsAhead_;
+  const std::chrono::nanoseconds slowLook_;
+  FactsLookup asked_;
+  std::unique_ptr<KeptFolders> folders_ = std::make_unique<KeptFolders>();
+  std::vector<std::thread> lookers_;
+  std::mutex mutex_;
+  std::condition_variable named_;
+  std::deque<std::string> waiting_;  // named, not looked at yet
+  std::unordered_map<std::string, std::optional<FileFacts>> found_;
+  size_t quickLooks_ = 0;
+  bool slowSeen_ = false;
+  bool stopping_ = false;  // no more looks ahead
+};
+
+}  // namespace zwirnel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_facts.h"
+#include "support/temp_dir.h"
+
+namespace zwirnel::testing {
+
+// Files of known sizes in a few folders, some missing and a dangling link
+// among them.
+std::vector<std::string> FilesOfKnownSizes(const TempDir& tree);
+
+// Paths of every kind a look can meet on its way, and more folders than are
+// held at once: through a linked folder, in missing folders and in a file,
+// with empty, "." and ".." components, relative to the working folder, and
+// ending in a slash.
+std::vector<std::string> HostilePaths(const TempDir& tree);
+
+// Checks that facts holds FactsOf of each path, in order.
+void ExpectFactsOfEach(const std::vector<std::string>& paths, const std::vector<std::optional<FileFacts>>& facts);
+
+}  // namespace zwirnel::testing
