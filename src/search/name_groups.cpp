@@ -1,5 +1,7 @@
 #include "name_groups.h"
 
+#include <utility>
+
 #include "matching/matching_key.h"
 
 namespace zwirnel {
@@ -39,11 +41,8 @@ void NameGroups::TellIfMember(uint32_t group, bool isNew, uint32_t entry) {
     return;
   }
   if (group >= firstUntold_.size()) firstUntold_.resize(groups_.size(), kToldAlready);
-  uint32_t& first = firstUntold_[group];
-  if (first != kToldAlready) {
-    Tell(first);
-    first = kToldAlready;
-  }
+  const uint32_t first = std::exchange(firstUntold_[group], kToldAlready);
+  if (first != kToldAlready) Tell(first);
   if (told_) Tell(entry);
 }
 
