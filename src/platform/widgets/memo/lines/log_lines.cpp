@@ -109,20 +109,16 @@ void LogLines::Append(std::string_view bytes) {
 
 void LogLines::Replace(int index, std::string_view bytes) {
   if (index < 0 || index >= count_) return;
-  TextBlock* block = &open_;
-  int firstLine = openFirstLine_;
-  if (index < openFirstLine_) {
-    const int packed = BlockOf(index);
-    block = &Unpacked(packed);
-    firstLine = packed_[static_cast<size_t>(packed)].firstLine;
-  }
-  const std::string_view old = block->Line(static_cast<size_t>(index - firstLine));
-  block->text.replace(static_cast<size_t>(old.data() - block->text.data()), old.size(), DisplayText(bytes));
-  block->Index();
-  if (block == &open_) return;
-  packed_[static_cast<size_t>(unpackedBlock_)] = Pack(block->text, firstLine);
-  if (static_cast<size_t>(unpackedBlock_) < blockUnits_.size())
-    blockUnits_[static_cast<size_t>(unpackedBlock_)] = kUnknown;
+  const bool open = index >= openFirstLine_;
+  const size_t packed = open ? 0 : static_cast<size_t>(BlockOf(index));
+  TextBlock& block = open ? open_ : Unpacked(static_cast<int>(packed));
+  const int firstLine = open ? openFirstLine_ : packed_[packed].firstLine;
+  const std::string_view old = block.Line(static_cast<size_t>(index - firstLine));
+  block.text.replace(static_cast<size_t>(old.data() - block.text.data()), old.size(), DisplayText(bytes));
+  block.Index();
+  if (open) return;
+  packed_[packed] = Pack(block.text, firstLine);
+  if (packed < blockUnits_.size()) blockUnits_[packed] = kUnknown;
 }
 
 void LogLines::Clear() {
@@ -131,7 +127,6 @@ void LogLines::Clear() {
   openFirstLine_ = 0;
   count_ = 0;
   unpacked_ = {};
-  unpackedBlock_ = -1;
   blockUnits_.clear();
 }
 
@@ -147,31 +142,33 @@ void LogLines::TakeCompressed() {
   }
 }
 
-// The packer takes the block's text when it can; otherwise it is compressed
-// here. When that fails (out of memory), the lines stay in the open block as
-// they were; once the packer has the text, nothing can fail any more.
+// The packer takes a copy of the block's text when it can; otherwise it is
+// compressed here. When either fails (out of memory), the lines stay in the
+// open block as they were. The text itself, and where its lines begin, stay
+// as the one block kept unpacked: a view of the log's end, the place a
+// growing log is shown at, reads the lines just sealed next.
 void LogLines::Seal() {
   if (packed_.size() == packed_.capacity()) packed_.reserve(packed_.size() * 2 + 1);
-  const auto text = std::make_shared<std::string>(std::move(open_.text));
+  const auto text = std::make_shared<std::string>(open_.text);
   PackedBlock block;
   block.ticket = ++lastTicket_;
-  try {
-    if (packer_.Submit(packed_.size(), block.ticket, text)) {
-      block.size = static_cast<uint32_t>(text->size());
-      block.firstLine = openFirstLine_;
-      block.waiting = text;
-    } else {
-      block = Pack(*text, openFirstLine_);
-    }
-  } catch (...) {
-    open_.text = std::move(*text);
-    throw;
+  if (packer_.Submit(packed_.size(), block.ticket, text)) {
+    block.size = static_cast<uint32_t>(text->size());
+    block.firstLine = openFirstLine_;
+    block.waiting = text;
+  } else {
+    block = Pack(*text, openFirstLine_);
   }
   packed_.push_back(std::move(block));
+  UnpackedBlock& sealed = LeastRecentlyRead();
+  sealed.lines.text.swap(open_.text);
+  sealed.lines.starts.swap(open_.starts);
+  sealed.block = static_cast<int>(packed_.size()) - 1;
+  lastRead_ = 1 - lastRead_;
   open_.text.clear();
-  open_.text.reserve(kBlockSize);
   open_.starts.clear();
   openFirstLine_ = count_;
+  open_.text.reserve(kBlockSize);
 }
 
 LogLines::PackedBlock LogLines::Pack(const std::string& text, int firstLine) {
@@ -191,18 +188,22 @@ int LogLines::BlockOf(int line) const {
 }
 
 LogLines::TextBlock& LogLines::Unpacked(int block) const {
-  if (block == unpackedBlock_) return unpacked_;
+  if (unpacked_[1 - lastRead_].block == block) lastRead_ = 1 - lastRead_;
+  if (unpacked_[lastRead_].block == block) return unpacked_[lastRead_].lines;
+  UnpackedBlock& into = LeastRecentlyRead();
   const PackedBlock& packed = packed_[static_cast<size_t>(block)];
+  into.block = -1;
   if (packed.waiting) {
-    unpacked_.text = *packed.waiting;
+    into.lines.text = *packed.waiting;
   } else {
-    unpacked_.text.resize(packed.size);
-    LZ4_decompress_safe(packed.bytes.get(), unpacked_.text.data(), static_cast<int>(packed.packedSize),
+    into.lines.text.resize(packed.size);
+    LZ4_decompress_safe(packed.bytes.get(), into.lines.text.data(), static_cast<int>(packed.packedSize),
                         static_cast<int>(packed.size));
   }
-  unpacked_.Index();
-  unpackedBlock_ = block;
-  return unpacked_;
+  into.lines.Index();
+  into.block = block;
+  lastRead_ = 1 - lastRead_;
+  return into.lines;
 }
 
 size_t Utf16Length(std::string_view utf8) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,8 @@ namespace zwirnel {
 // unpacks each block once. A full block is compressed on a thread of its
 // own while the next one fills (a few blocks at most wait for it, read as
 // they are meanwhile), so adding lines costs little more than copying them.
+// The two blocks read last stay unpacked: a view of a growing log reads
+// from where it shows and from the end, often in two blocks.
 class LogLines {
  public:
   LogLines();
@@ -80,8 +83,12 @@ class LogLines {
   std::string_view TextBefore(int index, int block) const;
   // The UTF-16 units of a compressed block's text, worked out once.
   size_t BlockUnits(int block) const;
-  // The block's lines, unpacked into the one block kept unpacked.
+  // The block's lines, unpacked into the one of the blocks kept unpacked
+  // that was read longest ago, unless it is one of them.
   TextBlock& Unpacked(int block) const;
+  // The block kept unpacked that gives way to the next one unpacked.
+  struct UnpackedBlock;
+  UnpackedBlock& LeastRecentlyRead() const { return unpacked_[1 - lastRead_]; }
 
   BlockPacker packer_;
   uint64_t lastTicket_ = 0;
@@ -91,8 +98,12 @@ class LogLines {
   int count_ = 0;
   std::string shown_;    // scratch for the shown text of a line being added
   std::string packing_;  // scratch for a block being compressed
-  mutable TextBlock unpacked_;
-  mutable int unpackedBlock_ = -1;
+  struct UnpackedBlock {
+    TextBlock lines;
+    int block = -1;
+  };
+  mutable std::array<UnpackedBlock, 2> unpacked_;
+  mutable size_t lastRead_ = 0;
   mutable std::vector<size_t> blockUnits_;  // kUnknown where not yet worked out
 };
 

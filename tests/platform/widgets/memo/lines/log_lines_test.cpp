@@ -80,6 +80,29 @@ TEST(LogLines, ReadsBackEveryLineOfALongLog) {
   }
 }
 
+// A view of a growing log reads from where it shows and from the end, in
+// two blocks or three, between the lines added; lines replaced in blocks
+// kept unpacked for such reads are read back changed, from there and once
+// those blocks gave way to others.
+TEST(LogLines, ReadsFromSeveralBlocksWhileItGrows) {
+  std::vector<std::string> expected;
+  LogLines lines;
+  for (int number = 0; number < 9000; ++number) {
+    expected.push_back(std::to_string(number) + ": /daten/" + std::string(number % 70, 'z') + "/f.txt");
+    lines.Append(expected.back());
+    if (number % 50 != 49) continue;
+    for (const int index : {number, number * 2 / 3, number / 3, number - 1}) {
+      ASSERT_EQ(lines[index], expected[static_cast<size_t>(index)]) << "after " << number << ", line " << index;
+    }
+    if (number % 1000 != 999) continue;
+    for (const int index : {number * 2 / 3, number - 1}) {
+      expected[static_cast<size_t>(index)] = "ersetzt " + std::to_string(index);
+      lines.Replace(index, expected[static_cast<size_t>(index)]);
+    }
+  }
+  EXPECT_EQ(AllLines(lines), expected);
+}
+
 // Full blocks are compressed on another thread while lines are added. A
 // line replaced, or a log cleared and filled anew, before the compressed
 // block comes back keeps what it was changed to: the late answer is
