@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "coarse_clock.h"
+
 class QEventLoop;
 class QMenuBar;
 class QVBoxLayout;
@@ -75,13 +77,14 @@ class TForm : public QWidget {
   QWidget* client_;
   QEventLoop* modalLoop_ = nullptr;
   TModalResult modalResult_ = TModalResult::mrNone;
-  std::chrono::steady_clock::time_point lastRefresh_{};
+  CoarseClock::time_point lastRefresh_{};
 };
 
 // Repaints widget at once unless it was repainted less than 1/30 s ago: a
 // progress display moves smoothly at that rate, and a long report spends
 // less of its time painting. While the windows are busy it answers the
-// window system first (BusyWindows).
-void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh);
+// window system first (BusyWindows). A search asks for a refresh for each
+// of many files, so the time is read from the coarse clock.
+void RefreshThrottled(QWidget* widget, CoarseClock::time_point& lastRefresh);
 
 }  // namespace zwirnel

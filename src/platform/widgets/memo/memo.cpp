@@ -53,13 +53,13 @@ void TMemo::Add(std::string_view text) {
 }
 
 void TMemo::FlushIfDue() {
-  if (std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::milliseconds(500)) Flush();
+  if (CoarseClock::now() - lastFlush_ >= std::chrono::milliseconds(500)) Flush();
 }
 
 void TMemo::Flush() {
   if (!flushPending_) return;
   flushPending_ = false;
-  lastFlush_ = std::chrono::steady_clock::now();
+  lastFlush_ = CoarseClock::now();
   lines_.TakeCompressed();
   scrollBar_.UpdateRange();
   EnsureVisible(Caret());

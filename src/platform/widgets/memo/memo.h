@@ -17,6 +17,7 @@
 #include "log_mouse.h"
 #include "log_scroll_bar.h"
 #include "offset_window.h"
+#include "platform/widgets/coarse_clock.h"
 #include "platform/widgets/memo/lines/log_lines.h"
 #include "text_positions.h"
 #include "wrapped_lines.h"
@@ -170,7 +171,7 @@ class TMemo : public QAbstractScrollArea {
   QBasicTimer blink_;
   QBasicTimer dragScroll_;  // while the mouse is dragged above or below the text
   bool flushPending_ = false;
-  std::chrono::steady_clock::time_point lastFlush_{};
+  CoarseClock::time_point lastFlush_{};
 };
 
 }  // namespace zwirnel
