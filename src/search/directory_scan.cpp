@@ -11,7 +11,14 @@ int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<u
 void DirectoryScan::ScanDirectory(std::string directory) {
   const std::string source = directory;
   if (directory.empty() || directory.back() != '/') directory += '/';
-  const int error = walker_.Walk(directory, *this);
+  int error = 0;
+  try {
+    error = walker_.Walk(directory, *this);
+  } catch (...) {
+    ShowFileStatus();
+    throw;
+  }
+  ShowFileStatus();
   if (error != 0 && rules_.onNotListed) rules_.onNotListed(source, error, true);
 }
 
@@ -35,14 +42,23 @@ void DirectoryScan::FileMet(std::string_view name) {
   counters_.FileCount = Incremented(counters_.FileCount);
   if (showsStatus_) {
     statusText_.assign(" Hinzu: ").append(name);
-    view_.SetStatus(0, statusText_);
-    view_.SetStatus(2, std::to_string(counters_.FileCount));
-    view_.SetStatus(1, std::to_string(counters_.DirCount));
+    statusFiles_ = counters_.FileCount;
+    statusDirectories_ = counters_.DirCount;
+    fileStatusShown_ = false;
+    if (!statusOnlyWhenRefreshed_ || progress_.RefreshComesNext()) ShowFileStatus();
   }
   progress_.StepProgress();
   if (!path_.back().addsFiles) return;
   files_.AddFile(path_.back().listed, name);
   groups_.Add(name);
+}
+
+void DirectoryScan::ShowFileStatus() {
+  if (fileStatusShown_) return;
+  fileStatusShown_ = true;
+  view_.SetStatus(0, statusText_);
+  view_.SetStatus(2, std::to_string(statusFiles_));
+  view_.SetStatus(1, std::to_string(statusDirectories_));
 }
 
 bool DirectoryScan::TellMember(uint32_t entry) {

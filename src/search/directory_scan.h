@@ -30,10 +30,15 @@ class DirectoryScan : private TreeVisitor {
         progress_(progress),
         rules_(rules),
         showsStatus_(view.ShowsStatus()),
+        statusOnlyWhenRefreshed_(view.ShowsStatusOnlyWhenRefreshed()),
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
-                            .whileWaiting = [&view] { view.StayResponsive(); },
+                            .whileWaiting =
+                                [this] {
+                                  ShowFileStatus();
+                                  view_.StayResponsive();
+                                },
                             .listings = rules.listings}) {
     if (view.WantsMembersEarly()) groups.TellMembers([this](uint32_t entry) { return TellMember(entry); });
   }
@@ -65,6 +70,9 @@ class DirectoryScan : private TreeVisitor {
   void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) override;
   void DirectoryLeft() override { path_.pop_back(); }
   void FileMet(std::string_view name) override;
+  // Shows the last file met and the counts in the status fields, where they
+  // were not shown yet.
+  void ShowFileStatus();
   bool TellMember(uint32_t entry);
 
   FileList& files_;
@@ -74,10 +82,16 @@ class DirectoryScan : private TreeVisitor {
   ProgressDisplay& progress_;
   const ScanRules rules_;
   const bool showsStatus_;
+  const bool statusOnlyWhenRefreshed_;
+  bool fileStatusShown_ = true;
   TreeWalker walker_;
   std::vector<OpenDirectory> path_;
   std::unordered_set<DirectoryIdentity, DirectoryIdentityHash> entered_;
+  // What the status fields show of the last file met: " Hinzu: " and its
+  // name, and the counts as they were then.
   std::string statusText_;
+  int32_t statusFiles_ = 0;
+  int32_t statusDirectories_ = 0;
   std::string memberPath_;
 };
 

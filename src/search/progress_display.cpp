@@ -20,4 +20,8 @@ void ProgressDisplay::Advance(uint64_t steps) {
   if (sinceRefresh >= kStepsPerRefresh) view_.Refresh();
 }
 
+bool ProgressDisplay::RefreshComesNext() const {
+  return static_cast<uint64_t>(counters_.RefreshCount) + 1 >= kStepsPerRefresh;
+}
+
 }  // namespace zwirnel

@@ -21,6 +21,9 @@ class ProgressDisplay {
   // asked for once.
   void Advance(uint64_t steps);
 
+  // Whether the next step asks for a refresh.
+  bool RefreshComesNext() const;
+
  private:
   SearchView& view_;
   SearchCounters& counters_;

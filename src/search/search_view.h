@@ -54,6 +54,12 @@ class SearchView {
   // texts of fields nobody sees for every file.
   virtual bool ShowsStatus() const { return true; }
 
+  // Whether the status fields are seen only as Refresh and StayResponsive
+  // find them (a window repaints them only then): a search may then set the
+  // texts that change with every file only before those, and once it is
+  // through the files, so that each is seen as if set for every file.
+  virtual bool ShowsStatusOnlyWhenRefreshed() const { return false; }
+
   // Brings the status bar and the window up to date at once, without
   // returning to the event loop. May drop requests that come too often.
   virtual void Refresh() = 0;

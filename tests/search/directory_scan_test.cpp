@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 
 #include "recording_view.h"
 #include "support/latency_mount.h"
@@ -199,6 +200,52 @@ TEST(ScanDirectory, ShowsEachFileInTheStatusFields) {
   EXPECT_EQ(scanner.view.fields[1], "1");
   EXPECT_EQ(scanner.view.fields[2], "1");
   EXPECT_EQ(scanner.view.fields[3], "-");
+}
+
+// A view that sees the status fields only as its refreshes find them.
+class RefreshedFieldsView : public RecordingView {
+ public:
+  explicit RefreshedFieldsView(bool onlyWhenRefreshed) : onlyWhenRefreshed_(onlyWhenRefreshed) {}
+  bool ShowsStatusOnlyWhenRefreshed() const override { return onlyWhenRefreshed_; }
+  void Refresh() override { seen.push_back(fields); }
+
+  std::vector<std::array<std::string, 4>> seen;
+
+ private:
+  const bool onlyWhenRefreshed_;
+};
+
+// A view that sees the fields only at a refresh is shown, at every refresh
+// and once the scan is through, what a view shown every file's texts sees
+// then: the file met last and the counts as they were when it was met,
+// folders met after it not counted yet.
+TEST(ScanDirectory, ShowsAtEachRefreshWhatEveryFilesTextsWouldShow) {
+  TempDir dir;
+  for (int folder = 0; folder < 7; ++folder) {
+    for (int file = 0; file < 23; ++file) {
+      dir.WriteFile("o" + std::to_string(folder) + "/f" + std::to_string(file));
+    }
+    dir.MakeDir("o" + std::to_string(folder) + "/leer/leerer");
+  }
+  std::vector<std::vector<std::array<std::string, 4>>> seen;
+  std::vector<std::array<std::string, 4>> last;
+  for (const bool onlyWhenRefreshed : {false, true}) {
+    RefreshedFieldsView view(onlyWhenRefreshed);
+    SearchCounters counters;
+    ProgressDisplay progress(view, counters);
+    FileList files;
+    NameGroups groups;
+    {
+      DirectoryScan scan(files, groups, view, counters, progress);
+      scan.ScanDirectory(dir.Path());
+    }
+    seen.push_back(view.seen);
+    last.push_back(view.fields);
+  }
+  EXPECT_EQ(seen[0].size(), 7u * 23u / 51u);
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(last[1], last[0]);
+  EXPECT_EQ(last[0][2], "161");
 }
 
 TEST(ScanDirectory, EmptyDirectoriesCountButLeaveTheFieldsAlone) {
