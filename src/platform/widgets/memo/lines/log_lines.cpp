@@ -23,12 +23,6 @@ size_t Utf16UnitsOf(char lead) { return static_cast<unsigned char>(lead) >= 0xF0
 LogLines::LogLines() = default;
 LogLines::~LogLines() = default;
 
-void LogLines::TextBlock::Add(std::string_view line) {
-  starts.push_back(static_cast<uint32_t>(text.size()));
-  text += line;
-  text += '\n';
-}
-
 // Shown text holds no line break, so every one ends a line.
 void LogLines::TextBlock::Index() {
   starts.clear();
@@ -98,11 +92,20 @@ size_t LogLines::BlockUnits(int block) const {
   return blockUnits_[index];
 }
 
+// The shown text goes straight into the open block; should that fail, the
+// block is left as it was.
 void LogLines::Append(std::string_view bytes) {
   if (packer_.HasDone()) TakeCompressed();
-  shown_.clear();
-  AppendDisplayText(bytes, shown_);
-  open_.Add(shown_);
+  const size_t start = open_.text.size();
+  open_.starts.push_back(static_cast<uint32_t>(start));
+  try {
+    AppendDisplayText(bytes, open_.text);
+    open_.text += '\n';
+  } catch (...) {
+    open_.text.resize(start);
+    open_.starts.pop_back();
+    throw;
+  }
   ++count_;
   if (open_.text.size() >= kBlockSize) Seal();
 }

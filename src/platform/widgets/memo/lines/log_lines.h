@@ -67,7 +67,6 @@ class LogLines {
   struct TextBlock {
     std::string text;
     std::vector<uint32_t> starts;
-    void Add(std::string_view line);
     void Index();
     std::string_view Line(size_t index) const;
   };
@@ -96,7 +95,6 @@ class LogLines {
   TextBlock open_;  // the last block, not yet full
   int openFirstLine_ = 0;
   int count_ = 0;
-  std::string shown_;    // scratch for the shown text of a line being added
   std::string packing_;  // scratch for a block being compressed
   struct UnpackedBlock {
     TextBlock lines;
