@@ -52,8 +52,8 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::
       status_(status),
       statusLine_(statusLine),
       interrupted_(interrupted),
-      facts_(16, 2 * lookers),
-      comparisons_(lookers) {
+      facts_(lookers, 2 * lookers),
+      comparisons_(2 * lookers) {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
 }
 

@@ -42,11 +42,13 @@ class ReportView : public SearchView {
  public:
   // With content, each group also tells which members have the same bytes:
   // in JSON as "content", in the log after each member's line, with -0 after
-  // each path. In JSON, the sizes and times of the members of up to 2048
-  // members' groups are looked up together, and with content the contents
-  // of as many are compared together, by up to lookers threads where a look
-  // is slow; the groups, and in the log the lines between them, wait
-  // meanwhile.
+  // each path. In JSON, the sizes and times of members found while the
+  // walk runs are looked up meanwhile by up to lookers threads where a look
+  // is slow, and those of the members of up to 2048 members' groups left
+  // when it is done together; with content the contents of as many are
+  // compared together. Once the walk is done, whose readers no longer ask
+  // the file system, twice lookers threads look and compare. The groups,
+  // and in the log the lines between them, wait meanwhile.
   ReportView(OutputSink& out, ReportFormat format, bool content, std::FILE* status, StatusLine statusLine,
              const std::atomic<int>& interrupted, size_t lookers = 1);
   ~ReportView() override { ClearStatusLine(); }
