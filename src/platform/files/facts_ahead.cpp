@@ -1,7 +1,5 @@
 #include "facts_ahead.h"
 
-#include <system_error>
-
 namespace zwirnel {
 
 bool FactsAhead::LookAhead(std::string path) {
@@ -16,11 +14,12 @@ bool FactsAhead::LookAhead(std::string path) {
   return true;
 }
 
+// No thread, or no room to keep it: the files are looked up when asked.
 bool FactsAhead::StartLooker() {
   try {
     lookers_.emplace_back([this] { LookAtNamed(); });
     return true;
-  } catch (const std::system_error&) {
+  } catch (...) {
     return false;
   }
 }
@@ -35,11 +34,28 @@ void FactsAhead::LookAtNamed() {
     waiting_.pop_front();
     lock.unlock();
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<FileFacts> facts = FactsOf(folders_->PlaceOf(path).place);
+    const std::optional<std::optional<FileFacts>> facts = LookedAt(path);
     const auto took = std::chrono::steady_clock::now() - start;
     lock.lock();
-    found_.emplace(std::move(path), facts);
+    if (facts) Found(std::move(path), *facts);
     Timed(took);
+  }
+}
+
+// The facts of a file named, nothing where the look ran out of memory: the
+// file is then looked up when it is asked for.
+std::optional<std::optional<FileFacts>> FactsAhead::LookedAt(const std::string& path) {
+  try {
+    return FactsOf(folders_->PlaceOf(path).place);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+void FactsAhead::Found(std::string path, const std::optional<FileFacts>& facts) {
+  try {
+    found_.emplace(std::move(path), facts);
+  } catch (...) {  // no room to keep them: looked up again when asked
   }
 }
 

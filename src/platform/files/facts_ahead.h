@@ -59,6 +59,9 @@ class FactsAhead {
   static constexpr size_t kQuickLooksToStop = 32;
 
   void LookAtNamed();
+  std::optional<std::optional<FileFacts>> LookedAt(const std::string& path);
+  // Keeps the facts of a file looked at, with the lock held.
+  void Found(std::string path, const std::optional<FileFacts>& facts);
   // Starts another thread, with the lock held; false when the system
   // gives none.
   bool StartLooker();

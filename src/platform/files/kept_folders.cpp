@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -51,7 +52,15 @@ KeptFolders::Folder KeptFolders::Held(const std::string& folder) {
   }
   folders_.emplace(folder, Entry{{}, used_.end()});
   lock.unlock();
-  Folder opened = Opened(folder);
+  Folder opened;
+  try {
+    opened = Opened(folder);
+  } catch (...) {
+    lock.lock();
+    Keep(folder, {});
+    opened_.notify_all();
+    throw;
+  }
   lock.lock();
   Keep(folder, opened);
   opened_.notify_all();
@@ -88,8 +97,17 @@ KeptFolders::Folder KeptFolders::Holding(int fd) {
     --open_;
     return {};
   }
-  return {new UniqueFd(fd), [this](const UniqueFd* held) {
-            delete held;
+  std::unique_ptr<UniqueFd> held;
+  try {
+    held = std::make_unique<UniqueFd>(fd);
+  } catch (...) {
+    close(fd);
+    --open_;
+    throw;
+  }
+  // Should the shared count not be made, the deleter closes it.
+  return {held.release(), [this](const UniqueFd* folder) {
+            delete folder;
             --open_;
           }};
 }
