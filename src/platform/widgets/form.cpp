@@ -22,11 +22,11 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-void RefreshThrottled(QWidget* widget, CoarseClock::time_point& lastRefresh) {
-  if (CoarseClock::now() - lastRefresh < kFrameInterval) return;
+void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh) {
+  if (CoarseSteadyNow() - lastRefresh < kFrameInterval) return;
   BusyWindows::AnswerWindowSystem();
   widget->repaint();
-  lastRefresh = CoarseClock::now();
+  lastRefresh = CoarseSteadyNow();
 }
 
 TForm::TForm(std::string name, int left, int top)

@@ -77,7 +77,7 @@ class TForm : public QWidget {
   QWidget* client_;
   QEventLoop* modalLoop_ = nullptr;
   TModalResult modalResult_ = TModalResult::mrNone;
-  CoarseClock::time_point lastRefresh_{};
+  std::chrono::steady_clock::time_point lastRefresh_{};
 };
 
 // Repaints widget at once unless it was repainted less than 1/30 s ago: a
@@ -85,6 +85,6 @@ class TForm : public QWidget {
 // less of its time painting. While the windows are busy it answers the
 // window system first (BusyWindows). A search asks for a refresh for each
 // of many files, so the time is read from the coarse clock.
-void RefreshThrottled(QWidget* widget, CoarseClock::time_point& lastRefresh);
+void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh);
 
 }  // namespace zwirnel

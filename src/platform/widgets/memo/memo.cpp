@@ -53,13 +53,13 @@ void TMemo::Add(std::string_view text) {
 }
 
 void TMemo::FlushIfDue() {
-  if (CoarseClock::now() - lastFlush_ >= std::chrono::milliseconds(500)) Flush();
+  if (CoarseSteadyNow() - lastFlush_ >= std::chrono::milliseconds(500)) Flush();
 }
 
 void TMemo::Flush() {
   if (!flushPending_) return;
   flushPending_ = false;
-  lastFlush_ = CoarseClock::now();
+  lastFlush_ = CoarseSteadyNow();
   lines_.TakeCompressed();
   scrollBar_.UpdateRange();
   EnsureVisible(Caret());

@@ -171,7 +171,7 @@ class TMemo : public QAbstractScrollArea {
   QBasicTimer blink_;
   QBasicTimer dragScroll_;  // while the mouse is dragged above or below the text
   bool flushPending_ = false;
-  CoarseClock::time_point lastFlush_{};
+  std::chrono::steady_clock::time_point lastFlush_{};
 };
 
 }  // namespace zwirnel
