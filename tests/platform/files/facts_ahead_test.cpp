@@ -120,21 +120,10 @@ TEST(FactsAhead, GivesTheFactsWhereTheSystemGivesNoThread) {
 // folders, cost far fewer requests than followed from the root.
 TEST(KeptFolders, EachFileCostsALookFromItsFolder) {
   TempDir dir;
-  std::vector<std::string> paths;
-  for (int folder = 0; folder < 5; ++folder) {
-    for (int file = 0; file < 8; ++file) {
-      const std::string path = "a/b/c/d/e" + std::to_string(folder) + "/f" + std::to_string(file);
-      dir.WriteFile("quelle/" + path, std::string(static_cast<size_t>(file), 'x'));
-      paths.push_back(dir / ("fern/" + path));
-    }
-  }
-  long alongThePaths = 0;
-  {
-    testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
-    if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-    for (const std::string& path : paths) ASSERT_TRUE(FactsOf(path).has_value()) << path;
-    alongThePaths = mount.Requests();
-  }
+  const std::vector<std::string> paths = testing::DeepFilesFarAway(dir);
+  std::string why;
+  const long alongThePaths = testing::RequestsAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, why);
+  if (alongThePaths < 0) GTEST_SKIP() << why;
   testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
   ASSERT_TRUE(mount.Mounted()) << mount.Why();
   {

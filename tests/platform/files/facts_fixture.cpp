@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/files/held_folders.h"
+#include "support/latency_mount.h"
 
 namespace zwirnel::testing {
 
@@ -60,6 +61,29 @@ std::vector<std::string> HostilePaths(const TempDir& tree) {
     paths.push_back(path);
   }
   return paths;
+}
+
+std::vector<std::string> DeepFilesFarAway(const TempDir& dir) {
+  std::vector<std::string> paths;
+  for (int folder = 0; folder < 5; ++folder) {
+    for (int file = 0; file < 8; ++file) {
+      const std::string path = "a/b/c/d/e" + std::to_string(folder) + "/f" + std::to_string(file);
+      dir.WriteFile("quelle/" + path, std::string(static_cast<size_t>(file), 'x'));
+      paths.push_back(dir / ("fern/" + path));
+    }
+  }
+  return paths;
+}
+
+long RequestsAlongThePaths(const std::string& program, const TempDir& dir, const std::vector<std::string>& paths,
+                           std::string& why) {
+  LatencyMount mount(program, dir / "quelle", dir / "fern", 1);
+  if (!mount.Mounted()) {
+    why = mount.Why();
+    return -1;
+  }
+  for (const std::string& path : paths) EXPECT_TRUE(FactsOf(path).has_value()) << path;
+  return mount.Requests();
 }
 
 }  // namespace zwirnel::testing

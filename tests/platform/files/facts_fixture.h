@@ -19,6 +19,17 @@ std::vector<std::string> FilesOfKnownSizes(const TempDir& tree);
 // ending in a slash.
 std::vector<std::string> HostilePaths(const TempDir& tree);
 
+// Files of 0 to 7 bytes in five folders deep below dir's "quelle", and
+// their paths below its "fern", where a mirror of "quelle" is mounted.
+std::vector<std::string> DeepFilesFarAway(const TempDir& dir);
+
+// Mounts the latency file system program's mirror of dir's "quelle" at
+// "fern", 1 ms away, and gives the requests it served while the facts of
+// each path were looked up along it; -1 where no mirror can be mounted,
+// and why says why.
+long RequestsAlongThePaths(const std::string& program, const TempDir& dir, const std::vector<std::string>& paths,
+                           std::string& why);
+
 // Checks that facts holds FactsOf of each path, in order.
 void ExpectFactsOfEach(const std::vector<std::string>& paths, const std::vector<std::optional<FileFacts>>& facts);
 

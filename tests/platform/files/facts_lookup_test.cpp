@@ -95,27 +95,18 @@ TEST(FactsLookup, SeesWhatAnUnprivilegedUserMaySee) {
 // folders than followed from the root one after another.
 TEST(FactsLookup, LooksAtEachFileFromItsFolder) {
   TempDir dir;
-  std::vector<std::string> paths;
-  for (int folder = 0; folder < 5; ++folder) {
-    for (int file = 0; file < 8; ++file) {
-      const std::string path = "a/b/c/d/e" + std::to_string(folder) + "/f" + std::to_string(file);
-      dir.WriteFile("quelle/" + path, std::string(static_cast<size_t>(file), 'x'));
-      paths.push_back(dir / ("fern/" + path));
-    }
-  }
-  long oneAfterAnother = 0;
-  {
-    testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
-    if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-    for (const std::string& path : paths) ASSERT_TRUE(FactsOf(path).has_value()) << path;
-    oneAfterAnother = mount.Requests();
-  }
+  const std::vector<std::string> paths = testing::DeepFilesFarAway(dir);
+  std::string why;
+  const long oneAfterAnother = testing::RequestsAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, why);
+  if (oneAfterAnother < 0) GTEST_SKIP() << why;
   testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
   ASSERT_TRUE(mount.Mounted()) << mount.Why();
   FactsLookup lookup(4, std::chrono::nanoseconds(0));
   const std::vector<std::optional<FileFacts>> facts = lookup.Of(paths);
   for (size_t path = 0; path < paths.size(); ++path) ASSERT_EQ(facts[path]->size, static_cast<int64_t>(path % 8));
-  EXPECT_LT(mount.Requests() * 2, oneAfterAnother);
+  const long fromTheirFolders = mount.Requests();
+  EXPECT_GT(fromTheirFolders, 0);
+  EXPECT_LT(fromTheirFolders * 2, oneAfterAnother);
 }
 
 #endif
