@@ -121,22 +121,14 @@ TEST(FactsAhead, GivesTheFactsWhereTheSystemGivesNoThread) {
 TEST(KeptFolders, EachFileCostsALookFromItsFolder) {
   TempDir dir;
   const std::vector<std::string> paths = testing::DeepFilesFarAway(dir);
-  std::string why;
-  const long alongThePaths = testing::RequestsAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, why);
-  if (alongThePaths < 0) GTEST_SKIP() << why;
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
-  ASSERT_TRUE(mount.Mounted()) << mount.Why();
-  {
+  const bool mounted = testing::ExpectFewerRequestsThanAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, [&] {
     KeptFolders folders;
     for (size_t path = 0; path < paths.size(); ++path) {
       const std::optional<FileFacts> facts = FactsOf(folders.PlaceOf(paths[path]).place);
-      ASSERT_TRUE(facts.has_value()) << paths[path];
-      EXPECT_EQ(facts->size, static_cast<int64_t>(path % 8));
+      EXPECT_EQ(facts.value_or(FileFacts{.size = -1}).size, static_cast<int64_t>(path % 8)) << paths[path];
     }
-  }
-  const long fromTheirFolders = mount.Requests();
-  EXPECT_GT(fromTheirFolders, 0);
-  EXPECT_LT(fromTheirFolders * 2, alongThePaths);
+  });
+  if (!mounted) GTEST_SKIP() << "cannot mount a FUSE file system here";
 }
 
 // Threads looking at files in many folders far away hold no more

@@ -75,15 +75,29 @@ std::vector<std::string> DeepFilesFarAway(const TempDir& dir) {
   return paths;
 }
 
-long RequestsAlongThePaths(const std::string& program, const TempDir& dir, const std::vector<std::string>& paths,
-                           std::string& why) {
+namespace {
+
+// The requests the mirror served while look ran; -1 where it cannot be
+// mounted.
+long RequestsServed(const std::string& program, const TempDir& dir, const std::function<void()>& look) {
   LatencyMount mount(program, dir / "quelle", dir / "fern", 1);
-  if (!mount.Mounted()) {
-    why = mount.Why();
-    return -1;
-  }
-  for (const std::string& path : paths) EXPECT_TRUE(FactsOf(path).has_value()) << path;
+  if (!mount.Mounted()) return -1;
+  look();
   return mount.Requests();
+}
+
+}  // namespace
+
+bool ExpectFewerRequestsThanAlongThePaths(const std::string& program, const TempDir& dir,
+                                          const std::vector<std::string>& paths, const std::function<void()>& look) {
+  const long alongThePaths = RequestsServed(program, dir, [&] {
+    for (const std::string& path : paths) EXPECT_TRUE(FactsOf(path).has_value()) << path;
+  });
+  if (alongThePaths < 0) return false;
+  const long looked = RequestsServed(program, dir, look);
+  EXPECT_GT(looked, 0);
+  EXPECT_LT(looked * 2, alongThePaths);
+  return true;
 }
 
 }  // namespace zwirnel::testing

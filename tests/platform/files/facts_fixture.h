@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +24,13 @@ std::vector<std::string> HostilePaths(const TempDir& tree);
 // their paths below its "fern", where a mirror of "quelle" is mounted.
 std::vector<std::string> DeepFilesFarAway(const TempDir& dir);
 
-// Mounts the latency file system program's mirror of dir's "quelle" at
-// "fern", 1 ms away, and gives the requests it served while the facts of
-// each path were looked up along it; -1 where no mirror can be mounted,
-// and why says why.
-long RequestsAlongThePaths(const std::string& program, const TempDir& dir, const std::vector<std::string>& paths,
-                           std::string& why);
+// How many requests looking at files far away costs against looking them
+// up along their paths: mounts the latency file system program's mirror of
+// dir's "quelle" at "fern", 1 ms away, once for each, and checks that look
+// costs less than half, and more than none. False where no mirror can be
+// mounted.
+bool ExpectFewerRequestsThanAlongThePaths(const std::string& program, const TempDir& dir,
+                                          const std::vector<std::string>& paths, const std::function<void()>& look);
 
 // Checks that facts holds FactsOf of each path, in order.
 void ExpectFactsOfEach(const std::vector<std::string>& paths, const std::vector<std::optional<FileFacts>>& facts);

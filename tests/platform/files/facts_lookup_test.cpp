@@ -96,17 +96,12 @@ TEST(FactsLookup, SeesWhatAnUnprivilegedUserMaySee) {
 TEST(FactsLookup, LooksAtEachFileFromItsFolder) {
   TempDir dir;
   const std::vector<std::string> paths = testing::DeepFilesFarAway(dir);
-  std::string why;
-  const long oneAfterAnother = testing::RequestsAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, why);
-  if (oneAfterAnother < 0) GTEST_SKIP() << why;
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
-  ASSERT_TRUE(mount.Mounted()) << mount.Why();
-  FactsLookup lookup(4, std::chrono::nanoseconds(0));
-  const std::vector<std::optional<FileFacts>> facts = lookup.Of(paths);
-  for (size_t path = 0; path < paths.size(); ++path) ASSERT_EQ(facts[path]->size, static_cast<int64_t>(path % 8));
-  const long fromTheirFolders = mount.Requests();
-  EXPECT_GT(fromTheirFolders, 0);
-  EXPECT_LT(fromTheirFolders * 2, oneAfterAnother);
+  const bool mounted = testing::ExpectFewerRequestsThanAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, [&] {
+    FactsLookup lookup(4, std::chrono::nanoseconds(0));
+    const std::vector<std::optional<FileFacts>> facts = lookup.Of(paths);
+    for (size_t path = 0; path < paths.size(); ++path) EXPECT_EQ(facts[path]->size, static_cast<int64_t>(path % 8));
+  });
+  if (!mounted) GTEST_SKIP() << "cannot mount a FUSE file system here";
 }
 
 #endif
