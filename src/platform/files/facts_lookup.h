@@ -15,9 +15,9 @@ namespace zwirnel {
 // the paths' order. Where looks are quick (a disk, or folders the system
 // holds in memory) each file is looked at along its path, one after
 // another: one call each. Once a few looks in a row were slow (one alone
-// may have waited for a processor), many are looked at
-// at once (BatchLooks), each folder on the way opened once, from the folder
-// above it, and each file looked at from its own folder (HeldFolders): on a
+// may have waited for a processor), many are looked at at once
+// (BatchLooks), each folder on the way opened once, from the folder above
+// it, and each file looked at from its own folder (HeldFolders): on a
 // network file system, where every component of a path costs a round trip,
 // a file then costs one instead of one for each folder of its path.
 class FactsLookup {

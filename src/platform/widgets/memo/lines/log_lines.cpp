@@ -148,7 +148,7 @@ void LogLines::TakeCompressed() {
 // The packer takes a copy of the block's text when it can; otherwise it is
 // compressed here. When either fails (out of memory), the lines stay in the
 // open block as they were. The text itself, and where its lines begin, stay
-// as the one block kept unpacked: a view of the log's end, the place a
+// as one of the blocks kept unpacked: a view of the log's end, the place a
 // growing log is shown at, reads the lines just sealed next.
 void LogLines::Seal() {
   if (packed_.size() == packed_.capacity()) packed_.reserve(packed_.size() * 2 + 1);
