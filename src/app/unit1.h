@@ -49,6 +49,7 @@ class TForm1 : public TForm, public SearchView {
   void StayResponsive() override;
   // The status bar is repainted with the window, at a refresh.
   bool ShowsStatusOnlyWhenRefreshed() const override { return true; }
+  bool RefreshWouldRepaint() const override { return TForm::RefreshWouldRepaint(); }
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
 
   // Adds to the log's context menu, on a report line that names a file,

@@ -19,6 +19,13 @@ void ReportGroup(const NameGroups::Group& group, MemberLines& lines, SearchView&
   }
 }
 
+// Status field 0 names the group's first file.
+void ShowGroup(const FileList& files, const NameGroups& groups, const NameGroups::Group& group, std::string& statusText,
+               SearchView& view) {
+  statusText.assign("Datei: ").append(files.Name(groups.First(group)));
+  view.SetStatus(0, statusText);
+}
+
 }  // namespace
 
 // The pairwise walk compares the first entry left with every later one, one
@@ -30,19 +37,27 @@ bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView
   uint64_t entriesLeft = files.Count();
   MemberLines lines(files, groups);
   const bool showsStatus = view.ShowsStatus();
+  const bool onlyWhenRefreshed = view.ShowsStatusOnlyWhenRefreshed();
   std::string statusText;
+  const NameGroups::Group* notShown = nullptr;  // the last group, where its text was not set
   for (const NameGroups::Group& group : groups.Groups()) {
-    if (showsStatus) {
-      statusText.assign("Datei: ").append(files.Name(groups.First(group)));
-      view.SetStatus(0, statusText);
-    }
+    const bool shown = !onlyWhenRefreshed || view.RefreshWouldRepaint();
+    if (showsStatus && shown) ShowGroup(files, groups, group, statusText, view);
     if (group.size > 1) {
       ReportGroup(group, lines, view);
       found = true;
     }
-    progress.Advance(entriesLeft - 1);
+    if (shown) {
+      progress.Advance(entriesLeft - 1);
+    } else {
+      progress.AdvanceQuietly(entriesLeft - 1);
+    }
+    notShown = shown ? nullptr : &group;
     entriesLeft -= group.size;
   }
+  if (notShown == nullptr) return found;
+  if (showsStatus) ShowGroup(files, groups, *notShown, statusText, view);
+  progress.ShowMark();
   return found;
 }
 

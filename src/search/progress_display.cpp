@@ -12,12 +12,28 @@ constexpr uint64_t kStepsPerRefresh = 51;
 }  // namespace
 
 void ProgressDisplay::Advance(uint64_t steps) {
+  if (steps == 0 && !markBehind_) return;
+  const bool refreshDue = Count(steps);
+  ShowMark();
+  if (refreshDue) view_.Refresh();
+}
+
+void ProgressDisplay::AdvanceQuietly(uint64_t steps) {
   if (steps == 0) return;
+  Count(steps);
+  markBehind_ = true;
+}
+
+void ProgressDisplay::ShowMark() {
+  view_.SetStatus(3, kProgressMarks[counters_.ProgressPhase]);
+  markBehind_ = false;
+}
+
+bool ProgressDisplay::Count(uint64_t steps) {
   const uint64_t sinceRefresh = static_cast<uint64_t>(counters_.RefreshCount) + steps;
   counters_.ProgressPhase = static_cast<int32_t>((static_cast<uint64_t>(counters_.ProgressPhase) + steps) % 8);
   counters_.RefreshCount = static_cast<int32_t>(sinceRefresh % kStepsPerRefresh);
-  view_.SetStatus(3, kProgressMarks[counters_.ProgressPhase]);
-  if (sinceRefresh >= kStepsPerRefresh) view_.Refresh();
+  return sinceRefresh >= kStepsPerRefresh;
 }
 
 bool ProgressDisplay::RefreshComesNext() const {

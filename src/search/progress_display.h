@@ -21,12 +21,21 @@ class ProgressDisplay {
   // asked for once.
   void Advance(uint64_t steps);
 
+  // The same, without showing the mark or asking for a refresh: the mark
+  // is shown at the next Advance, or by ShowMark.
+  void AdvanceQuietly(uint64_t steps);
+  void ShowMark();
+
   // Whether the next step asks for a refresh.
   bool RefreshComesNext() const;
 
  private:
+  // Counts the steps; whether a refresh falls due within them.
+  bool Count(uint64_t steps);
+
   SearchView& view_;
   SearchCounters& counters_;
+  bool markBehind_ = false;  // steps were taken quietly since the mark was shown
 };
 
 }  // namespace zwirnel

@@ -60,6 +60,13 @@ class SearchView {
   // through the files, so that each is seen as if set for every file.
   virtual bool ShowsStatusOnlyWhenRefreshed() const { return false; }
 
+  // Whether a Refresh asked for now would repaint, where the fields are
+  // shown only when refreshed: a view repaints at most so often. Where it
+  // would not, a search may leave the texts of the step unset, and the
+  // refresh unasked, until one would; the texts are set once it is through
+  // the steps.
+  virtual bool RefreshWouldRepaint() const { return true; }
+
   // Brings the status bar and the window up to date at once, without
   // returning to the event loop. May drop requests that come too often.
   virtual void Refresh() = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -83,6 +85,65 @@ TEST(ReportSameNames, WorkedExample) {
   EXPECT_EQ(view.field0History, (Lines{"Datei: bericht.doc", "Datei: urlaub.jpg", "Datei: notiz.txt"}));
   EXPECT_EQ(counters.ProgressPhase, 8 % 8);
   EXPECT_EQ(counters.RefreshCount, 8);
+}
+
+// A view that shows the fields only when refreshed, and repaints at one
+// refresh in three; it keeps what each refresh it is asked for finds.
+class SometimesRepaintingView : public RecordingView {
+ public:
+  explicit SometimesRepaintingView(bool onlyWhenRefreshed) : onlyWhenRefreshed_(onlyWhenRefreshed) {}
+  bool ShowsStatusOnlyWhenRefreshed() const override { return onlyWhenRefreshed_; }
+  bool RefreshWouldRepaint() const override { return ++asked_ % 3 == 0; }
+  void Refresh() override { seen.push_back(fields); }
+
+  std::vector<std::array<std::string, 4>> seen;
+
+ private:
+  const bool onlyWhenRefreshed_;
+  mutable int asked_ = 0;
+};
+
+// A view that repaints only now and then is asked for fewer refreshes, and
+// each finds the fields as a view shown every group's texts finds them at
+// the same group; once the report is through, the fields and the counters
+// are the same: where the last group's texts were not set, and where they
+// were (a file of its own, no step left) after the group before's were not.
+TEST(ReportSameNames, ARefreshThatWouldNotRepaintIsNotAskedFor) {
+  struct {
+    const char* name;
+    int names;  // shared by two or three files each; one file of its own comes last
+  } specs[] = {{"the last group not shown", 150}, {"the last group shown, the one before not", 149}};
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    Lines paths;
+    for (int file = 0; file < 400; ++file) {
+      paths.push_back("/o" + std::to_string(file % 7) + "/n" + std::to_string(file % spec.names));
+    }
+    paths.push_back("/o0/zuletzt");
+    std::vector<std::vector<std::array<std::string, 4>>> seen;
+    std::vector<std::array<std::string, 4>> last;
+    std::vector<SearchCounters> counted;
+    for (const bool onlyWhenRefreshed : {false, true}) {
+      SometimesRepaintingView view(onlyWhenRefreshed);
+      SearchCounters counters;
+      ProgressDisplay progress(view, counters);
+      const auto listed = ListOf(paths);
+      ReportSameNames(listed->files, listed->groups, view, progress);
+      seen.push_back(view.seen);
+      last.push_back(view.fields);
+      counted.push_back(counters);
+    }
+    ASSERT_GT(seen[1].size(), 10u);
+    EXPECT_LT(seen[1].size() * 2, seen[0].size());
+    auto eager = seen[0].begin();
+    for (const auto& fields : seen[1]) {
+      eager = std::find(eager, seen[0].end(), fields);
+      ASSERT_NE(eager, seen[0].end()) << fields[0] << " " << fields[3];
+    }
+    EXPECT_EQ(last[1], last[0]);
+    EXPECT_EQ(counted[1].ProgressPhase, counted[0].ProgressPhase);
+    EXPECT_EQ(counted[1].RefreshCount, counted[0].RefreshCount);
+  }
 }
 
 TEST(ReportSameNames, CasesOfNames) {

@@ -22,8 +22,12 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
+bool RefreshDue(std::chrono::steady_clock::time_point lastRefresh) {
+  return CoarseSteadyNow() - lastRefresh >= kFrameInterval;
+}
+
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh) {
-  if (CoarseSteadyNow() - lastRefresh < kFrameInterval) return;
+  if (!RefreshDue(lastRefresh)) return;
   BusyWindows::AnswerWindowSystem();
   widget->repaint();
   lastRefresh = CoarseSteadyNow();
@@ -86,6 +90,8 @@ void TForm::SetModalResult(TModalResult result) {
 }
 
 void TForm::Refresh() { RefreshThrottled(this, lastRefresh_); }
+
+bool TForm::RefreshWouldRepaint() const { return RefreshDue(lastRefresh_); }
 
 void TForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && OnShow) Guarded(OnShow);

@@ -55,6 +55,8 @@ class TForm : public QWidget {
   // second). While the windows are busy, the window system is answered
   // with each repaint.
   void Refresh();
+  // Whether a Refresh now would repaint.
+  bool RefreshWouldRepaint() const;
 
   std::function<void()> OnShow;
   std::function<void()> OnHide;
@@ -86,5 +88,7 @@ class TForm : public QWidget {
 // window system first (BusyWindows). A search asks for a refresh for each
 // of many files, so the time is read from the coarse clock.
 void RefreshThrottled(QWidget* widget, std::chrono::steady_clock::time_point& lastRefresh);
+// Whether RefreshThrottled would repaint now.
+bool RefreshDue(std::chrono::steady_clock::time_point lastRefresh);
 
 }  // namespace zwirnel
