@@ -48,7 +48,6 @@ class TForm1 : public TForm, public SearchView {
   void Refresh() override;
   void StayResponsive() override;
   // The status bar is repainted with the window, at a refresh.
-  bool ShowsStatusOnlyWhenRefreshed() const override { return true; }
   bool RefreshWouldRepaint() const override { return TForm::RefreshWouldRepaint(); }
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
 

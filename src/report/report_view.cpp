@@ -228,14 +228,16 @@ void ReportView::SetStatus(int field, std::string_view text) {
   if (statusLine_ != StatusLine::kNone) fields_.at(static_cast<size_t>(field)).assign(text);
 }
 
+bool ReportView::RefreshWouldRepaint() const {
+  return statusLine_ == StatusLine::kNone || std::chrono::steady_clock::now() - lastDraw_ >= kMinDrawInterval;
+}
+
 // Refreshes come every few files whether or not there is a status line,
 // so Ctrl+C is noticed here too.
 void ReportView::Refresh() {
   StopWhenInterrupted();
-  if (statusLine_ == StatusLine::kNone) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastDraw_ < kMinDrawInterval) return;
-  lastDraw_ = now;
+  if (statusLine_ == StatusLine::kNone || !RefreshWouldRepaint()) return;
+  lastDraw_ = std::chrono::steady_clock::now();
   DrawStatusLine();
 }
 

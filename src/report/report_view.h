@@ -56,8 +56,9 @@ class ReportView : public SearchView {
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;
   bool ShowsStatus() const override { return statusLine_ != StatusLine::kNone; }
-  // The status line is drawn at a refresh.
-  bool ShowsStatusOnlyWhenRefreshed() const override { return true; }
+  // The status line is drawn at a refresh, at most every 50 ms; without
+  // one, every refresh is asked for, to notice Ctrl+C.
+  bool RefreshWouldRepaint() const override;
   void Refresh() override;
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
   // In JSON, the facts of members found while the walk runs are looked up

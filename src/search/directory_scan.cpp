@@ -45,7 +45,7 @@ void DirectoryScan::FileMet(std::string_view name) {
     statusFiles_ = counters_.FileCount;
     statusDirectories_ = counters_.DirCount;
     fileStatusShown_ = false;
-    if (!statusOnlyWhenRefreshed_ || progress_.RefreshComesNext()) ShowFileStatus();
+    if (view_.RefreshWouldRepaint()) ShowFileStatus();
   }
   progress_.StepProgress();
   if (!path_.back().addsFiles) return;

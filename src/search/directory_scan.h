@@ -30,7 +30,6 @@ class DirectoryScan : private TreeVisitor {
         progress_(progress),
         rules_(rules),
         showsStatus_(view.ShowsStatus()),
-        statusOnlyWhenRefreshed_(view.ShowsStatusOnlyWhenRefreshed()),
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
@@ -82,7 +81,6 @@ class DirectoryScan : private TreeVisitor {
   ProgressDisplay& progress_;
   const ScanRules rules_;
   const bool showsStatus_;
-  const bool statusOnlyWhenRefreshed_;
   bool fileStatusShown_ = true;
   TreeWalker walker_;
   std::vector<OpenDirectory> path_;

@@ -37,11 +37,10 @@ bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView
   uint64_t entriesLeft = files.Count();
   MemberLines lines(files, groups);
   const bool showsStatus = view.ShowsStatus();
-  const bool onlyWhenRefreshed = view.ShowsStatusOnlyWhenRefreshed();
   std::string statusText;
   const NameGroups::Group* notShown = nullptr;  // the last group, where its text was not set
   for (const NameGroups::Group& group : groups.Groups()) {
-    const bool shown = !onlyWhenRefreshed || view.RefreshWouldRepaint();
+    const bool shown = view.RefreshWouldRepaint();
     if (showsStatus && shown) ShowGroup(files, groups, group, statusText, view);
     if (group.size > 1) {
       ReportGroup(group, lines, view);

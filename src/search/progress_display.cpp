@@ -36,8 +36,4 @@ bool ProgressDisplay::Count(uint64_t steps) {
   return sinceRefresh >= kStepsPerRefresh;
 }
 
-bool ProgressDisplay::RefreshComesNext() const {
-  return static_cast<uint64_t>(counters_.RefreshCount) + 1 >= kStepsPerRefresh;
-}
-
 }  // namespace zwirnel

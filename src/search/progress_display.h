@@ -26,9 +26,6 @@ class ProgressDisplay {
   void AdvanceQuietly(uint64_t steps);
   void ShowMark();
 
-  // Whether the next step asks for a refresh.
-  bool RefreshComesNext() const;
-
  private:
   // Counts the steps; whether a refresh falls due within them.
   bool Count(uint64_t steps);

@@ -54,17 +54,12 @@ class SearchView {
   // texts of fields nobody sees for every file.
   virtual bool ShowsStatus() const { return true; }
 
-  // Whether the status fields are seen only as Refresh and StayResponsive
-  // find them (a window repaints them only then): a search may then set the
-  // texts that change with every file only before those, and once it is
-  // through the files, so that each is seen as if set for every file.
-  virtual bool ShowsStatusOnlyWhenRefreshed() const { return false; }
-
-  // Whether a Refresh asked for now would repaint, where the fields are
-  // shown only when refreshed: a view repaints at most so often. Where it
-  // would not, a search may leave the texts of the step unset, and the
-  // refresh unasked, until one would; the texts are set once it is through
-  // the steps.
+  // Whether a Refresh asked for now would repaint the status fields, which
+  // a view shows only when it repaints, at most so often. Where it would
+  // not, a search may leave unset the texts that change with every step,
+  // and leave unasked a refresh it asks for to show them, until one would.
+  // It sets them before StayResponsive too, and once it is through the
+  // steps, so that every repaint shows them as if set at every step.
   virtual bool RefreshWouldRepaint() const { return true; }
 
   // Brings the status bar and the window up to date at once, without

@@ -202,24 +202,12 @@ TEST(ScanDirectory, ShowsEachFileInTheStatusFields) {
   EXPECT_EQ(scanner.view.fields[3], "-");
 }
 
-// A view that sees the status fields only as its refreshes find them.
-class RefreshedFieldsView : public RecordingView {
- public:
-  explicit RefreshedFieldsView(bool onlyWhenRefreshed) : onlyWhenRefreshed_(onlyWhenRefreshed) {}
-  bool ShowsStatusOnlyWhenRefreshed() const override { return onlyWhenRefreshed_; }
-  void Refresh() override { seen.push_back(fields); }
-
-  std::vector<std::array<std::string, 4>> seen;
-
- private:
-  const bool onlyWhenRefreshed_;
-};
-
-// A view that sees the fields only at a refresh is shown, at every refresh
-// and once the scan is through, what a view shown every file's texts sees
-// then: the file met last and the counts as they were when it was met,
-// folders met after it not counted yet.
-TEST(ScanDirectory, ShowsAtEachRefreshWhatEveryFilesTextsWouldShow) {
+// A view that repaints only now and then (less often than the scan asks
+// for a refresh) is shown, at every repaint and once the scan is through,
+// what a view shown every file's texts sees then: the file met last and the
+// counts as they were when it was met, folders met after it not counted
+// yet.
+TEST(ScanDirectory, ShowsAtEachRepaintWhatEveryFilesTextsWouldShow) {
   TempDir dir;
   for (int folder = 0; folder < 7; ++folder) {
     for (int file = 0; file < 23; ++file) {
@@ -227,10 +215,10 @@ TEST(ScanDirectory, ShowsAtEachRefreshWhatEveryFilesTextsWouldShow) {
     }
     dir.MakeDir("o" + std::to_string(folder) + "/leer/leerer");
   }
-  std::vector<std::vector<std::array<std::string, 4>>> seen;
+  std::vector<std::vector<std::array<std::string, 4>>> repainted;
   std::vector<std::array<std::string, 4>> last;
-  for (const bool onlyWhenRefreshed : {false, true}) {
-    RefreshedFieldsView view(onlyWhenRefreshed);
+  for (const int dueEvery : {1, 60}) {
+    testing::RepaintingView view(dueEvery);
     SearchCounters counters;
     ProgressDisplay progress(view, counters);
     FileList files;
@@ -239,11 +227,11 @@ TEST(ScanDirectory, ShowsAtEachRefreshWhatEveryFilesTextsWouldShow) {
       DirectoryScan scan(files, groups, view, counters, progress);
       scan.ScanDirectory(dir.Path());
     }
-    seen.push_back(view.seen);
+    repainted.push_back(view.repainted);
     last.push_back(view.fields);
   }
-  EXPECT_EQ(seen[0].size(), 7u * 23u / 51u);
-  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(repainted[0].size(), 7u * 23u / 51u);
+  EXPECT_EQ(repainted[1], (std::vector<std::array<std::string, 4>>{repainted[0][1], repainted[0][2]}));
   EXPECT_EQ(last[1], last[0]);
   EXPECT_EQ(last[0][2], "161");
 }

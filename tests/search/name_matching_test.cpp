@@ -87,22 +87,6 @@ TEST(ReportSameNames, WorkedExample) {
   EXPECT_EQ(counters.RefreshCount, 8);
 }
 
-// A view that shows the fields only when refreshed, and repaints at one
-// refresh in three; it keeps what each refresh it is asked for finds.
-class SometimesRepaintingView : public RecordingView {
- public:
-  explicit SometimesRepaintingView(bool onlyWhenRefreshed) : onlyWhenRefreshed_(onlyWhenRefreshed) {}
-  bool ShowsStatusOnlyWhenRefreshed() const override { return onlyWhenRefreshed_; }
-  bool RefreshWouldRepaint() const override { return ++asked_ % 3 == 0; }
-  void Refresh() override { seen.push_back(fields); }
-
-  std::vector<std::array<std::string, 4>> seen;
-
- private:
-  const bool onlyWhenRefreshed_;
-  mutable int asked_ = 0;
-};
-
 // A view that repaints only now and then is asked for fewer refreshes, and
 // each finds the fields as a view shown every group's texts finds them at
 // the same group; once the report is through, the fields and the counters
@@ -112,7 +96,7 @@ TEST(ReportSameNames, ARefreshThatWouldNotRepaintIsNotAskedFor) {
   struct {
     const char* name;
     int names;  // shared by two or three files each; one file of its own comes last
-  } specs[] = {{"the last group not shown", 150}, {"the last group shown, the one before not", 149}};
+  } specs[] = {{"the last group not shown", 150}, {"the last group shown, the one before not", 151}};
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
     Lines paths;
@@ -123,13 +107,13 @@ TEST(ReportSameNames, ARefreshThatWouldNotRepaintIsNotAskedFor) {
     std::vector<std::vector<std::array<std::string, 4>>> seen;
     std::vector<std::array<std::string, 4>> last;
     std::vector<SearchCounters> counted;
-    for (const bool onlyWhenRefreshed : {false, true}) {
-      SometimesRepaintingView view(onlyWhenRefreshed);
+    for (const int dueEvery : {1, 4}) {
+      testing::RepaintingView view(dueEvery);
       SearchCounters counters;
       ProgressDisplay progress(view, counters);
       const auto listed = ListOf(paths);
       ReportSameNames(listed->files, listed->groups, view, progress);
-      seen.push_back(view.seen);
+      seen.push_back(view.repainted);
       last.push_back(view.fields);
       counted.push_back(counters);
     }

@@ -24,4 +24,29 @@ class RecordingView : public SearchView {
   int refreshes = 0;
 };
 
+// A view that repaints at most every so often, as a window does: a repaint
+// falls due at every dueEvery-th question whether one would, and a refresh
+// repaints, keeping the fields it finds, only once one is due. With
+// dueEvery 1 every refresh repaints, as a view shown every step's texts.
+class RepaintingView : public RecordingView {
+ public:
+  explicit RepaintingView(int dueEvery) : dueEvery_(dueEvery) {}
+  bool RefreshWouldRepaint() const override {
+    if (++asked_ % dueEvery_ == 0) due_ = true;
+    return due_;
+  }
+  void Refresh() override {
+    if (!due_) return;
+    due_ = dueEvery_ == 1;
+    repainted.push_back(fields);
+  }
+
+  std::vector<std::array<std::string, 4>> repainted;
+
+ private:
+  const int dueEvery_;
+  mutable int asked_ = 0;
+  mutable bool due_ = false;
+};
+
 }  // namespace zwirnel::testing
