@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   double windowThreadSeconds = 0;
   double processSeconds = 0;
   double secondSeconds = 0;
+  double secondWindowThreadSeconds = 0;
+  double secondProcessSeconds = 0;
   int logLines = 0;
   long residentKiB = 0;
   double copySeconds = 0;
@@ -103,9 +105,14 @@ int main(int argc, char** argv) {
     residentKiB = StatusKiB("VmRSS");
     for (int search = 1; search < searches; ++search) {
       const auto again = std::chrono::steady_clock::now();
+      const double threadAgain = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
+      const double processAgain = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID);
       zwirnel::Form1->Suchen1->trigger();
       QApplication::processEvents();
-      if (search == 1) secondSeconds = SecondsSince(again);
+      if (search != 1) continue;
+      secondSeconds = SecondsSince(again);
+      secondWindowThreadSeconds = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadAgain;
+      secondProcessSeconds = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID) - processAgain;
     }
     logLines = zwirnel::Form1->Memo1->Count();
 
@@ -128,6 +135,8 @@ int main(int argc, char** argv) {
   if (searches > 1) {
     std::printf("second search from the menu: %.2f s, %.2f of the first\n", secondSeconds,
                 seconds > 0 ? secondSeconds / seconds : 0.0);
+    std::printf("the window's thread busy meanwhile: %.2f s, all threads %.2f s\n", secondWindowThreadSeconds,
+                secondProcessSeconds);
   }
   std::printf("widgets painted:      %ld, %.3f s (%.1f %% of the search)\n", qtApplication.paints, paintSeconds,
               seconds > 0 ? 100.0 * paintSeconds / seconds : 0.0);

@@ -13,7 +13,6 @@
 #include "about/ueber_fm.h"
 #include "platform/files/file_facts.h"
 #include "platform/files/file_system.h"
-#include "platform/text/display_text.h"
 #include "platform/widgets/busy_windows.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/open_address.h"
@@ -146,11 +145,17 @@ void TForm1::FormShow() { RestoreWindowPos(*this); }
 
 void TForm1::FormHide() { SaveWindowPos(*this); }
 
-void TForm1::AppendLog(std::string_view line) { Memo1->Add(line); }
+// A member's line is its number, ": " and its path, so the line shows as it
+// is exactly when the path does: the shown line is not looked at again.
+void TForm1::AppendLog(std::string_view line) {
+  const std::optional<std::string_view> member = std::exchange(memberPath_, std::nullopt);
+  const bool asItIs = Memo1->Add(line);
+  if (member && !asItIs) exactPaths_.emplace(Memo1->Count() - 1, *member);
+}
 
 void TForm1::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
   if (number == 0) groups_.push_back({Memo1->Count(), static_cast<int>(groupSize)});
-  if (!IsShownAsItIs(path)) exactPaths_.emplace(Memo1->Count(), path);
+  memberPath_ = path;
 }
 
 std::optional<TForm1::ReportGroup> TForm1::GroupOfLine(int line) const {

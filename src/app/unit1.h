@@ -78,6 +78,8 @@ class TForm1 : public TForm, public SearchView {
   // The exact paths of the report lines whose shown text is not the path's
   // bytes (a name that is not UTF-8 or holds a control character), by line.
   std::unordered_map<int, std::string> exactPaths_;
+  // The path of the group member whose line the log shows next, if any.
+  std::optional<std::string_view> memberPath_;
   // Every group of every report in the log, in the order of their lines.
   std::vector<ReportGroup> groups_;
   std::unique_ptr<LogFind> logFind_;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(zwirnel::DisplayText(shown) == shown);
   Check(zwirnel::IsShownAsItIs(bytes) == (shown == bytes));
   std::string appended = "x";
-  zwirnel::AppendDisplayText(bytes, appended);
+  Check(zwirnel::AppendDisplayText(bytes, appended) == (shown == bytes));
   Check(appended == "x" + shown);
   return 0;
 }

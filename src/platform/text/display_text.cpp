@@ -42,8 +42,11 @@ size_t PrintableAsciiRun(std::string_view bytes, size_t pos) {
 }  // namespace
 
 // Runs of printable ASCII, by far the most of every path, are copied whole;
-// only what lies outside them is read character by character.
-void AppendDisplayText(std::string_view bytes, std::string& out) {
+// only what lies outside them is read character by character. Valid UTF-8
+// that is shown is copied as it is; a stray byte becomes a character of two
+// bytes or more, and a character not shown becomes "?".
+bool AppendDisplayText(std::string_view bytes, std::string& out) {
+  bool asItIs = true;
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t run = PrintableAsciiRun(bytes, pos);
     out.append(bytes.substr(pos, run));
@@ -52,11 +55,14 @@ void AppendDisplayText(std::string_view bytes, std::string& out) {
     const DecodedChar c = DecodeCharAt(bytes, pos);
     if (BreaksOrControlsText(c.codePoint) || TurnsTextDirection(c.codePoint)) {
       out += '?';
+      asItIs = false;
     } else {
       AppendCharAsUtf8(bytes, pos, c, out);
+      asItIs = asItIs && c.isUtf8;
     }
     pos += c.length;
   }
+  return asItIs;
 }
 
 std::string DisplayText(std::string_view bytes) {

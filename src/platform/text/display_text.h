@@ -12,8 +12,8 @@ namespace zwirnel {
 // lines of a report or pose as another name.
 std::string DisplayText(std::string_view bytes);
 
-// Appends DisplayText(bytes) to out.
-void AppendDisplayText(std::string_view bytes, std::string& out);
+// Appends DisplayText(bytes) to out; true when that is bytes as they are.
+bool AppendDisplayText(std::string_view bytes, std::string& out);
 
 // True when bytes are shown as they are: DisplayText(bytes) == bytes.
 bool IsShownAsItIs(std::string_view bytes);

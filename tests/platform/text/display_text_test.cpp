@@ -76,6 +76,8 @@ TEST(DisplayText, FindsEveryByteOutsideAPrintableRunWhereverItStands) {
       {"line feed", "\n", "?"},
       {"delete", "\x7F", "?"},
       {"lone cp1252 byte", "\xE4", "\xC3\xA4"},
+      {"umlaut in UTF-8", "\xC3\xA4", "\xC3\xA4"},
+      {"right-to-left override", "\xE2\x80\xAE", "?"},
       {"highest byte", "\xFF", "\xC3\xBF"},
   };
   for (const auto& spec : specs) {
@@ -87,6 +89,8 @@ TEST(DisplayText, FindsEveryByteOutsideAPrintableRunWhereverItStands) {
       shown.replace(at, 1, spec.shown);
       EXPECT_EQ(DisplayText(bytes), shown);
       EXPECT_EQ(IsShownAsItIs(bytes), shown == bytes);
+      std::string appended = "x";
+      EXPECT_EQ(AppendDisplayText(bytes, appended), shown == bytes);
     }
   }
 }

@@ -44,12 +44,13 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
   scrollBar_.UpdateRange();
 }
 
-void TMemo::Add(std::string_view text) {
-  lines_.Append(text);
+bool TMemo::Add(std::string_view text) {
+  const bool asItIs = lines_.Append(text);
   cursor_.MoveTo({Count(), 0}, false);
-  if (flushPending_) return;
+  if (flushPending_) return asItIs;
   flushPending_ = true;
   QTimer::singleShot(0, this, [this] { Flush(); });
+  return asItIs;
 }
 
 void TMemo::FlushIfDue() {

@@ -55,8 +55,8 @@ class TMemo : public QAbstractScrollArea {
   void SetLine(int index, std::string_view text);
   void SetLines(const std::vector<std::string>& lines);
   // Appends a line at the end, moves the caret behind it and scrolls it into
-  // view.
-  void Add(std::string_view text);
+  // view; true when the line shows text as it is (DisplayText).
+  bool Add(std::string_view text);
   // Shows the lines added since the last flush and scrolls to the caret.
   void Flush();
   // The same, unless the last flush was less than half a second ago.

@@ -94,12 +94,13 @@ size_t LogLines::BlockUnits(int block) const {
 
 // The shown text goes straight into the open block; should that fail, the
 // block is left as it was.
-void LogLines::Append(std::string_view bytes) {
+bool LogLines::Append(std::string_view bytes) {
   if (packer_.HasDone()) TakeCompressed();
   const size_t start = open_.text.size();
   open_.starts.push_back(static_cast<uint32_t>(start));
+  bool asItIs = false;
   try {
-    AppendDisplayText(bytes, open_.text);
+    asItIs = AppendDisplayText(bytes, open_.text);
     open_.text += '\n';
   } catch (...) {
     open_.text.resize(start);
@@ -108,6 +109,7 @@ void LogLines::Append(std::string_view bytes) {
   }
   ++count_;
   if (open_.text.size() >= kBlockSize) Seal();
+  return asItIs;
 }
 
 void LogLines::Replace(int index, std::string_view bytes) {

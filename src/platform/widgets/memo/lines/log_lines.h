@@ -44,8 +44,9 @@ class LogLines {
   // for a position at or beyond the end.
   std::pair<int, size_t> LineAtUtf16(size_t position) const;
 
-  // Appends DisplayText(bytes) as a line.
-  void Append(std::string_view bytes);
+  // Appends DisplayText(bytes) as a line; true when it shows bytes as they
+  // are.
+  bool Append(std::string_view bytes);
   // Keeps the blocks compressed since lines were last added that way.
   void TakeCompressed();
   // Replaces the text of line index with DisplayText(bytes).
