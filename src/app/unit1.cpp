@@ -122,6 +122,7 @@ void TForm1::Suchen1Click() {
     try {
       ScanRules rules;
       rules.listings = listings_;
+      rules.groups = groupsKept_;
       RunSearch(
           *this, Counters, [] { return LoadSourceList(SourceListFileName()); }, rules);
     } catch (const WindowClosing&) {

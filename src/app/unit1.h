@@ -12,6 +12,7 @@
 #include "platform/widgets/form.h"
 #include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
+#include "search/groups_memory.h"
 #include "search/search_counters.h"
 #include "search/search_view.h"
 #include "walk/listing_memory.h"
@@ -86,6 +87,9 @@ class TForm1 : public TForm, public SearchView {
   // The directories' listings, kept from one search to the next, so that a
   // search lists again only the directories that changed.
   std::shared_ptr<ListingMemory> listings_ = std::make_shared<ListingMemory>();
+  // And the groups of the search before, for a search that meets the same
+  // files again.
+  std::shared_ptr<GroupsMemory> groupsKept_ = std::make_shared<GroupsMemory>();
   ContentChecks contentChecks_{[this](int firstLine, const ContentClassList& classes, const std::string& failure) {
     ShowContentClasses(firstLine, classes, failure);
   }};

@@ -1,5 +1,7 @@
 #include "directory_scan.h"
 
+#include <utility>
+
 namespace zwirnel {
 
 namespace {
@@ -11,6 +13,7 @@ int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<u
 void DirectoryScan::ScanDirectory(std::string directory) {
   const std::string source = directory;
   if (directory.empty() || directory.back() != '/') directory += '/';
+  ++directoriesMet_;
   int error = 0;
   try {
     error = walker_.Walk(directory, *this);
@@ -22,7 +25,17 @@ void DirectoryScan::ScanDirectory(std::string directory) {
   if (error != 0 && rules_.onNotListed) rules_.onNotListed(source, error, true);
 }
 
-void DirectoryScan::SubdirectoryMet(std::string_view) { counters_.DirCount = Incremented(counters_.DirCount); }
+// A directory met and not entered (not listed, or on another file system)
+// counts as met, so that the trace shows it.
+WalkTrace DirectoryScan::TakeTrace() {
+  trace_.onlyRecalled = trace_.onlyRecalled && trace_.entered.size() == directoriesMet_;
+  return std::exchange(trace_, {});
+}
+
+void DirectoryScan::SubdirectoryMet(std::string_view) {
+  counters_.DirCount = Incremented(counters_.DirCount);
+  ++directoriesMet_;
+}
 
 void DirectoryScan::SubdirectoryNotListed(std::string_view name, int error) {
   if (!rules_.onNotListed) return;
@@ -31,7 +44,11 @@ void DirectoryScan::SubdirectoryNotListed(std::string_view name, int error) {
   rules_.onNotListed(path.append(name), error, false);
 }
 
-void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) {
+void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdentity& identity, bool recalled) {
+  if (traces_) {
+    trace_.entered.push_back(identity);
+    trace_.onlyRecalled = trace_.onlyRecalled && recalled;
+  }
   const bool isRoot = path_.empty();
   const uint32_t listed =
       files_.AddDirectory(isRoot ? FileList::kNoDirectory : path_.back().listed, name, isRoot ? "" : "/");
@@ -50,7 +67,7 @@ void DirectoryScan::FileMet(std::string_view name) {
   progress_.StepProgress();
   if (!path_.back().addsFiles) return;
   files_.AddFile(path_.back().listed, name);
-  groups_.Add(name);
+  if (groupsAsFound_) groups_.Add(name);
 }
 
 void DirectoryScan::ShowFileStatus() {

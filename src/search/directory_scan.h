@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "groups_memory.h"
 #include "name_groups.h"
 #include "progress_display.h"
 #include "scan_rules.h"
@@ -56,6 +57,15 @@ class DirectoryScan : private TreeVisitor {
   // same file never stands twice in the list.
   void ScanDirectory(std::string directory);
 
+  // Adds files to the list only, and leaves them to be grouped once the
+  // scan is done; set before the first ScanDirectory.
+  void LeaveGroupingForLater() { groupsAsFound_ = false; }
+
+  // Records from here on what the walks meet (TakeTrace).
+  void TraceWalks() { traces_ = true; }
+  // What the walks met since TraceWalks.
+  WalkTrace TakeTrace();
+
  private:
   // A directory on the current path: its number in the file list, and
   // whether its files are added.
@@ -66,7 +76,7 @@ class DirectoryScan : private TreeVisitor {
 
   void SubdirectoryMet(std::string_view name) override;
   void SubdirectoryNotListed(std::string_view name, int error) override;
-  void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) override;
+  void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity, bool recalled) override;
   void DirectoryLeft() override { path_.pop_back(); }
   void FileMet(std::string_view name) override;
   // Shows the last file met and the counts in the status fields, where they
@@ -81,6 +91,10 @@ class DirectoryScan : private TreeVisitor {
   ProgressDisplay& progress_;
   const ScanRules rules_;
   const bool showsStatus_;
+  bool groupsAsFound_ = true;
+  bool traces_ = false;
+  WalkTrace trace_;
+  size_t directoriesMet_ = 0;  // sources and subdirectories
   bool fileStatusShown_ = true;
   TreeWalker walker_;
   std::vector<OpenDirectory> path_;

@@ -34,6 +34,8 @@ class NameGroups {
   NameGroups() = default;
   NameGroups(const NameGroups&) = delete;
   NameGroups& operator=(const NameGroups&) = delete;
+  NameGroups(NameGroups&&) = default;
+  NameGroups& operator=(NameGroups&&) = default;
 
   // Groups the next entry of the file list, whose name part is name.
   void Add(std::string_view name);
@@ -56,6 +58,9 @@ class NameGroups {
 
   // The first member of a group.
   uint32_t First(const Group& group) const { return members_[group.start]; }
+
+  // The memory the groups hold once finished, in bytes.
+  size_t BytesHeld() const { return groups_.capacity() * sizeof(Group) + members_.capacity() * sizeof(uint32_t); }
 
  private:
   // A key made and fetched ahead, not grouped yet.

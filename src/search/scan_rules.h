@@ -7,6 +7,7 @@
 
 namespace zwirnel {
 
+class GroupsMemory;
 class ListingMemory;
 
 // Eight threads listing ahead made a search on a disk whose cache was
@@ -41,6 +42,11 @@ struct ScanRules {
   // them go when they cost more than 50 bytes a file or more than its own
   // list of files (beyond 64 KiB).
   std::shared_ptr<ListingMemory> listings;
+
+  // The groups of the search before, taken again by a search that meets
+  // the same files (GroupsMemory), with the listings above; the search keeps
+  // its own there. They count towards the listings' limit.
+  std::shared_ptr<GroupsMemory> groups;
 };
 
 }  // namespace zwirnel

@@ -1,9 +1,12 @@
 #include "search_run.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "directory_scan.h"
 #include "file_list.h"
+#include "groups_memory.h"
 #include "name_matching.h"
 #include "progress_display.h"
 #include "walk/listing_memory.h"
@@ -29,6 +32,33 @@ void ResetStatusBar(SearchView& view) {
   view.SetStatus(1, "");
 }
 
+// Groups the files of the list in its order, as the scan does when it
+// groups each as found.
+void GroupAll(const FileList& files, NameGroups& groups) {
+  for (size_t entry = 0; entry < files.Count(); ++entry) groups.Add(files.Name(entry));
+  groups.Finish();
+}
+
+// Takes the groups kept where the walk met what the kept search met, and
+// makes them otherwise.
+void GroupsOf(const FileList& files, const std::vector<std::string>& sources, const WalkTrace& trace,
+              GroupsMemory& memory, NameGroups& groups) {
+  if (std::optional<NameGroups> kept = memory.TakeIfMetAgain(sources, trace, files.Count())) {
+    groups = std::move(*kept);
+  } else {
+    GroupAll(files, groups);
+  }
+}
+
+// The groups of a whole search are kept while they and the listings kept
+// stay within the listings' limit.
+void KeepGroups(const ScanRules& rules, std::vector<std::string> sources, WalkTrace trace, NameGroups groups,
+                size_t limit) {
+  const size_t cost = GroupsMemory::CostOf(sources, trace.entered, groups);
+  if (rules.listings->BytesKept() + cost > limit) return;
+  rules.groups->Keep(std::move(sources), std::move(trace), std::move(groups));
+}
+
 }  // namespace
 
 void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList,
@@ -38,7 +68,10 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   counters = SearchCounters{};
   ProgressDisplay progress(view, counters);
   view.AppendLog("Lade Quellenliste.");
-  const std::vector<std::string> sources = loadSourceList();
+  std::vector<std::string> sources = loadSourceList();
+  const bool keepsGroups = rules.groups && rules.listings;
+  const bool groupsLater = keepsGroups && rules.groups->HoldsSearchOf(sources);
+  if (rules.groups && !groupsLater) rules.groups->Forget();
   if (sources.empty()) {
     view.AppendLog("Keine Verzeichnisquellen vorhanden.");
     ResetStatusBar(view);
@@ -47,16 +80,27 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
   bool stopped = false;
   if (rules.listings) rules.listings->BeginRound();
+  WalkTrace trace;
   try {
     DirectoryScan scan(files, groups, view, counters, progress, rules);
+    if (keepsGroups) scan.TraceWalks();
+    if (groupsLater) scan.LeaveGroupingForLater();
     for (const std::string& source : sources) scan.ScanDirectory(source);
+    trace = scan.TakeTrace();
   } catch (const SearchStopped&) {
     stopped = true;
     view.AppendLog("Suche abgebrochen: nicht alle Verzeichnisse durchsucht.");
   }
-  if (rules.listings) rules.listings->EndRound(!stopped, ListingsLimit(files));
+  const size_t limit = ListingsLimit(files);
+  if (rules.listings) rules.listings->EndRound(!stopped, limit);
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
-  groups.Finish();
+  if (!groupsLater) {
+    groups.Finish();
+  } else if (stopped) {
+    GroupAll(files, groups);
+  } else {
+    GroupsOf(files, sources, trace, *rules.groups, groups);
+  }
   try {
     if (!ReportSameNames(files, groups, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
   } catch (const SearchStopped&) {
@@ -64,6 +108,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   }
   view.AppendLog(" ");
   if (!stopped) {
+    if (keepsGroups) KeepGroups(rules, std::move(sources), std::move(trace), std::move(groups), limit);
     view.AppendLog("Fertig.");
     ResetStatusBar(view);
     return;

@@ -61,7 +61,7 @@ class Walk {
   // while listings are added behind it.
   void Enter(TreeChunk entered, std::string_view name) {
     frames_.push_back({std::move(entered.contents), 0});
-    visitor_.DirectoryEntered(name, entered.identity);
+    visitor_.DirectoryEntered(name, entered.identity, entered.recalled);
   }
 
   TreeVisitor& visitor_;

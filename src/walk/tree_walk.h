@@ -24,8 +24,9 @@ class TreeVisitor {
   virtual void SubdirectoryNotListed(std::string_view name, int error) = 0;
 
   // The walk entered a directory and lists it now: the root, named as the
-  // walk was given it, or the subdirectory met just before.
-  virtual void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity) = 0;
+  // walk was given it, or the subdirectory met just before. recalled: its
+  // listing was served from the listings kept (WalkOptions::listings).
+  virtual void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity, bool recalled) = 0;
 
   // Every entry of the current directory has been handed over; the walk
   // goes back to the directory above.

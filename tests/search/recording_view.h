@@ -24,6 +24,19 @@ class RecordingView : public SearchView {
   int refreshes = 0;
 };
 
+// A view whose user stops the search at its refresh number stopAt.
+class StoppingView : public RecordingView {
+ public:
+  explicit StoppingView(int stopAt) : stopAt_(stopAt) {}
+  void Refresh() override {
+    RecordingView::Refresh();
+    if (refreshes == stopAt_) throw SearchStopped();
+  }
+
+ private:
+  int stopAt_;
+};
+
 // A view that repaints at most every so often, as a window does: a repaint
 // falls due at every dueEvery-th question whether one would, and a refresh
 // repaints, keeping the fields it finds, only once one is due. With

@@ -13,6 +13,7 @@ namespace zwirnel {
 namespace {
 
 using testing::RecordingView;
+using testing::StoppingView;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -127,19 +128,6 @@ TEST(RunSearch, UnreadableSourceListEndsTheRunAfterItsFirstLine) {
   EXPECT_EQ(view.log, Lines{"Lade Quellenliste."});
   EXPECT_EQ(view.fields, (std::array<std::string, 4>{"alt 0", "alt 1", "alt 2", "alt 3"}));
 }
-
-// A view whose user stops the search at its refresh number stopAt.
-class StoppingView : public RecordingView {
- public:
-  explicit StoppingView(int stopAt) : stopAt_(stopAt) {}
-  void Refresh() override {
-    RecordingView::Refresh();
-    if (refreshes == stopAt_) throw SearchStopped();
-  }
-
- private:
-  int stopAt_;
-};
 
 // Stopped during the scan, the search says so, reports the files met until
 // then as a whole search would, and ends with "Abgebrochen."; the counters

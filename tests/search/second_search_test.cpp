@@ -1,7 +1,10 @@
 // A search that serves the listings kept from the search before must give
 // exactly what a fresh program's search gives, whatever changed between them.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "recording_view.h"
+#include "search/groups_memory.h"
 #include "search/search_run.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
@@ -49,12 +53,16 @@ struct Shown {
 void PrintTo(const Shown& shown, std::ostream* out) {
   for (const std::string& line : shown.view.log) *out << "\n  " << line;
   *out << "\n  files " << shown.counters.FileCount << ", directories " << shown.counters.DirCount;
+  for (const std::string& field : shown.view.fields) *out << "\n  field \"" << field << '"';
+  for (const std::string& text : shown.view.field0History) *out << "\n  field 0 was \"" << text << '"';
 }
 
-std::unique_ptr<Shown> Searched(const Lines& sources, const std::shared_ptr<ListingMemory>& listings) {
+std::unique_ptr<Shown> Searched(const Lines& sources, const std::shared_ptr<ListingMemory>& listings,
+                                const std::shared_ptr<GroupsMemory>& groups = nullptr) {
   auto shown = std::make_unique<Shown>();
   ScanRules rules;
   rules.listings = listings;
+  rules.groups = groups;
   RunSearch(
       shown->view, shown->counters, [sources] { return sources; }, rules);
   return shown;
@@ -85,10 +93,14 @@ struct Change {
   std::function<void(const TempDir& dir)> make;
   // The sources of the second search.
   std::function<Lines(const TempDir& dir)> sources = JustQ;
+  // Whether, in the tree without its links, the second search meets what
+  // the first met and takes its groups. A listing that holds a link is
+  // read anew at every search, so in the whole tree it never does.
+  bool sameFilesWithoutLinks = false;
 };
 
 const Change kChanges[] = {
-    {"nothing", [](const TempDir&) {}},
+    {"nothing", [](const TempDir&) {}, JustQ, true},
     {"a file added", [](const TempDir& dir) { dir.WriteFile("q/a/unter/tief/NOTIZ.MD"); }},
     {"a file added and the folder's modification time set back, as an archiver does",
      [](const TempDir& dir) {
@@ -117,39 +129,125 @@ const Change kChanges[] = {
      [](const TempDir& dir) {
        fs::remove(dir / "ziel/lied.mp3");
        dir.MakeDir("ziel/lied.mp3");
-     }},
+     },
+     JustQ, true},
     {"a file swapped for a directory of the same name",
      [](const TempDir& dir) {
        fs::remove(dir / "q/b/Brief.txt");
        dir.WriteFile("q/b/Brief.txt/drin.txt");
      }},
     {"a subtree removed", [](const TempDir& dir) { fs::remove_all(dir / "q/a"); }},
-    {"a source added",
+    {"a source added", [](const TempDir&) {},
      [](const TempDir& dir) {
        return Lines{dir / "q", dir / "andere"};
      }},
-    {"a source replaced by one inside it", [](const TempDir& dir) { return Lines{dir / "q/ruhig"}; }},
+    {"a source replaced by one inside it", [](const TempDir&) {},
+     [](const TempDir& dir) { return Lines{dir / "q/ruhig"}; }},
 };
 
 TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
-  for (const Change& change : kChanges) {
-    SCOPED_TRACE(change.name);
-    TempDir dir;
-    MakeTree(dir);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto listings = std::make_shared<ListingMemory>(kShortMargins);
-    Searched(JustQ(dir), listings);
-    change.make(dir);
-    const Lines sources = change.sources(dir);
-    const size_t recalledBefore = listings->ListingsRecalled();
-    const auto second = Searched(sources, listings);
-    EXPECT_EQ(*second, *Searched(sources, nullptr));
-    EXPECT_GT(listings->ListingsRecalled(), recalledBefore) << "nothing was served again";
-  }
+  for (const bool withLinks : {true, false})
+    for (const Change& change : kChanges) {
+      SCOPED_TRACE(std::string(change.name) + (withLinks ? "" : ", the tree without links"));
+      TempDir dir;
+      MakeTree(dir);
+      if (!withLinks) fs::remove_all(dir / "q/links");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+      const auto groups = std::make_shared<GroupsMemory>();
+      Searched(JustQ(dir), listings, groups);
+      EXPECT_GT(groups->BytesKept(), 0u);
+      change.make(dir);
+      const Lines sources = change.sources(dir);
+      const size_t recalledBefore = listings->ListingsRecalled();
+      const auto second = Searched(sources, listings, groups);
+      EXPECT_EQ(*second, *Searched(sources, nullptr));
+      EXPECT_GT(listings->ListingsRecalled(), recalledBefore) << "nothing was served again";
+      EXPECT_EQ(groups->TimesTaken(), !withLinks && change.sameFilesWithoutLinks ? 1u : 0u);
+    }
 }
 
-// The memory kept by a whole search stays under 50 bytes a file on a tree
-// of short names, and once part of the tree is gone, so is its part.
+// Searches the tree twice, and between the two swaps two directories of
+// one file each by binding each over the other, in a mount namespace of its
+// own so that nothing outside sees the binds. Exits 0 when the second
+// search gave what a fresh one gives, found the swapped file at its new
+// place and took no groups; 1 otherwise; 2 where nothing can be bound.
+constexpr int kCannotBind = 2;
+
+void SearchAcrossASwapByBinds(const TempDir& dir) {
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto groups = std::make_shared<GroupsMemory>();
+  Searched(JustQ(dir), listings, groups);
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    _exit(kCannotBind);
+  }
+  const std::string deep = dir / "q/a/unter/tief";
+  const std::string other = dir / "q/ruhig/zwei/drei";
+  const std::string aside = dir / "beiseite";
+  for (const auto& [from, over] : {std::pair{other, aside}, std::pair{deep, other}, std::pair{aside, deep}}) {
+    if (mount(from.c_str(), over.c_str(), nullptr, MS_BIND, nullptr) != 0) _exit(kCannotBind);
+  }
+  const auto second = Searched(JustQ(dir), listings, groups);
+  const std::string swapped = ": " + deep + "/Lied.mp3";
+  const bool foundSwapped = std::any_of(second->view.log.begin(), second->view.log.end(),
+                                        [&](const std::string& line) { return line.ends_with(swapped); });
+  _exit(*second == *Searched(JustQ(dir), nullptr) && foundSwapped && groups->TimesTaken() == 0 ? 0 : 1);
+}
+
+// Every listing is served again after the swap, and the search finds as
+// many files, yet in another order and at other paths: the groups kept are
+// not taken.
+TEST(SecondSearch, FollowsTwoDirectoriesOfTheTreeSwappedByBinds) {
+  TempDir dir;
+  MakeTree(dir);
+  fs::remove_all(dir / "q/links");
+  dir.MakeDir("beiseite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) SearchAcrossASwapByBinds(dir);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotBind) GTEST_SKIP() << "no directories can be bound here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A search stopped while it walks reports what it met, as one without
+// anything kept does, and leaves the groups kept for the next whole one.
+TEST(SecondSearch, AStoppedSearchReportsWhatItMetAndLeavesTheGroupsKept) {
+  TempDir dir;
+  MakeTree(dir);
+  fs::remove_all(dir / "q/links");
+  for (int i = 0; i < 200; ++i) dir.WriteFile("q/viel/datei" + std::to_string(i));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto groups = std::make_shared<GroupsMemory>();
+  Searched(JustQ(dir), listings, groups);
+  const auto stoppedAtFirstRefresh = [&](const std::shared_ptr<ListingMemory>& kept,
+                                         const std::shared_ptr<GroupsMemory>& memory) {
+    testing::StoppingView view(1);
+    SearchCounters counters;
+    ScanRules rules;
+    rules.listings = kept;
+    rules.groups = memory;
+    RunSearch(
+        view, counters, [&] { return JustQ(dir); }, rules);
+    return view.log;
+  };
+  const Lines stopped = stoppedAtFirstRefresh(listings, groups);
+  EXPECT_EQ(stopped, stoppedAtFirstRefresh(nullptr, nullptr));
+  EXPECT_EQ(stopped.back(), "Abgebrochen.");
+  EXPECT_EQ(groups->TimesTaken(), 0u);
+  EXPECT_EQ(*Searched(JustQ(dir), listings, groups), *Searched(JustQ(dir), nullptr));
+  EXPECT_EQ(groups->TimesTaken(), 1u);
+  EXPECT_EQ(*Searched(JustQ(dir), listings, groups), *Searched(JustQ(dir), nullptr));
+  EXPECT_EQ(groups->TimesTaken(), 2u);
+}
+
+// The memory kept by a whole search, listings and groups, stays under 50
+// bytes a file on a tree of short names, and once part of the tree is gone,
+// so is its part.
 TEST(SecondSearch, KeptListingsCostLittleAndGoWithTheirDirectories) {
   TempDir dir;
   for (int folder = 0; folder < 200; ++folder) {
@@ -160,12 +258,14 @@ TEST(SecondSearch, KeptListingsCostLittleAndGoWithTheirDirectories) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto listings = std::make_shared<ListingMemory>(kShortMargins);
-  Searched(JustQ(dir), listings);
+  const auto groups = std::make_shared<GroupsMemory>();
+  Searched(JustQ(dir), listings, groups);
   const size_t kept = listings->BytesKept();
   EXPECT_GT(kept, 10000u * 12);
-  EXPECT_LE(kept, 10000u * 50);
+  EXPECT_GT(groups->BytesKept(), 10000u * 4);
+  EXPECT_LE(kept + groups->BytesKept(), 10000u * 50);
   fs::remove_all(dir / "q/ordner0");
-  Searched(JustQ(dir), listings);
+  Searched(JustQ(dir), listings, groups);
   EXPECT_LT(listings->BytesKept(), kept - 20u * 50 * 12);
 }
 

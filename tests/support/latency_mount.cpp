@@ -24,10 +24,8 @@ bool IsFuseMount(const std::string& path) {
 
 LatencyMount::LatencyMount(const std::string& program, const std::string& source, const std::string& mountPoint,
                            int delayMilliseconds, int coarseSeconds)
-    : mountPoint_(mountPoint), statsFile_(mountPoint + ".stats") {
+    : mountPoint_(mountPoint), statsFile_(statsFolder_ / "stats") {
   std::filesystem::create_directories(mountPoint);
-  // An earlier mount's figures would be read as this one's.
-  std::filesystem::remove(statsFile_);
   const CommandResult started =
       RunCommand({program, "--stats=" + statsFile_, "--coarse-times=" + std::to_string(coarseSeconds), source,
                   std::to_string(delayMilliseconds), mountPoint});

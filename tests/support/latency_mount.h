@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace zwirnel::testing {
 
 // A folder mirrored through the benchmark's latency file system (FUSE),
@@ -35,6 +37,10 @@ class LatencyMount {
   long Served(const std::string& what);
 
   std::string mountPoint_;
+  // The file system writes its figures once it is unmounted, after the
+  // unmount returned: into a folder of its own, never into a tree that a
+  // test searches next.
+  TempDir statsFolder_;
   std::string statsFile_;
   bool mounted_ = false;
   std::string why_;

@@ -24,12 +24,15 @@ class CountingVisitor : public TreeVisitor {
  public:
   void SubdirectoryMet(std::string_view) override {}
   void SubdirectoryNotListed(std::string_view, int) override { ++notListed; }
-  void DirectoryEntered(std::string_view, const DirectoryIdentity&) override {}
+  void DirectoryEntered(std::string_view, const DirectoryIdentity&, bool recalled) override {
+    if (recalled) ++recalledListings;
+  }
   void DirectoryLeft() override {}
   void FileMet(std::string_view) override { ++files; }
 
   int files = 0;
   int notListed = 0;
+  size_t recalledListings = 0;
 };
 
 constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
@@ -47,7 +50,8 @@ class KeptTree : public ::testing::Test {
   }
 
   // Walks root (the tree's root, or a directory in it) with the memory in
-  // a round of its own; the number of listings served again.
+  // a round of its own; the number of listings served again, which the walk
+  // tells its visitor of too.
   size_t WalkedRound(const std::string& relative, bool complete, size_t limit = SIZE_MAX) {
     const size_t before = listings_->ListingsRecalled();
     listings_->BeginRound();
@@ -56,6 +60,7 @@ class KeptTree : public ::testing::Test {
     CountingVisitor visitor;
     WalkTree(relative.empty() ? dir_.Path() : dir_ / relative, visitor, options);
     listings_->EndRound(complete, limit);
+    EXPECT_EQ(visitor.recalledListings, listings_->ListingsRecalled() - before);
     return listings_->ListingsRecalled() - before;
   }
 

@@ -42,7 +42,7 @@ class RecordingVisitor : public TreeVisitor {
   void SubdirectoryNotListed(std::string_view name, int error) override {
     events.push_back("not listed " + std::string(name) + ": " + std::strerror(error));
   }
-  void DirectoryEntered(std::string_view name, const DirectoryIdentity&) override {
+  void DirectoryEntered(std::string_view name, const DirectoryIdentity&, bool) override {
     events.push_back("enter " + std::string(name));
   }
   void DirectoryLeft() override { events.push_back("leave"); }
