@@ -46,11 +46,20 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
 
 bool TMemo::Add(std::string_view text) {
   const bool asItIs = lines_.Append(text);
+  Added();
+  return asItIs;
+}
+
+void TMemo::AddCopies(int first, int count) {
+  lines_.AppendCopies(first, count);
+  Added();
+}
+
+void TMemo::Added() {
   cursor_.MoveTo({Count(), 0}, false);
-  if (flushPending_) return asItIs;
+  if (flushPending_) return;
   flushPending_ = true;
   QTimer::singleShot(0, this, [this] { Flush(); });
-  return asItIs;
 }
 
 void TMemo::FlushIfDue() {

@@ -57,6 +57,14 @@ class TMemo : public QAbstractScrollArea {
   // Appends a line at the end, moves the caret behind it and scrolls it into
   // view; true when the line shows text as it is (DisplayText).
   bool Add(std::string_view text);
+  // The same for copies of the lines first to first + count - 1
+  // (LogLines::AppendCopies).
+  void AddCopies(int first, int count);
+  // Lines added from here on begin a block of the log of their own, which a
+  // copy of them can share (LogLines::BeginBlock).
+  void BeginBlock() { lines_.BeginBlock(); }
+  // How often lines were set or all replaced (LogLines::Edits).
+  uint64_t Edits() const { return lines_.Edits(); }
   // Shows the lines added since the last flush and scrolls to the caret.
   void Flush();
   // The same, unless the last flush was less than half a second ago.
@@ -147,6 +155,8 @@ class TMemo : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  // Moves the caret behind the lines added and has them shown soon.
+  void Added();
   QSize ViewSize() const;
   void Relayout();
   QPoint CaretMenuPoint() const;

@@ -92,15 +92,14 @@ size_t LogLines::BlockUnits(int block) const {
   return blockUnits_[index];
 }
 
-// The shown text goes straight into the open block; should that fail, the
-// block is left as it was.
-bool LogLines::Append(std::string_view bytes) {
+template <class Write>
+bool LogLines::AddLine(const Write& write) {
   if (packer_.HasDone()) TakeCompressed();
   const size_t start = open_.text.size();
   open_.starts.push_back(static_cast<uint32_t>(start));
-  bool asItIs = false;
+  bool written = false;
   try {
-    asItIs = AppendDisplayText(bytes, open_.text);
+    written = write(open_.text);
     open_.text += '\n';
   } catch (...) {
     open_.text.resize(start);
@@ -109,7 +108,58 @@ bool LogLines::Append(std::string_view bytes) {
   }
   ++count_;
   if (open_.text.size() >= kBlockSize) Seal();
-  return asItIs;
+  return written;
+}
+
+// The shown text goes straight into the open block.
+bool LogLines::Append(std::string_view bytes) {
+  return AddLine([bytes](std::string& text) { return AppendDisplayText(bytes, text); });
+}
+
+void LogLines::BeginBlock() {
+  if (!open_.starts.empty()) Seal();
+}
+
+// A line of the open block is copied out first: its copy goes into the
+// same text, which may move as it grows.
+void LogLines::AppendCopies(int first, int count) {
+  const int end = std::min(count_, first + std::max(count, 0));
+  for (int line = std::max(first, 0); line < end;) {
+    if (const int after = SharedBlockAt(line, end); after != line) {
+      line = after;
+      continue;
+    }
+    const std::string_view shown = (*this)[line];
+    const std::string copied = line >= openFirstLine_ ? std::string(shown) : std::string();
+    const std::string_view copy = line >= openFirstLine_ ? std::string_view(copied) : shown;
+    AddLine([copy](std::string& text) {
+      text.append(copy);
+      return true;
+    });
+    ++line;
+  }
+}
+
+int LogLines::SharedBlockAt(int line, int end) {
+  if (!open_.starts.empty() || line >= openFirstLine_) return line;
+  const size_t block = static_cast<size_t>(BlockOf(line));
+  const PackedBlock& source = packed_[block];
+  if (source.firstLine != line || !source.bytes || line + LinesIn(block) > end) return line;
+  PackedBlock copy;
+  copy.bytes = source.bytes;
+  copy.packedSize = source.packedSize;
+  copy.size = source.size;
+  copy.firstLine = count_;
+  const int lines = LinesIn(block);
+  packed_.push_back(std::move(copy));
+  count_ += lines;
+  openFirstLine_ = count_;
+  return line + lines;
+}
+
+int LogLines::LinesIn(size_t block) const {
+  const int next = block + 1 < packed_.size() ? packed_[block + 1].firstLine : openFirstLine_;
+  return next - packed_[block].firstLine;
 }
 
 void LogLines::Replace(int index, std::string_view bytes) {
@@ -121,12 +171,14 @@ void LogLines::Replace(int index, std::string_view bytes) {
   const std::string_view old = block.Line(static_cast<size_t>(index - firstLine));
   block.text.replace(static_cast<size_t>(old.data() - block.text.data()), old.size(), DisplayText(bytes));
   block.Index();
+  ++edits_;
   if (open) return;
   packed_[packed] = Pack(block.text, firstLine);
   if (packed < blockUnits_.size()) blockUnits_[packed] = kUnknown;
 }
 
 void LogLines::Clear() {
+  ++edits_;
   packed_.clear();
   open_ = {};
   openFirstLine_ = 0;

@@ -47,17 +47,28 @@ class LogLines {
   // Appends DisplayText(bytes) as a line; true when it shows bytes as they
   // are.
   bool Append(std::string_view bytes);
+  // Lines added from here on begin a block of their own, so that a copy of
+  // them (AppendCopies) can share its blocks.
+  void BeginBlock();
+  // Appends a copy of each of the lines first to first + count - 1 that
+  // are there. A compressed block copied whole, from its first line on,
+  // while the last block holds no line yet, is shared rather than copied:
+  // its copy costs no memory and no compression.
+  void AppendCopies(int first, int count);
   // Keeps the blocks compressed since lines were last added that way.
   void TakeCompressed();
   // Replaces the text of line index with DisplayText(bytes).
   void Replace(int index, std::string_view bytes);
   void Clear();
+  // How often lines were replaced or cleared: while it stays, the lines
+  // there are the lines that were added there.
+  uint64_t Edits() const { return edits_; }
 
  private:
   // A full block: its lines, each followed by a line break, compressed, or
   // as they are while they wait to be compressed.
   struct PackedBlock {
-    std::unique_ptr<char[]> bytes;
+    std::shared_ptr<const char[]> bytes;  // shared by the copies of the block
     uint32_t packedSize = 0;
     uint32_t size = 0;
     int firstLine = 0;
@@ -72,6 +83,16 @@ class LogLines {
     std::string_view Line(size_t index) const;
   };
 
+  // Appends a line break and a line that write appends to the open block;
+  // what write returns. Should that fail, the block is left as it was.
+  template <class Write>
+  bool AddLine(const Write& write);
+  // Shares the compressed block that begins at line, when it is copied
+  // whole up to end and no line waits in the open block; the line after it
+  // then, and line otherwise.
+  int SharedBlockAt(int line, int end);
+  // The lines of a compressed block.
+  int LinesIn(size_t block) const;
   void Seal();
   PackedBlock Pack(const std::string& text, int firstLine);
   int BlockOf(int line) const;
@@ -96,6 +117,7 @@ class LogLines {
   TextBlock open_;  // the last block, not yet full
   int openFirstLine_ = 0;
   int count_ = 0;
+  uint64_t edits_ = 0;
   std::string packing_;  // scratch for a block being compressed
   struct UnpackedBlock {
     TextBlock lines;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -140,6 +141,61 @@ TEST(LogLines, ALineChangedWhileItsBlockIsCompressedStaysChanged) {
       ADD_FAILURE() << "line " << index << ": " << lines[index];
       break;
     }
+  }
+}
+
+// Copies of lines read back as the lines they copy, wherever the copied
+// lines lie: from a block begun for them, whose compressed blocks are
+// shared, from the middle of a block, from the open block, beyond the end,
+// and from blocks still waiting to be compressed. A line replaced in a copy
+// or in what it copies changes that line alone.
+TEST(LogLines, CopiesOfLinesReadBackAsTheLinesTheyCopy) {
+  const auto lineOf = [](int number) {
+    return std::to_string(number % 13) + ": /home/ben/" + std::string(number % 60, 'k') + "/b" + std::to_string(number);
+  };
+  struct {
+    const char* name;
+    int first;
+    int count;
+    bool compressedFirst;
+  } specs[] = {
+      {"whole blocks and part of one, begun for them", 500, 3000, true},
+      {"from the middle of a block", 733, 2500, true},
+      {"lines of the open block", 4400, 90, true},
+      {"running beyond the end", 4000, 900, true},
+      {"blocks still waiting to be compressed", 500, 4000, false},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    LogLines lines;
+    std::vector<std::string> expected;
+    for (int number = 0; number < 4500; ++number) {
+      if (number == 500) lines.BeginBlock();
+      expected.push_back(lineOf(number));
+      lines.Append(expected.back());
+    }
+    if (spec.compressedFirst) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the packer's answers come back meanwhile
+      lines.TakeCompressed();
+    }
+    lines.BeginBlock();
+    lines.AppendCopies(spec.first, spec.count);
+    const int end = std::min(spec.first + spec.count, 4500);
+    for (int index = spec.first; index < end; ++index) expected.push_back(expected[static_cast<size_t>(index)]);
+    lines.Append("Fertig.");
+    expected.push_back("Fertig.");
+    EXPECT_EQ(AllLines(lines), expected);
+    size_t bytes = 0;
+    for (const std::string& line : expected) bytes += line.size() + 1;
+    EXPECT_EQ(lines.BytesBefore(lines.Count()), bytes);
+    EXPECT_EQ(lines.Utf16Before(lines.Count()), bytes);
+
+    const int copyOfFirst = 4500;
+    lines.Replace(copyOfFirst, "in der Kopie");
+    lines.Replace(spec.first + 1, "im Original");
+    expected[static_cast<size_t>(copyOfFirst)] = "in der Kopie";
+    expected[static_cast<size_t>(spec.first) + 1] = "im Original";
+    EXPECT_EQ(AllLines(lines), expected);
   }
 }
 
