@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -68,6 +67,7 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1->OnContextMenu = [this](QMenu& menu, int line) { Memo1ContextMenu(menu, line); };
   Memo1->OnToolTip = [this](int line) { return Memo1ToolTip(line); };
   logFind_ = std::make_unique<LogFind>(Memo1);
+  reports_ = std::make_unique<LogReports>(*Memo1);
   AddShortcut(QKeySequence::Find, [this] { logFind_->Open(); });
   AddShortcut(Qt::Key_F3, [this] { logFind_->Step(false); });
   AddShortcut(Qt::SHIFT | Qt::Key_F3, [this] { logFind_->Step(true); });
@@ -146,32 +146,18 @@ void TForm1::FormShow() { RestoreWindowPos(*this); }
 
 void TForm1::FormHide() { SaveWindowPos(*this); }
 
-// A member's line is its number, ": " and its path, so the line shows as it
-// is exactly when the path does: the shown line is not looked at again.
-void TForm1::AppendLog(std::string_view line) {
-  const std::optional<std::string_view> member = std::exchange(memberPath_, std::nullopt);
-  const bool asItIs = Memo1->Add(line);
-  if (member && !asItIs) exactPaths_.emplace(Memo1->Count() - 1, *member);
-}
+void TForm1::AppendLog(std::string_view line) { reports_->Add(line); }
 
 void TForm1::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
-  if (number == 0) groups_.push_back({Memo1->Count(), static_cast<int>(groupSize)});
-  memberPath_ = path;
-}
-
-std::optional<TForm1::ReportGroup> TForm1::GroupOfLine(int line) const {
-  const auto after = std::upper_bound(groups_.begin(), groups_.end(), line,
-                                      [](int wanted, const ReportGroup& group) { return wanted < group.firstLine; });
-  if (after == groups_.begin() || line >= std::prev(after)->firstLine + std::prev(after)->size) return std::nullopt;
-  return *std::prev(after);
+  reports_->Member(number, groupSize, path);
 }
 
 std::optional<std::string> TForm1::PathOfLine(int line) const {
   const std::string text = Memo1->Line(line);
   const size_t digits = text.find_first_not_of("0123456789");
   if (digits == 0 || digits == std::string::npos || text.compare(digits, 2, ": ") != 0) return std::nullopt;
-  const auto exact = exactPaths_.find(line);
-  return exact != exactPaths_.end() ? exact->second : text.substr(digits + 2);
+  const std::string* exact = reports_->ExactPath(line);
+  return exact != nullptr ? *exact : text.substr(digits + 2);
 }
 
 // The file's size and time of change head the menu as a line that does
@@ -193,7 +179,7 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
     mime->setData("text/plain", QByteArray::fromStdString(*path));
     QGuiApplication::clipboard()->setMimeData(mime);
   });
-  const std::optional<ReportGroup> group = GroupOfLine(line);
+  const std::optional<ReportGroup> group = reports_->GroupOfLine(line);
   if (!group) return;
   QAction* compare = AddCommand(&menu, "Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
   compare->setEnabled(!contentChecks_.Running(group->firstLine));

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "content_checks.h"
 #include "log_find.h"
+#include "log_reports.h"
 #include "platform/widgets/form.h"
 #include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
@@ -51,6 +51,9 @@ class TForm1 : public TForm, public SearchView {
   // The status bar is repainted with the window, at a refresh.
   bool RefreshWouldRepaint() const override { return TForm::RefreshWouldRepaint(); }
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
+  bool ReportBegins(bool sameAsLastWhole) override { return reports_->Begin(sameAsLastWhole); }
+  void RepeatGroup() override { reports_->RepeatGroup(); }
+  void ReportEnds(bool wholeSearch) override { reports_->End(wholeSearch); }
 
   // Adds to the log's context menu, on a report line that names a file,
   // commands that open the folder holding it, copy its exact path and
@@ -60,29 +63,17 @@ class TForm1 : public TForm, public SearchView {
   QString Memo1ToolTip(int line) const;
 
  private:
-  // A group of the report: the log line of its first member and how many
-  // members follow.
-  struct ReportGroup {
-    int firstLine;
-    int size;
-  };
+  using ReportGroup = LogReports::Group;
 
   void BuildMenu();
   void AddShortcut(const QKeySequence& keys, std::function<void()> handler);
   void StopSearchIfAsked();
-  std::optional<ReportGroup> GroupOfLine(int line) const;
   void CompareContent(const ReportGroup& group);
   void ShowContentClasses(int firstLine, const ContentClassList& classes, const std::string& failure);
   // The exact path a report line names, or nothing for other lines.
   std::optional<std::string> PathOfLine(int line) const;
 
-  // The exact paths of the report lines whose shown text is not the path's
-  // bytes (a name that is not UTF-8 or holds a control character), by line.
-  std::unordered_map<int, std::string> exactPaths_;
-  // The path of the group member whose line the log shows next, if any.
-  std::optional<std::string_view> memberPath_;
-  // Every group of every report in the log, in the order of their lines.
-  std::vector<ReportGroup> groups_;
+  std::unique_ptr<LogReports> reports_;
   std::unique_ptr<LogFind> logFind_;
   // The directories' listings, kept from one search to the next, so that a
   // search lists again only the directories that changed.

@@ -1,5 +1,6 @@
 #include "name_matching.h"
 
+#include <optional>
 #include <string>
 
 #include "member_lines.h"
@@ -9,11 +10,15 @@ namespace zwirnel {
 
 namespace {
 
-void ReportGroup(const NameGroups::Group& group, MemberLines& lines, SearchView& view) {
+void ReportGroup(const NameGroups::Group& group, std::optional<MemberLines>& lines, SearchView& view) {
+  if (!lines) {
+    view.RepeatGroup();
+    return;
+  }
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
   for (uint32_t number = 0; number < group.size; ++number) {
-    const MemberLines::Line line = lines.Next();
+    const MemberLines::Line line = lines->Next();
     view.GroupMember(number, group.size, line.path);
     view.AppendLog(line.text);
   }
@@ -32,10 +37,12 @@ void ShowGroup(const FileList& files, const NameGroups& groups, const NameGroups
 // progress step each, and then removes the first entry together with every
 // entry of the same name. So the passes follow the groups in the order of
 // their first member, and a pass costs (entries left - 1) steps.
-bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress) {
+bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress,
+                     bool repeats) {
   bool found = false;
   uint64_t entriesLeft = files.Count();
-  MemberLines lines(files, groups);
+  std::optional<MemberLines> lines;  // none where the view repeats the report
+  if (!repeats) lines.emplace(files, groups);
   const bool showsStatus = view.ShowsStatus();
   std::string statusText;
   const NameGroups::Group* notShown = nullptr;  // the last group, where its text was not set

@@ -11,7 +11,10 @@ namespace zwirnel {
 // matching key: a header, then the group's paths numbered from 0 in list
 // order; groups in the order of their first member. Shows each pass's name
 // in status field 0 and advances the progress as the pairwise walk would.
-// True when at least one group was found.
-bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress);
+// True when at least one group was found. With repeats (the view shows the
+// report of the search before, whose groups these are), each group of more
+// than one comes to the view as RepeatGroup instead of its lines.
+bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress,
+                     bool repeats = false);
 
 }  // namespace zwirnel

@@ -40,14 +40,16 @@ void GroupAll(const FileList& files, NameGroups& groups) {
 }
 
 // Takes the groups kept where the walk met what the kept search met, and
-// makes them otherwise.
-void GroupsOf(const FileList& files, const std::vector<std::string>& sources, const WalkTrace& trace,
+// makes them otherwise; true when they were taken.
+bool GroupsOf(const FileList& files, const std::vector<std::string>& sources, const WalkTrace& trace,
               GroupsMemory& memory, NameGroups& groups) {
-  if (std::optional<NameGroups> kept = memory.TakeIfMetAgain(sources, trace, files.Count())) {
-    groups = std::move(*kept);
-  } else {
+  std::optional<NameGroups> kept = memory.TakeIfMetAgain(sources, trace, files.Count());
+  if (!kept) {
     GroupAll(files, groups);
+    return false;
   }
+  groups = std::move(*kept);
+  return true;
 }
 
 // The groups of a whole search are kept while they and the listings kept
@@ -94,18 +96,23 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   const size_t limit = ListingsLimit(files);
   if (rules.listings) rules.listings->EndRound(!stopped, limit);
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
+  bool sameAsLastWhole = false;
   if (!groupsLater) {
     groups.Finish();
   } else if (stopped) {
     GroupAll(files, groups);
   } else {
-    GroupsOf(files, sources, trace, *rules.groups, groups);
+    sameAsLastWhole = GroupsOf(files, sources, trace, *rules.groups, groups);
   }
+  const bool repeats = view.ReportBegins(sameAsLastWhole) && sameAsLastWhole;
+  bool found = false;
   try {
-    if (!ReportSameNames(files, groups, view, progress)) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
+    found = ReportSameNames(files, groups, view, progress, repeats);
   } catch (const SearchStopped&) {
     stopped = true;
   }
+  view.ReportEnds(!stopped);
+  if (!stopped && !found) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
   view.AppendLog(" ");
   if (!stopped) {
     if (keepsGroups) KeepGroups(rules, std::move(sources), std::move(trace), std::move(groups), limit);

@@ -35,6 +35,25 @@ class SearchView {
     static_cast<void>(path);
   }
 
+  // The report of same-named files begins. sameAsLastWhole: the files and
+  // their groups are those of the last search that was not stopped
+  // (ScanRules::groups), so the report's lines are that search's too.
+  // Returns whether the view shows each group's lines from its own record
+  // of that report, at RepeatGroup, rather than being handed them by
+  // AppendLog and GroupMember.
+  virtual bool ReportBegins(bool sameAsLastWhole) {
+    static_cast<void>(sameAsLastWhole);
+    return false;
+  }
+
+  // The next group of the report of the last whole search, to be shown as
+  // it was shown there; only after ReportBegins returned true.
+  virtual void RepeatGroup() {}
+
+  // The report ends, every group reported or stopped; wholeSearch: the
+  // search was not stopped at all, so a later search may repeat its report.
+  virtual void ReportEnds(bool wholeSearch) { static_cast<void>(wholeSearch); }
+
   // Whether the view wants to hear of group members while the scan still
   // runs (MemberFound), to look at them while the walk waits on the file
   // system.

@@ -20,6 +20,7 @@
 
 #include "address_catcher.h"
 #include "app/unit3.h"
+#include "platform/text/display_text.h"
 #include "platform/widgets/error_display.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
@@ -128,6 +129,48 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
   QMenu other;
   Form1->Memo1ContextMenu(other, Form1->Memo1->Count() - 1);
   EXPECT_TRUE(other.actions().isEmpty()) << "\"Fertig.\" names no file";
+}
+
+// A second search of a tree that did not change repeats the report before
+// it: the same lines, and each of its lines names its exact path and its
+// group as the first report's do. The window keeps listings only of folders
+// that changed two seconds before they were read, so the tree waits that
+// long first.
+TEST_F(MainWindow, ASecondSearchOfAnUnchangedTreeGivesTheSameReport) {
+  TempDir tree;
+  tree.WriteFile("a/bericht.doc");
+  const std::string odd = tree.WriteFile("b\xE4/Bericht.DOC");
+  for (int file = 0; file < 1000; ++file) {
+    const std::string name = std::string(20, 'n') + std::to_string(file) + ".txt";
+    tree.WriteFile("a/" + name);
+    tree.WriteFile("b\xE4/" + name);
+  }
+  WriteSourceList({tree / "a", tree / "b\xE4"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const auto searched = [] {
+    const int first = Form1->Memo1->Count();
+    Form1->Suchen1->trigger();
+    std::vector<std::string> lines;
+    for (int line = first; line < Form1->Memo1->Count(); ++line) lines.push_back(Form1->Memo1->Line(line));
+    return std::pair(first, lines);
+  };
+  const auto [firstStart, firstLines] = searched();
+  const auto [secondStart, secondLines] = searched();
+  EXPECT_EQ(secondLines, firstLines);
+  const auto oddLine = std::find(firstLines.begin(), firstLines.end(), "1: " + DisplayText(odd));
+  ASSERT_NE(oddLine, firstLines.end());
+  const int offset = static_cast<int>(oddLine - firstLines.begin());
+  for (const int start : {firstStart, secondStart}) {
+    SCOPED_TRACE(start);
+    QMenu menu;
+    Form1->Memo1ContextMenu(menu, start + offset);
+    QList<QAction*> actions = menu.actions();
+    actions.removeIf([](const QAction* action) { return action->isSeparator(); });
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[3]->text(), "Inhalt vergleichen") << "the line's group is known";
+    actions[2]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd);
+  }
 }
 
 // "Inhalt vergleichen" on a report line checks its group's files in the

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -211,6 +212,68 @@ TEST(SecondSearch, FollowsTwoDirectoriesOfTheTreeSwappedByBinds) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == kCannotBind) GTEST_SKIP() << "no directories can be bound here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A view that shows a report repeated by a mark for each group.
+class RepeatingView : public testing::RecordingView {
+ public:
+  bool ReportBegins(bool sameAsLastWhole) override {
+    sameAsLast.push_back(sameAsLastWhole);
+    return true;
+  }
+  void RepeatGroup() override { log.emplace_back("(repeated)"); }
+
+  std::vector<bool> sameAsLast;
+};
+
+// A log with the lines of each group in it replaced by the mark.
+Lines WithGroupsMarked(const Lines& log) {
+  Lines marked;
+  for (size_t line = 0; line < log.size(); ++line) {
+    if (log[line] != " " || line + 1 == log.size() || log[line + 1] != "<--------- Gleichnamige Dateien gefunden.") {
+      marked.push_back(log[line]);
+      continue;
+    }
+    marked.emplace_back("(repeated)");
+    for (line += 2; line < log.size() && std::isdigit(static_cast<unsigned char>(log[line][0])); ++line) {
+    }
+    --line;
+  }
+  return marked;
+}
+
+// Where the search before met the same files, the view is told so and,
+// repeating that report, gets each group in order, and the status fields
+// and counters a fresh search shows; where they are not the same, it is
+// not told so.
+TEST(SecondSearch, AViewRepeatsTheReportBeforeWhereTheFilesAreTheSame) {
+  TempDir dir;
+  MakeTree(dir);
+  fs::remove_all(dir / "q/links");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto groups = std::make_shared<GroupsMemory>();
+  const auto repeated = [&] {
+    auto view = std::make_unique<RepeatingView>();
+    SearchCounters counters;
+    ScanRules rules;
+    rules.listings = listings;
+    rules.groups = groups;
+    RunSearch(
+        *view, counters, [&] { return JustQ(dir); }, rules);
+    EXPECT_EQ(counters.FileCount, Searched(JustQ(dir), nullptr)->counters.FileCount);
+    return view;
+  };
+  EXPECT_EQ(repeated()->sameAsLast, std::vector<bool>{false});
+  const auto second = repeated();
+  const auto fresh = Searched(JustQ(dir), nullptr);
+  EXPECT_EQ(second->sameAsLast, std::vector<bool>{true});
+  EXPECT_EQ(second->log, WithGroupsMarked(fresh->view.log));
+  EXPECT_EQ(std::count(second->log.begin(), second->log.end(), "(repeated)"), 4);
+  EXPECT_EQ(second->fields, fresh->view.fields);
+  EXPECT_EQ(second->field0History, fresh->view.field0History);
+  dir.WriteFile("q/b/neu.txt");
+  EXPECT_EQ(repeated()->sameAsLast, std::vector<bool>{false});
 }
 
 // A search stopped while it walks reports what it met, as one without

@@ -1,0 +1,71 @@
+#include "log_reports.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace zwirnel {
+
+namespace {
+
+// A group's lines begin with a blank line and a header.
+constexpr int kHeaderLines = 2;
+
+}  // namespace
+
+// A member's line is its number, ": " and its path, so the line shows as it
+// is exactly when the path does: the shown line is not looked at again.
+void LogReports::Add(std::string_view line) {
+  const std::optional<std::string_view> member = std::exchange(memberPath_, std::nullopt);
+  const bool asItIs = log_.Add(line);
+  if (member && !asItIs) exactPaths_.emplace(log_.Count() - 1, *member);
+}
+
+bool LogReports::Begin(bool sameAsLastWhole) {
+  log_.BeginBlock();
+  firstGroup_ = groups_.size();
+  repeated_ = 0;
+  repeating_.reset();
+  if (sameAsLastWhole && lastWhole_ && lastWhole_->edits == log_.Edits()) repeating_ = lastWhole_;
+  return repeating_.has_value();
+}
+
+void LogReports::Member(uint32_t number, uint32_t groupSize, std::string_view path) {
+  if (number == 0) groups_.push_back({log_.Count(), static_cast<int>(groupSize)});
+  memberPath_ = path;
+}
+
+void LogReports::End(bool wholeSearch) {
+  if (repeating_) CopyGroups(std::min(repeated_, repeating_->groups));
+  repeating_.reset();
+  if (wholeSearch) lastWhole_ = Report{firstGroup_, groups_.size() - firstGroup_, log_.Edits()};
+}
+
+void LogReports::CopyGroups(size_t count) {
+  if (count == 0) return;
+  const int from = groups_[repeating_->firstGroup].firstLine - kHeaderLines;
+  const Group last = groups_[repeating_->firstGroup + count - 1];
+  const int end = last.firstLine + last.size;
+  const int shift = log_.Count() - from;
+  std::vector<std::pair<int, std::string>> exact(exactPaths_.lower_bound(from), exactPaths_.lower_bound(end));
+  log_.AddCopies(from, end - from);
+  groups_.reserve(groups_.size() + count);
+  for (size_t group = repeating_->firstGroup; group < repeating_->firstGroup + count; ++group) {
+    groups_.push_back({groups_[group].firstLine + shift, groups_[group].size});
+  }
+  for (auto& [line, path] : exact) exactPaths_.emplace_hint(exactPaths_.end(), line + shift, std::move(path));
+}
+
+std::optional<LogReports::Group> LogReports::GroupOfLine(int line) const {
+  const auto after = std::upper_bound(groups_.begin(), groups_.end(), line,
+                                      [](int wanted, const Group& group) { return wanted < group.firstLine; });
+  if (after == groups_.begin() || line >= std::prev(after)->firstLine + std::prev(after)->size) return std::nullopt;
+  return *std::prev(after);
+}
+
+const std::string* LogReports::ExactPath(int line) const {
+  const auto exact = exactPaths_.find(line);
+  return exact != exactPaths_.end() ? &exact->second : nullptr;
+}
+
+}  // namespace zwirnel
