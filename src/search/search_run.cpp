@@ -39,11 +39,17 @@ void GroupAll(const FileList& files, NameGroups& groups) {
   groups.Finish();
 }
 
-// Takes the groups kept where the walk met what the kept search met, and
-// makes them otherwise; true when they were taken.
-bool GroupsOf(const FileList& files, const std::vector<std::string>& sources, const WalkTrace& trace,
-              GroupsMemory& memory, NameGroups& groups) {
-  std::optional<NameGroups> kept = memory.TakeIfMetAgain(sources, trace, files.Count());
+// Finishes the groups of the files the scan grouped as it found them, or
+// groups them now; but takes the groups kept where the whole walk met what
+// the kept search met. True when they were taken.
+bool FinishGroups(const FileList& files, const std::vector<std::string>& sources, const WalkTrace& trace,
+                  const ScanRules& rules, bool groupedLater, bool stopped, NameGroups& groups) {
+  if (!groupedLater) {
+    groups.Finish();
+    return false;
+  }
+  std::optional<NameGroups> kept;
+  if (!stopped) kept = rules.groups->TakeIfMetAgain(sources, trace, files.Count());
   if (!kept) {
     GroupAll(files, groups);
     return false;
@@ -96,14 +102,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   const size_t limit = ListingsLimit(files);
   if (rules.listings) rules.listings->EndRound(!stopped, limit);
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
-  bool sameAsLastWhole = false;
-  if (!groupsLater) {
-    groups.Finish();
-  } else if (stopped) {
-    GroupAll(files, groups);
-  } else {
-    sameAsLastWhole = GroupsOf(files, sources, trace, *rules.groups, groups);
-  }
+  const bool sameAsLastWhole = FinishGroups(files, sources, trace, rules, groupsLater, stopped, groups);
   const bool repeats = view.ReportBegins(sameAsLastWhole) && sameAsLastWhole;
   bool found = false;
   try {
