@@ -72,15 +72,30 @@ DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::st
       at += entry->d_reclen;
       if (IsDotOrDotDot(entry->d_name) || (passOver && passOver(entry->d_name))) continue;
       const EntryKind kind = KindOf(fd, entry->d_type, entry->d_name);
-      if (kind == EntryKind::kLinkToDirectory || kind == EntryKind::kLinkToOther) contents.servableAgain = false;
-      if (kind == EntryKind::kLinkToDirectory) continue;
       const std::string_view name(entry->d_name);
+      if (kind == EntryKind::kLinkToDirectory || kind == EntryKind::kLinkToOther) {
+        contents.links.append(name) += kind == EntryKind::kLinkToDirectory ? '/' : '\0';
+      }
+      if (kind == EntryKind::kLinkToDirectory) continue;
       contents.entries.push_back({static_cast<uint32_t>(contents.names.size()), static_cast<uint32_t>(name.size()),
                                   kind == EntryKind::kDirectory});
       contents.names.append(name);
       contents.names += '\0';
     }
   }
+}
+
+bool LinksLeadAsListed(int fd, std::string_view links) {
+  std::string name;
+  for (const char mark : links) {
+    if (mark != '/' && mark != '\0') {
+      name += mark;
+      continue;
+    }
+    if (IsDirectoryAt(fd, name.c_str(), 0) != (mark == '/')) return false;
+    name.clear();
+  }
+  return true;
 }
 
 std::vector<std::string> SubdirectoryNames(const DirectoryContents& contents) {

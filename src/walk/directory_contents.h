@@ -21,10 +21,14 @@ struct DirectoryContents {
 
   std::string names;
   std::vector<Entry> entries;
+  // Every symbolic link's name, followed by '/' when it leads to a
+  // directory and by '\0' otherwise. A link to a directory is left out of
+  // the entries and any other stands as a file, so the listing holds only
+  // while each link leads where it led (LinksLeadAsListed).
+  std::string links;
   // Whether the same listing holds for as long as the directory's times
-  // stay as they were: not when an entry was a symbolic link (a link to a
-  // directory is left out and any other stands as a file, so the listing
-  // depends on where it leads), nor when an error ended the listing early.
+  // stay as they were and its links lead where they led: not when an error
+  // ended the listing early.
   bool servableAgain = true;
 
   const char* NameOf(const Entry& entry) const { return names.data() + entry.nameStart; }
@@ -34,6 +38,10 @@ struct DirectoryContents {
 // the middle ends the listing as if it were complete. Entries whose names
 // passOver (when set) answers true for are left out.
 DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::string_view)>& passOver);
+
+// Whether each link of links (as DirectoryContents keeps them) in the
+// directory open at fd leads to a directory, or not, as it did.
+bool LinksLeadAsListed(int fd, std::string_view links);
 
 // The names of the entries that are directories, in listing order.
 std::vector<std::string> SubdirectoryNames(const DirectoryContents& contents);

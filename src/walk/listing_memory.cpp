@@ -100,8 +100,10 @@ std::optional<DirectoryLook> LookAtDirectory(int fd) {
 // Only the copy of the kept entries is made while others wait: the readers
 // recall listings at once, and unpacking one while holding the lock kept
 // them waiting on each other.
-std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look) {
+// The links are looked at after that too.
+std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
   std::string entries;
+  std::string links;
   {
     const std::lock_guard lock(mutex_);
     auto kept = thisRound_.find(look.identity);
@@ -114,15 +116,19 @@ std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look
       Drop(thisRound_, kept);
       return std::nullopt;
     }
-    ++recalled_;
     entries = kept->second.entries;
+    links = kept->second.links;
   }
-  return Unpacked(std::move(entries));
+  if (!LinksLeadAsListed(fd, links)) return std::nullopt;
+  DirectoryContents contents = Unpacked(std::move(entries));
+  contents.links = std::move(links);
+  recalled_.fetch_add(1, std::memory_order_relaxed);
+  return contents;
 }
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  Kept kept{look.modified, look.statusChanged, Packed(contents)};
+  Kept kept{look.modified, look.statusChanged, Packed(contents), contents.links};
   const std::lock_guard lock(mutex_);
   if (const auto earlier = earlier_.find(look.identity); earlier != earlier_.end()) Drop(earlier_, earlier);
   bytesKept_ += CostOf(kept);
@@ -187,16 +193,14 @@ size_t ListingMemory::BytesKept() const {
   return bytesKept_;
 }
 
-size_t ListingMemory::ListingsRecalled() const {
-  const std::lock_guard lock(mutex_);
-  return recalled_;
-}
+size_t ListingMemory::ListingsRecalled() const { return recalled_.load(std::memory_order_relaxed); }
 
-// A node of the table with its key, times and string, its share of the
-// buckets, and the string's bytes when they do not fit in it.
+// A node of the table with its key, times and strings, its share of the
+// buckets, and the strings' bytes where they do not fit in them.
 size_t ListingMemory::CostOf(const Kept& kept) {
   constexpr size_t kNode = 16 + sizeof(DirectoryIdentity) + sizeof(Kept) + 8;
-  return kNode + sizeof(void*) + (kept.entries.capacity() > 15 ? kept.entries.capacity() + 1 : 0);
+  const auto heapBytes = [](const std::string& text) { return text.capacity() > 15 ? text.capacity() + 1 : 0; };
+  return kNode + sizeof(void*) + heapBytes(kept.entries) + heapBytes(kept.links);
 }
 
 }  // namespace zwirnel

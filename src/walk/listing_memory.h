@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +52,9 @@ enum class FolderTimes {
 // server's clock may lag behind this machine's. Nothing is kept of a file
 // system whose folders' times are not known to follow their entries (proc
 // and sys list what the kernel holds now, with times that stand still). A
-// listing that depended on where symbolic links lead is never kept, for a
-// link's target may change without its directory changing.
+// listing that depends on where symbolic links lead is served again only
+// while each still leads to a directory, or not, as it did: a link's target
+// may change without its directory changing.
 //
 // Walks that share a memory must pass over the same names. It may be used
 // from several threads at once.
@@ -66,9 +68,9 @@ class ListingMemory {
   ListingMemory(const ListingMemory&) = delete;
   ListingMemory& operator=(const ListingMemory&) = delete;
 
-  // The listing kept for the directory that look saw, when nothing says it
-  // changed since.
-  std::optional<DirectoryContents> Recall(const DirectoryLook& look);
+  // The listing kept for the directory that look saw, open at fd, when
+  // nothing says it changed since.
+  std::optional<DirectoryContents> Recall(const DirectoryLook& look, int fd);
 
   // Keeps the listing read of the directory open at fd after look, when it
   // may be served again.
@@ -91,6 +93,7 @@ class ListingMemory {
     // Each entry's name followed by '/' for a directory and by '\0' for
     // anything else; a name holds neither.
     std::string entries;
+    std::string links;  // as DirectoryContents keeps them
   };
   using Listings = std::unordered_map<DirectoryIdentity, Kept, DirectoryIdentityHash>;
 
@@ -105,7 +108,7 @@ class ListingMemory {
   Listings earlier_;                                    // kept by earlier rounds and not met again in this one
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
   size_t bytesKept_ = 0;
-  size_t recalled_ = 0;
+  std::atomic<size_t> recalled_{0};
 };
 
 }  // namespace zwirnel

@@ -47,7 +47,7 @@ TreeChunk ListRemembered(int fd, const WalkOptions& options, ListingMemory& list
   if (!look) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
   chunk.identity = look->identity;
-  if (std::optional<DirectoryContents> kept = listings.Recall(*look)) {
+  if (std::optional<DirectoryContents> kept = listings.Recall(*look, fd)) {
     chunk.contents = std::move(*kept);
     chunk.recalled = true;
     return chunk;

@@ -94,14 +94,14 @@ struct Change {
   std::function<void(const TempDir& dir)> make;
   // The sources of the second search.
   std::function<Lines(const TempDir& dir)> sources = JustQ;
-  // Whether, in the tree without its links, the second search meets what
-  // the first met and takes its groups. A listing that holds a link is
-  // read anew at every search, so in the whole tree it never does.
+  // Whether the second search meets what the first met and takes its
+  // groups, in the tree and in the tree without its links.
+  bool sameFiles = false;
   bool sameFilesWithoutLinks = false;
 };
 
 const Change kChanges[] = {
-    {"nothing", [](const TempDir&) {}, JustQ, true},
+    {"nothing", [](const TempDir&) {}, JustQ, true, true},
     {"a file added", [](const TempDir& dir) { dir.WriteFile("q/a/unter/tief/NOTIZ.MD"); }},
     {"a file added and the folder's modification time set back, as an archiver does",
      [](const TempDir& dir) {
@@ -131,7 +131,8 @@ const Change kChanges[] = {
        fs::remove(dir / "ziel/lied.mp3");
        dir.MakeDir("ziel/lied.mp3");
      },
-     JustQ, true},
+     JustQ, false, true},
+    {"a link's target removed", [](const TempDir& dir) { fs::remove(dir / "ziel/lied.mp3"); }, JustQ, true, true},
     {"a file swapped for a directory of the same name",
      [](const TempDir& dir) {
        fs::remove(dir / "q/b/Brief.txt");
@@ -164,7 +165,7 @@ TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
       const auto second = Searched(sources, listings, groups);
       EXPECT_EQ(*second, *Searched(sources, nullptr));
       EXPECT_GT(listings->ListingsRecalled(), recalledBefore) << "nothing was served again";
-      EXPECT_EQ(groups->TimesTaken(), !withLinks && change.sameFilesWithoutLinks ? 1u : 0u);
+      EXPECT_EQ(groups->TimesTaken(), (withLinks ? change.sameFiles : change.sameFilesWithoutLinks) ? 1u : 0u);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 namespace zwirnel {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempDir;
 
 class CountingVisitor : public TreeVisitor {
@@ -90,6 +93,56 @@ TEST_F(KeptTree, ListingsThatCostMoreThanTheLimitAreLetGo) {
   EXPECT_EQ(WalkedRound("", true), 0u);
   EXPECT_GT(listings_->BytesKept(), 0u);
   EXPECT_EQ(WalkedRound("", true), 4u);
+}
+
+// A folder holding links is served again while each link leads to a
+// folder, or not, as it did: a link to a folder is left out of the walk and
+// any other stands as a file, and a link's target may change without the
+// folder changing.
+TEST(ListingMemory, ServesAFolderOfLinksWhileEachLeadsWhereItLed) {
+  struct {
+    const char* name;
+    std::function<void(const TempDir& dir)> change;
+    bool servedAgain;
+    int files;  // the second walk hands over
+  } specs[] = {
+      {"nothing changed", [](const TempDir&) {}, true, 3},
+      {"a link's file removed", [](const TempDir& dir) { fs::remove(dir / "ziel/datei"); }, true, 3},
+      {"a link's file turned into a folder",
+       [](const TempDir& dir) {
+         fs::remove(dir / "ziel/datei");
+         dir.MakeDir("ziel/datei");
+       },
+       false, 2},
+      {"a link's folder turned into a file",
+       [](const TempDir& dir) {
+         fs::remove(dir / "ziel/ordner");
+         dir.WriteFile("ziel/ordner");
+       },
+       false, 4},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    TempDir dir;
+    dir.WriteFile("ziel/datei");
+    dir.MakeDir("ziel/ordner");
+    dir.WriteFile("q/eigen.txt");
+    dir.WriteFile("q/auch.txt");
+    dir.MakeSymlink("../ziel/datei", "q/zu-datei");
+    dir.MakeSymlink("../ziel/ordner", "q/zu-ordner");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+    WalkOptions options;
+    options.listings = listings;
+    CountingVisitor first;
+    WalkTree(dir / "q", first, options);
+    EXPECT_EQ(first.files, 3);
+    spec.change(dir);
+    CountingVisitor second;
+    WalkTree(dir / "q", second, options);
+    EXPECT_EQ(second.files, spec.files);
+    EXPECT_EQ(second.recalledListings, spec.servedAgain ? 1u : 0u);
+  }
 }
 
 // The kernel's own file systems list what it holds now, while their
