@@ -99,8 +99,7 @@ std::optional<DirectoryLook> LookAtDirectory(int fd) {
 
 // Only the copy of the kept entries is made while others wait: the readers
 // recall listings at once, and unpacking one while holding the lock kept
-// them waiting on each other.
-// The links are looked at after that too.
+// them waiting on each other. The links are looked at once it is let go.
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
   std::string entries;
   std::string links;
