@@ -59,6 +59,9 @@ class NameGroups {
   // The first member of a group.
   uint32_t First(const Group& group) const { return members_[group.start]; }
 
+  // Lets go of the room to spare in the groups once finished.
+  void ShrinkToFit() { groups_.shrink_to_fit(); }
+
   // The memory the groups hold once finished, in bytes.
   size_t BytesHeld() const { return groups_.capacity() * sizeof(Group) + members_.capacity() * sizeof(uint32_t); }
 

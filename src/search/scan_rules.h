@@ -45,7 +45,8 @@ struct ScanRules {
 
   // The groups of the search before, taken again by a search that meets
   // the same files (GroupsMemory), with the listings above; the search keeps
-  // its own there. They count towards the listings' limit.
+  // its own there. Listings and groups together cost no more than 50 bytes
+  // a file nor more than the search's list of files and its groups.
   std::shared_ptr<GroupsMemory> groups;
 };
 

@@ -15,14 +15,16 @@ namespace zwirnel {
 
 namespace {
 
-// What kept listings may cost: no more than 50 bytes a file, nor more than
-// the search's own list of files, beyond a little that a small tree of many
-// folders and few files may always keep.
-constexpr size_t kListingBytesAFile = 50;
-constexpr size_t kListingsAlwaysKept = size_t{64} << 10;
+// What is kept for the next search may cost: no more than 50 bytes a file,
+// nor more than the search itself held for the same files, beyond a little
+// that a small tree of many folders and few files may always keep. The
+// listings are held against its list of files; with the groups, against
+// the list and the groups.
+constexpr size_t kKeptBytesAFile = 50;
+constexpr size_t kAlwaysKept = size_t{64} << 10;
 
-size_t ListingsLimit(const FileList& files) {
-  return std::min(files.BytesNeeded(), kListingBytesAFile * files.Count()) + kListingsAlwaysKept;
+size_t KeptLimit(const FileList& files, size_t bytesHeld) {
+  return std::min(bytesHeld, kKeptBytesAFile * files.Count()) + kAlwaysKept;
 }
 
 void ResetStatusBar(SearchView& view) {
@@ -59,11 +61,12 @@ bool FinishGroups(const FileList& files, const std::vector<std::string>& sources
 }
 
 // The groups of a whole search are kept while they and the listings kept
-// stay within the listings' limit.
-void KeepGroups(const ScanRules& rules, std::vector<std::string> sources, WalkTrace trace, NameGroups groups,
-                size_t limit) {
+// stay within the limit.
+void KeepGroups(const ScanRules& rules, const FileList& files, std::vector<std::string> sources, WalkTrace trace,
+                NameGroups groups) {
+  groups.ShrinkToFit();
   const size_t cost = GroupsMemory::CostOf(sources, trace.entered, groups);
-  if (rules.listings->BytesKept() + cost > limit) return;
+  if (rules.listings->BytesKept() + cost > KeptLimit(files, files.BytesNeeded() + groups.BytesHeld())) return;
   rules.groups->Keep(std::move(sources), std::move(trace), std::move(groups));
 }
 
@@ -99,8 +102,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     stopped = true;
     view.AppendLog("Suche abgebrochen: nicht alle Verzeichnisse durchsucht.");
   }
-  const size_t limit = ListingsLimit(files);
-  if (rules.listings) rules.listings->EndRound(!stopped, limit);
+  if (rules.listings) rules.listings->EndRound(!stopped, KeptLimit(files, files.BytesNeeded()));
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
   const bool sameAsLastWhole = FinishGroups(files, sources, trace, rules, groupsLater, stopped, groups);
   const bool repeats = view.ReportBegins(sameAsLastWhole) && sameAsLastWhole;
@@ -114,7 +116,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   if (!stopped && !found) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
   view.AppendLog(" ");
   if (!stopped) {
-    if (keepsGroups) KeepGroups(rules, std::move(sources), std::move(trace), std::move(groups), limit);
+    if (keepsGroups) KeepGroups(rules, files, std::move(sources), std::move(trace), std::move(groups));
     view.AppendLog("Fertig.");
     ResetStatusBar(view);
     return;
