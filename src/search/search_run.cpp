@@ -61,9 +61,11 @@ bool FinishGroups(const FileList& files, const std::vector<std::string>& sources
 }
 
 // The groups of a whole search are kept while they and the listings kept
-// stay within the limit.
+// stay within the limit; not at all where no listing is kept, for no later
+// walk can then meet the same files from kept listings alone.
 void KeepGroups(const ScanRules& rules, const FileList& files, std::vector<std::string> sources, WalkTrace trace,
                 NameGroups groups) {
+  if (rules.listings->BytesKept() == 0) return;
   groups.ShrinkToFit();
   const size_t cost = GroupsMemory::CostOf(sources, trace.entered, groups);
   if (rules.listings->BytesKept() + cost > KeptLimit(files, files.BytesNeeded() + groups.BytesHeld())) return;

@@ -334,7 +334,7 @@ TEST(SecondSearch, KeptListingsCostLittleAndGoWithTheirDirectories) {
 }
 
 // Folders of a single file each would cost more than 50 bytes a file:
-// nothing is kept of them.
+// nothing is kept of them, nor their groups.
 TEST(SecondSearch, KeepsNothingOfATreeOfFoldersWithAFileEach) {
   TempDir dir;
   for (int folder = 0; folder < 2000; ++folder) {
@@ -342,10 +342,12 @@ TEST(SecondSearch, KeepsNothingOfATreeOfFoldersWithAFileEach) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto listings = std::make_shared<ListingMemory>(kShortMargins);
-  Searched(JustQ(dir), listings);
+  const auto groups = std::make_shared<GroupsMemory>();
+  Searched(JustQ(dir), listings, groups);
   EXPECT_EQ(listings->BytesKept(), 0u);
+  EXPECT_EQ(groups->BytesKept(), 0u) << "no walk could take them";
   dir.WriteFile("q/o1/A.TXT");
-  EXPECT_EQ(*Searched(JustQ(dir), listings), *Searched(JustQ(dir), nullptr));
+  EXPECT_EQ(*Searched(JustQ(dir), listings, groups), *Searched(JustQ(dir), nullptr));
 }
 
 // A second search as user 65534, after a folder was closed to that user or
@@ -355,9 +357,10 @@ void SearchTwiceAcrossAChangeOfPermissions(const std::string& root, mode_t befor
   if (chmod((root + "/zu").c_str(), before) != 0) _exit(3);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto listings = std::make_shared<ListingMemory>(kShortMargins);
-  Searched({root}, listings);
+  const auto groups = std::make_shared<GroupsMemory>();
+  Searched({root}, listings, groups);
   if (chmod((root + "/zu").c_str(), after) != 0) _exit(3);
-  _exit(*Searched({root}, listings) == *Searched({root}, nullptr) ? 0 : 1);
+  _exit(*Searched({root}, listings, groups) == *Searched({root}, nullptr) ? 0 : 1);
 }
 
 TEST(SecondSearch, FollowsAFolderClosedAndOpenedToAnUnprivilegedUser) {
@@ -389,17 +392,18 @@ TEST(SecondSearch, FollowsAFileSystemMountedOnASubdirectoryAndUnmounted) {
   dir.WriteFile("anderswo/Bild.JPG");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto listings = std::make_shared<ListingMemory>(kShortMargins);
-  Searched(JustQ(dir), listings);
+  const auto groups = std::make_shared<GroupsMemory>();
+  Searched(JustQ(dir), listings, groups);
   {
     testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "anderswo", dir / "q/ruhig/eins", 0);
     if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-    const auto mounted = Searched(JustQ(dir), listings);
+    const auto mounted = Searched(JustQ(dir), listings, groups);
     EXPECT_EQ(*mounted, *Searched(JustQ(dir), nullptr));
     const std::string mountedFile = dir / "q/ruhig/eins/Bild.JPG";
     EXPECT_TRUE(std::any_of(mounted->view.log.begin(), mounted->view.log.end(),
                             [&](const std::string& line) { return line.ends_with(": " + mountedFile); }));
   }
-  EXPECT_EQ(*Searched(JustQ(dir), listings), *Searched(JustQ(dir), nullptr));
+  EXPECT_EQ(*Searched(JustQ(dir), listings, groups), *Searched(JustQ(dir), nullptr));
 }
 
 // Waits until a new tick of a clock that counts in ticks of the given
@@ -447,12 +451,13 @@ TEST_F(CoarseTimes, ASecondSearchSeesAChangeMadeWithinTheTickOfTheListingBefore)
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
     const auto listings = std::make_shared<ListingMemory>(spec.margins);
+    const auto groups = std::make_shared<GroupsMemory>();
     WaitForANewTick(2);
     dir.WriteFile("quelle/ordner/erste" + std::to_string(round) + ".txt");
-    Searched(sources, listings);
+    Searched(sources, listings, groups);
     dir.WriteFile("quelle/ordner/ZWEITE" + std::to_string(round) + ".txt");
     dir.WriteFile("quelle/anderer/zweite" + std::to_string(round++) + ".txt");
-    const auto second = Searched(sources, listings);
+    const auto second = Searched(sources, listings, groups);
     EXPECT_EQ(*second == *Searched(sources, nullptr), spec.seesTheSecondChange);
   }
 }
@@ -460,9 +465,10 @@ TEST_F(CoarseTimes, ASecondSearchSeesAChangeMadeWithinTheTickOfTheListingBefore)
 TEST_F(CoarseTimes, ASecondSearchServesAListingAgainOnceItsTickIsPast) {
   const auto listings =
       std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(2), std::chrono::seconds(2)});
+  const auto groups = std::make_shared<GroupsMemory>();
   std::this_thread::sleep_for(std::chrono::seconds(3));  // past the tick and the margin
-  Searched(sources, listings);
-  EXPECT_EQ(*Searched(sources, listings), *Searched(sources, nullptr));
+  Searched(sources, listings, groups);
+  EXPECT_EQ(*Searched(sources, listings, groups), *Searched(sources, nullptr));
   EXPECT_EQ(listings->ListingsRecalled(), 3u);
 }
 
