@@ -68,17 +68,19 @@ std::string Packed(const DirectoryContents& contents) {
   return entries;
 }
 
-DirectoryContents Unpacked(std::string entries) {
+// The marks become the names' NUL bytes as they are read.
+DirectoryContents Unpacked(std::string entries, size_t count) {
   DirectoryContents contents;
+  contents.entries.reserve(count);
   size_t start = 0;
   for (size_t at = 0; at < entries.size(); ++at) {
-    const char mark = entries[at];
+    char& mark = entries[at];
     if (mark != '/' && mark != '\0') continue;
     contents.entries.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(at - start), mark == '/'});
+    mark = '\0';
     start = at + 1;
   }
   contents.names = std::move(entries);
-  std::replace(contents.names.begin(), contents.names.end(), '/', '\0');
   return contents;
 }
 
@@ -103,6 +105,7 @@ std::optional<DirectoryLook> LookAtDirectory(int fd) {
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
   std::string entries;
   std::string links;
+  size_t count = 0;
   {
     const std::lock_guard lock(mutex_);
     auto kept = thisRound_.find(look.identity);
@@ -117,9 +120,10 @@ std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look
     }
     entries = kept->second.entries;
     links = kept->second.links;
+    count = kept->second.count;
   }
   if (!LinksLeadAsListed(fd, links)) return std::nullopt;
-  DirectoryContents contents = Unpacked(std::move(entries));
+  DirectoryContents contents = Unpacked(std::move(entries), count);
   contents.links = std::move(links);
   recalled_.fetch_add(1, std::memory_order_relaxed);
   return contents;
@@ -127,7 +131,8 @@ std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  Kept kept{look.modified, look.statusChanged, Packed(contents), contents.links};
+  Kept kept{look.modified, look.statusChanged, Packed(contents), contents.links,
+            static_cast<uint32_t>(contents.entries.size())};
   const std::lock_guard lock(mutex_);
   if (const auto earlier = earlier_.find(look.identity); earlier != earlier_.end()) Drop(earlier_, earlier);
   bytesKept_ += CostOf(kept);

@@ -94,6 +94,7 @@ class ListingMemory {
     // anything else; a name holds neither.
     std::string entries;
     std::string links;  // as DirectoryContents keeps them
+    uint32_t count;     // of the entries
   };
   using Listings = std::unordered_map<DirectoryIdentity, Kept, DirectoryIdentityHash>;
 
