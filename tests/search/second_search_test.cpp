@@ -148,7 +148,7 @@ const Change kChanges[] = {
 };
 
 TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
-  for (const bool withLinks : {true, false})
+  for (const bool withLinks : {true, false}) {
     for (const Change& change : kChanges) {
       SCOPED_TRACE(std::string(change.name) + (withLinks ? "" : ", the tree without links"));
       TempDir dir;
@@ -167,6 +167,7 @@ TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
       EXPECT_GT(listings->ListingsRecalled(), recalledBefore) << "nothing was served again";
       EXPECT_EQ(groups->TimesTaken(), (withLinks ? change.sameFiles : change.sameFilesWithoutLinks) ? 1u : 0u);
     }
+  }
 }
 
 // Searches the tree twice, and between the two swaps two directories of
