@@ -47,6 +47,9 @@ struct ScanRules {
   // the same files (GroupsMemory), with the listings above; the search keeps
   // its own there. Listings and groups together cost no more than 50 bytes
   // a file nor more than the search's list of files and its groups.
+  // A search of the same sources as the groups kept groups its files only
+  // once the walk is done, so its view hears of no member while the walk
+  // runs (SearchView::MemberFound).
   std::shared_ptr<GroupsMemory> groups;
 };
 
