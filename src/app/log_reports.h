@@ -20,7 +20,8 @@ namespace zwirnel {
 // It also keeps where the report of the last whole search lies. A later
 // search of the very same files repeats that report: its groups' lines are
 // copied, sharing the log's blocks, rather than made and shown again. Each
-// report begins a block of the log, so that its copy's blocks are its own.
+// report begins a block of the log, so that a copy of it begins one too
+// and can share every block it copies whole.
 class LogReports {
  public:
   struct Group {
