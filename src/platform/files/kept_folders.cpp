@@ -81,10 +81,7 @@ KeptFolders::Folder KeptFolders::Opened(const std::string& folder) {
 
 bool KeptFolders::TakeDescriptor() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (open_.load() >= most_ && !used_.empty()) {
-    folders_.erase(used_.back());
-    used_.pop_back();
-  }
+  if (open_.load() >= most_ && !used_.empty()) LetGoOfLeastRecentlyUsed();
   if (open_.load() >= most_) return false;
   ++open_;
   return true;
@@ -121,7 +118,10 @@ void KeptFolders::Keep(const std::string& folder, const Folder& opened) {
   kept->second.folder = opened;
   used_.push_front(folder);
   kept->second.used = used_.begin();
-  if (used_.size() <= most_) return;
+  if (used_.size() > most_) LetGoOfLeastRecentlyUsed();
+}
+
+void KeptFolders::LetGoOfLeastRecentlyUsed() {
   folders_.erase(used_.back());
   used_.pop_back();
 }

@@ -60,6 +60,8 @@ class KeptFolders {
   // Counts a descriptor about to be opened, letting go of the least
   // recently used folder where too many are open; false when none is left.
   bool TakeDescriptor();
+  // With the lock held; the folder is closed once no look holds it.
+  void LetGoOfLeastRecentlyUsed();
   Folder Holding(int fd);
 
   const size_t most_;
