@@ -183,7 +183,8 @@ TEST(WalkTree, VisitorsThreadIsCalledWhileASlowDirectoryIsRead) {
 // A caller that gives up while a directory read hangs (whileWaiting
 // raises) gets its exception at once: the walk does not wait for the read,
 // which ends on its own later, and the same walker then walks the tree
-// whole, with threads listing ahead or without.
+// whole for a caller that no longer gives up (and may well wait a little
+// for the reads meanwhile), with threads listing ahead or without.
 TEST(TreeWalker, GivingUpWhileAReadHangsWaitsForNothing) {
   TempDir dir;
   dir.WriteFile("a/haengt/x.txt");
@@ -204,7 +205,10 @@ TEST(TreeWalker, GivingUpWhileAReadHangsWaitsForNothing) {
       }
       return false;
     };
-    options.whileWaiting = [] { throw std::runtime_error("stop"); };
+    std::atomic<bool> givingUp = true;
+    options.whileWaiting = [&givingUp] {
+      if (givingUp) throw std::runtime_error("stop");
+    };
     const auto openGate = [&] {
       {
         const std::lock_guard lock(gateLock);
@@ -226,6 +230,7 @@ TEST(TreeWalker, GivingUpWhileAReadHangsWaitsForNothing) {
     EXPECT_FALSE(*readEnded) << "the walk waited for the hung read";
     latest.request_stop();
     latest.join();
+    givingUp = false;
     RecordingVisitor again;
     EXPECT_EQ(walker.Walk(dir.Path(), again), 0);
     EXPECT_EQ(again.events, Walked(dir.Path()));
