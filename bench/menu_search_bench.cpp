@@ -129,13 +129,13 @@ int main(int argc, char** argv) {
   std::filesystem::remove(zwirnel::SourceListFileName());
   std::filesystem::remove(zwirnel::SettingsFileName());
   const double paintSeconds = std::chrono::duration<double>(qtApplication.paintTime).count();
-  std::printf("search from the menu until the report shows: %.2f s, %d log lines\n", seconds, logLines);
-  std::printf("the window's thread busy meanwhile: %.2f s, all threads %.2f s\n", windowThreadSeconds, processSeconds);
+  std::printf("search from the menu until the report shows: %.3f s, %d log lines\n", seconds, logLines);
+  std::printf("the window's thread busy meanwhile: %.3f s, all threads %.3f s\n", windowThreadSeconds, processSeconds);
   std::printf("resident memory after the search: %.1f MiB\n", residentKiB / 1024.0);
   if (searches > 1) {
-    std::printf("second search from the menu: %.2f s, %.2f of the first\n", secondSeconds,
+    std::printf("second search from the menu: %.3f s, %.2f of the first\n", secondSeconds,
                 seconds > 0 ? secondSeconds / seconds : 0.0);
-    std::printf("the window's thread busy meanwhile: %.2f s, all threads %.2f s\n", secondWindowThreadSeconds,
+    std::printf("the window's thread busy meanwhile: %.3f s, all threads %.3f s\n", secondWindowThreadSeconds,
                 secondProcessSeconds);
   }
   std::printf("widgets painted:      %ld, %.3f s (%.1f %% of the search)\n", qtApplication.paints, paintSeconds,

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zwirnel {
 
@@ -22,6 +22,9 @@ namespace zwirnel {
 // the popping side until wakeBatch items are there (or the queue is closed),
 // the pushing side until there is room for wakeBatch items. So two sides of
 // about the same speed wake each other once a batch, not once an item.
+//
+// The items lie in a ring that grows to the most the queue held, so that a
+// steady stream of items allocates nothing.
 template <class T>
 class BoundedQueue {
  public:
@@ -36,7 +39,7 @@ class BoundedQueue {
     std::unique_lock lock(mutex_);
     roomMade_.wait(lock, [this] { return closed_ || cancelled_ || items_.size() + wakeBatch_ <= capacity_; });
     if (closed_ || cancelled_) return false;
-    items_.push_back(std::move(item));
+    items_.Push(std::move(item));
     const bool batchMade = items_.size() == wakeBatch_;
     lock.unlock();
     if (batchMade) itemAdded_.notify_one();
@@ -106,6 +109,41 @@ class BoundedQueue {
   }
 
  private:
+  // Items first in, first out, in a vector used round.
+  class Ring {
+   public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // Drops the items; the ring keeps its room.
+    void clear() {
+      while (count_ > 0) Pop();
+      first_ = 0;
+    }
+    void Push(T item) {
+      if (count_ == slots_.size()) Grow();
+      slots_[(first_ + count_) % slots_.size()] = std::move(item);
+      ++count_;
+    }
+    T Pop() {
+      T item = std::move(slots_[first_]);
+      first_ = (first_ + 1) % slots_.size();
+      --count_;
+      return item;
+    }
+
+   private:
+    void Grow() {
+      std::vector<T> grown(std::max<size_t>(8, 2 * slots_.size()));
+      for (size_t k = 0; k < count_; ++k) grown[k] = std::move(slots_[(first_ + k) % slots_.size()]);
+      slots_ = std::move(grown);
+      first_ = 0;
+    }
+
+    std::vector<T> slots_;
+    size_t first_ = 0;
+    size_t count_ = 0;
+  };
+
   bool BatchPoppable() const { return closed_ || cancelled_ || items_.size() >= wakeBatch_; }
 
   std::optional<T> PopLocked(std::unique_lock<std::mutex>& lock) {
@@ -114,8 +152,7 @@ class BoundedQueue {
       if (failure_) std::rethrow_exception(failure_);
       return std::nullopt;
     }
-    T item = std::move(items_.front());
-    items_.pop_front();
+    T item = items_.Pop();
     const bool roomMade = items_.size() + wakeBatch_ == capacity_;
     lock.unlock();
     if (roomMade) roomMade_.notify_one();
@@ -134,7 +171,7 @@ class BoundedQueue {
   std::condition_variable itemAdded_;
   std::condition_variable roomMade_;
   std::condition_variable closedChanged_;
-  std::deque<T> items_;
+  Ring items_;
   bool closed_ = false;
   bool cancelled_ = false;
   std::exception_ptr failure_;

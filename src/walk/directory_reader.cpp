@@ -131,7 +131,8 @@ class TreeReading {
   // place is not even made.
   void ReadAhead() {
     Frame& top = frames_.back();
-    if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel && prefetch_->Worthwhile()) {
+    if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel &&
+        prefetch_->Worthwhile(top.recalled)) {
       top.tickets =
           prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop(), top.recalled);
     }
@@ -144,13 +145,29 @@ class TreeReading {
   // read after all.
   TreeChunk ReadSubdirectory(const std::string& name, int parentFd) {
     const bool lookOnly = frames_.back().recalled;
+    if (lookOnly && parentFd >= 0) {
+      if (std::optional<TreeChunk> leaf = RecalledLeafLooked(parentFd, name)) return Entered(-1, std::move(*leaf), name);
+    }
     const int fd =
         parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenObserved(parentFd, name, lookOnly); });
     if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
-    TreeChunk chunk = lookOnly ? Read(fd, {parentFd, name.c_str()}) : Read(fd);
+    return Entered(fd, lookOnly ? Read(fd, {parentFd, name.c_str()}) : Read(fd), name);
+  }
+
+  // A subdirectory served as a leaf (RecalledLeaf) needs no descriptor:
+  // nothing in it is opened.
+  std::optional<TreeChunk> RecalledLeafLooked(int parentFd, const std::string& name) {
+    return prefetch_ ? prefetch_->RecalledLeafObserved(parentFd, name.c_str())
+                     : RecalledLeaf(parentFd, name.c_str(), options_);
+  }
+
+  // The subdirectory name just read, open at fd (-1 when it need not be):
+  // entered unless it lies on another file system than the root and the
+  // walk stays on that one.
+  TreeChunk Entered(int fd, TreeChunk chunk, const std::string& name) {
     if (chunk.kind != TreeChunk::Kind::kEntered) return chunk;
-    if (options_.oneFileSystem && chunk.identity.device != frames_.front().identity.device) {
-      close(fd);
+    if (IsOnAnotherFileSystem(chunk, frames_.front().identity.device, options_)) {
+      if (fd >= 0) close(fd);
       return ChunkOf(TreeChunk::Kind::kPassedOver);
     }
     Push(fd, chunk, name);

@@ -44,7 +44,7 @@ class DirectoryReader {
  private:
   static constexpr size_t kMaxChunksAhead = 1024;
   // How many chunks one side makes before it wakes the other.
-  static constexpr size_t kChunksAWake = 8;
+  static constexpr size_t kChunksAWake = 64;
 
   // What the reading side uses, shared with its thread, so that a thread
   // given up keeps what it uses until it ends.

@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <span>
@@ -68,29 +69,40 @@ std::string Packed(const DirectoryContents& contents) {
   return entries;
 }
 
-// The marks become the names' NUL bytes as they are read.
+bool IsLeaf(const DirectoryContents& contents) {
+  return contents.links.empty() && std::none_of(contents.entries.begin(), contents.entries.end(),
+                                                [](const DirectoryContents::Entry& entry) { return entry.isDirectory; });
+}
+
+// The marks become the names' NUL bytes as they are read. A name holds
+// neither mark, and the string ends in a NUL byte past its last.
 DirectoryContents Unpacked(std::string entries, size_t count) {
   DirectoryContents contents;
   contents.entries.reserve(count);
-  size_t start = 0;
-  for (size_t at = 0; at < entries.size(); ++at) {
-    char& mark = entries[at];
-    if (mark != '/' && mark != '\0') continue;
-    contents.entries.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(at - start), mark == '/'});
-    mark = '\0';
-    start = at + 1;
+  char* const first = entries.data();
+  char* const end = first + entries.size();
+  for (char* name = first; name < end;) {
+    char* const mark = strchrnul(name, '/');
+    contents.entries.push_back(
+        {static_cast<uint32_t>(name - first), static_cast<uint32_t>(mark - name), *mark == '/'});
+    *mark = '\0';
+    name = mark + 1;
   }
   contents.names = std::move(entries);
   return contents;
 }
 
-}  // namespace
-
-std::optional<DirectoryLook> LookAtDirectory(int fd) {
+// The look at name in the directory open at fd (with how), which must be a
+// directory.
+std::optional<DirectoryLook> Looked(int fd, const char* name, int how) {
   DirectoryLook look;
   look.lookedAt = RealTimeNow();
   struct statx info {};
-  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_MTIME | STATX_CTIME, &info) != 0) {
+  if (statx(fd, name, how | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_INO | STATX_MTIME | STATX_CTIME, &info) != 0) {
+    return std::nullopt;
+  }
+  if (!S_ISDIR(info.stx_mode)) {
+    errno = ENOTDIR;
     return std::nullopt;
   }
   look.identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
@@ -99,32 +111,52 @@ std::optional<DirectoryLook> LookAtDirectory(int fd) {
   return look;
 }
 
+}  // namespace
+
+std::optional<DirectoryLook> LookAtDirectory(int fd) { return Looked(fd, "", AT_EMPTY_PATH); }
+
+std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name) {
+  return Looked(parentFd, name, AT_SYMLINK_NOFOLLOW);
+}
+
 // Only the copy of the kept entries is made while others wait: the readers
 // recall listings at once, and unpacking one while holding the lock kept
 // them waiting on each other. The links are looked at once it is let go.
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
-  std::string entries;
-  std::string links;
-  size_t count = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    auto kept = thisRound_.find(look.identity);
-    if (kept == thisRound_.end()) {
-      const auto earlier = earlier_.find(look.identity);
-      if (earlier == earlier_.end()) return std::nullopt;
-      kept = thisRound_.insert(earlier_.extract(earlier)).position;
-    }
-    if (kept->second.modified != look.modified || kept->second.statusChanged != look.statusChanged) {
-      Drop(thisRound_, kept);
-      return std::nullopt;
-    }
-    entries = kept->second.entries;
-    links = kept->second.links;
-    count = kept->second.count;
+  std::optional<Kept> copy = CopyKept(look, false);
+  if (!copy || !LinksLeadAsListed(fd, copy->links)) return std::nullopt;
+  return Served(std::move(*copy));
+}
+
+std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& look) {
+  std::optional<Kept> copy = CopyKept(look, true);
+  if (!copy) return std::nullopt;
+  return Served(std::move(*copy));
+}
+
+// A listing whose directory changed is let go at once; one that is no
+// leaf's, asked for as a leaf's, stays for the look through an open
+// descriptor that follows.
+std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& look, bool leavesOnly) {
+  const std::lock_guard lock(mutex_);
+  auto kept = thisRound_.find(look.identity);
+  if (kept == thisRound_.end()) {
+    const auto earlier = earlier_.find(look.identity);
+    if (earlier == earlier_.end()) return std::nullopt;
+    if (leavesOnly && !earlier->second.isLeaf) return std::nullopt;
+    kept = thisRound_.insert(earlier_.extract(earlier)).position;
   }
-  if (!LinksLeadAsListed(fd, links)) return std::nullopt;
-  DirectoryContents contents = Unpacked(std::move(entries), count);
-  contents.links = std::move(links);
+  if (kept->second.modified != look.modified || kept->second.statusChanged != look.statusChanged) {
+    Drop(thisRound_, kept);
+    return std::nullopt;
+  }
+  if (leavesOnly && !kept->second.isLeaf) return std::nullopt;
+  return kept->second;
+}
+
+DirectoryContents ListingMemory::Served(Kept copy) {
+  DirectoryContents contents = Unpacked(std::move(copy.entries), copy.count);
+  contents.links = std::move(copy.links);
   recalled_.fetch_add(1, std::memory_order_relaxed);
   return contents;
 }
@@ -132,7 +164,7 @@ std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
   Kept kept{look.modified, look.statusChanged, Packed(contents), contents.links,
-            static_cast<uint32_t>(contents.entries.size())};
+            static_cast<uint32_t>(contents.entries.size()), IsLeaf(contents)};
   const std::lock_guard lock(mutex_);
   if (const auto earlier = earlier_.find(look.identity); earlier != earlier_.end()) Drop(earlier_, earlier);
   bytesKept_ += CostOf(kept);

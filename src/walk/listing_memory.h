@@ -28,6 +28,11 @@ struct DirectoryLook {
 // cannot.
 std::optional<DirectoryLook> LookAtDirectory(int fd);
 
+// Looks the same way at the entry name of the directory open at parentFd,
+// never through a link: nullopt when it cannot, or when the entry is not a
+// directory.
+std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name);
+
 // How far before its reading a directory's last change must lie for its
 // listing to be kept.
 struct ListingMargins {
@@ -71,6 +76,10 @@ class ListingMemory {
   // The listing kept for the directory that look saw, open at fd, when
   // nothing says it changed since.
   std::optional<DirectoryContents> Recall(const DirectoryLook& look, int fd);
+  // The same for a directory that need not be open: served only when the
+  // listing kept holds neither a subdirectory nor a link, for then nothing
+  // in the directory is ever opened through it.
+  std::optional<DirectoryContents> RecallLeaf(const DirectoryLook& look);
 
   // Keeps the listing read of the directory open at fd after look, when it
   // may be served again.
@@ -95,8 +104,15 @@ class ListingMemory {
     std::string entries;
     std::string links;  // as DirectoryContents keeps them
     uint32_t count;     // of the entries
+    bool isLeaf;        // no entry is a directory, and no link is listed
   };
   using Listings = std::unordered_map<DirectoryIdentity, Kept, DirectoryIdentityHash>;
+
+  // A copy of the listing kept for what look saw, with the links as kept,
+  // when nothing says it changed since (and, for leavesOnly, when it is a
+  // leaf's); its count of entries is the copy's.
+  std::optional<Kept> CopyKept(const DirectoryLook& look, bool leavesOnly);
+  DirectoryContents Served(Kept copy);
 
   static size_t CostOf(const Kept& kept);
   bool IsSettled(int fd, const DirectoryLook& look);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -58,6 +59,7 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, siz
       threadsWanted_(threads),
       readersWhileFast_(ReadersWhileFast(threads)),
       openLatency_(options.listAheadFrom),
+      lookLatency_(options.listAheadFrom, OpenLatency::Before::kFast),
       descriptors_(maxOpen) {}
 
 ListingPrefetch::~ListingPrefetch() {
@@ -74,7 +76,7 @@ ListingPrefetch::~ListingPrefetch() {
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
                                                             dev_t rootDevice, const std::vector<uint32_t>& place,
                                                             bool recalled) {
-  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile()) return {};
+  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile(recalled)) return {};
   StartThreads();
   if (threads_.empty() || !descriptors_.TryTake()) return {};
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
@@ -89,7 +91,17 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
 
 size_t ListingPrefetch::ReadersNow() const { return openLatency_.Slow() ? threadsWanted_ : readersWhileFast_; }
 
-void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
+void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) {
+  openLatency_.Observe(openTime);
+  lookLatency_.Observe(openTime);
+}
+
+std::optional<TreeChunk> ListingPrefetch::RecalledLeafObserved(int parentFd, const char* name) {
+  const auto started = std::chrono::steady_clock::now();
+  std::optional<TreeChunk> leaf = RecalledLeaf(parentFd, name, options_);
+  Observe(std::chrono::steady_clock::now() - started);
+  return leaf;
+}
 
 // Threads are only a help here: the walk goes on with as many as the system
 // gives, or none.
@@ -264,6 +276,7 @@ void ListingPrefetch::Serve() {
 bool ListingPrefetch::Read(Pending& pending) {
   std::shared_ptr<const SharedDirectory> parent = std::move(pending.parent);
   const bool lookOnly = pending.parentRecalled;
+  if (lookOnly && ReadLeaf(pending, parent->fd)) return true;
   const auto openStarted = std::chrono::steady_clock::now();
   const int fd = OpenSubdirectory(parent->fd, pending.name.c_str(), lookOnly);
   const int error = errno;
@@ -280,10 +293,7 @@ bool ListingPrefetch::Read(Pending& pending) {
     TreeChunk chunk =
         lookOnly ? ListDirectory(fd, options_, {parent->fd, pending.name.c_str()}) : ListDirectory(fd, options_);
     if (chunk.kind == TreeChunk::Kind::kNotListed && IsOutOfDescriptors(chunk.error)) return false;
-    if (chunk.kind == TreeChunk::Kind::kEntered && options_.oneFileSystem &&
-        chunk.identity.device != pending.rootDevice) {
-      chunk = ChunkOf(TreeChunk::Kind::kPassedOver);
-    }
+    if (IsOnAnotherFileSystem(chunk, pending.rootDevice, options_)) chunk = ChunkOf(TreeChunk::Kind::kPassedOver);
     if (chunk.kind == TreeChunk::Kind::kEntered) {
       pending.listing.subdirectories =
           TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice, pending.place, chunk.recalled);
@@ -293,6 +303,22 @@ bool ListingPrefetch::Read(Pending& pending) {
     pending.listing = {};
     return false;
   }
+  return true;
+}
+
+// Out of memory, the directory is opened and read as any other, and the
+// reading's own answer to that holds.
+bool ListingPrefetch::ReadLeaf(Pending& pending, int parentFd) {
+  std::optional<TreeChunk> leaf;
+  try {
+    leaf = RecalledLeafObserved(parentFd, pending.name.c_str());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!leaf) return false;
+  descriptors_.Give();
+  if (IsOnAnotherFileSystem(*leaf, pending.rootDevice, options_)) leaf = ChunkOf(TreeChunk::Kind::kPassedOver);
+  pending.listing.chunk = std::move(*leaf);
   return true;
 }
 

@@ -87,11 +87,20 @@ class ListingPrefetch {
 
   // Whether listing ahead pays now: always on a disk or network that has
   // to be asked, and where the directories are in memory only with more
-  // than one processor to share the work.
-  bool Worthwhile() const { return ReadersNow() > 0; }
+  // than one processor to share the work. The subdirectories of a
+  // directory served from the listings kept (recalled) are most likely
+  // only looked at, not read: a thread's hand-over costs more than that,
+  // until opens show the file system slow to answer.
+  bool Worthwhile(bool recalled = false) const {
+    return ReadersNow() > 0 && (!recalled || lookLatency_.Slow());
+  }
 
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
+
+  // RecalledLeaf, with the time of the look told as an open's: it asks a
+  // network file system as much.
+  std::optional<TreeChunk> RecalledLeafObserved(int parentFd, const char* name);
 
   // Reads nothing more of what was named so far and waits for what is being
   // read; true when that let go of descriptors. Listings read already can
@@ -130,6 +139,10 @@ class ListingPrefetch {
   // Reads pending's directory with a descriptor taken from the share for
   // it, with nothing locked; false when it is left for the walk.
   bool Read(Pending& pending);
+  // Serves pending's directory, in a directory opened only to look at, as
+  // a leaf (RecalledLeaf), giving back the descriptor taken for it; false
+  // when it has to be opened after all.
+  bool ReadLeaf(Pending& pending, int parentFd);
   // Ends reading ahead of what waits to be read: it is left for the walk.
   void DropWaiting();
 
@@ -138,6 +151,7 @@ class ListingPrefetch {
   const size_t threadsWanted_;
   const size_t readersWhileFast_;
   OpenLatency openLatency_;
+  OpenLatency lookLatency_;  // the same opens, taken as fast before the first
   bool threadsStarted_ = false;
   DescriptorBudget descriptors_;
   std::mutex mutex_;

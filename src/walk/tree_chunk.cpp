@@ -32,6 +32,14 @@ bool StillTheDirectorySeen(int fd, const DirectoryIdentity& identity) {
 
 namespace {
 
+TreeChunk ChunkServed(const DirectoryLook& look, DirectoryContents contents) {
+  TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
+  chunk.identity = look.identity;
+  chunk.contents = std::move(contents);
+  chunk.recalled = true;
+  return chunk;
+}
+
 // The directory opened only to look at, opened again at its place to be
 // read; it must still be the directory looked at. -1 with errno set when it
 // cannot be had.
@@ -45,13 +53,9 @@ int OpenedAgainToRead(DirectoryPlace lookedAt, const DirectoryIdentity& identity
 TreeChunk ListRemembered(int fd, const WalkOptions& options, ListingMemory& listings, DirectoryPlace lookedAt) {
   const std::optional<DirectoryLook> look = LookAtDirectory(fd);
   if (!look) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
+  if (std::optional<DirectoryContents> kept = listings.Recall(*look, fd)) return ChunkServed(*look, std::move(*kept));
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kEntered);
   chunk.identity = look->identity;
-  if (std::optional<DirectoryContents> kept = listings.Recall(*look, fd)) {
-    chunk.contents = std::move(*kept);
-    chunk.recalled = true;
-    return chunk;
-  }
   const bool lookedOnly = lookedAt.name != nullptr;
   const UniqueFd reopened(lookedOnly ? OpenedAgainToRead(lookedAt, look->identity) : -1);
   if (lookedOnly && !reopened) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
@@ -62,6 +66,15 @@ TreeChunk ListRemembered(int fd, const WalkOptions& options, ListingMemory& list
 }
 
 }  // namespace
+
+std::optional<TreeChunk> RecalledLeaf(int parentFd, const char* name, const WalkOptions& options) {
+  if (!options.listings) return std::nullopt;
+  const std::optional<DirectoryLook> look = LookAtSubdirectory(parentFd, name);
+  if (!look) return std::nullopt;
+  std::optional<DirectoryContents> kept = options.listings->RecallLeaf(*look);
+  if (!kept) return std::nullopt;
+  return ChunkServed(*look, std::move(*kept));
+}
 
 TreeChunk ListDirectory(int fd, const WalkOptions& options, DirectoryPlace lookedAt) {
   if (options.listings) return ListRemembered(fd, options, *options.listings, lookedAt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <optional>
 
 #include "directory_contents.h"
 #include "directory_identity.h"
@@ -48,6 +49,12 @@ struct DirectoryPlace {
   const char* name = nullptr;
 };
 
+// Whether an entered directory lies on another device than rootDevice while
+// options.oneFileSystem keeps the walk on one.
+inline bool IsOnAnotherFileSystem(const TreeChunk& chunk, dev_t rootDevice, const WalkOptions& options) {
+  return chunk.kind == TreeChunk::Kind::kEntered && options.oneFileSystem && chunk.identity.device != rootDevice;
+}
+
 inline bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The kEntered chunk of the directory open at fd, with its identity and
@@ -58,5 +65,11 @@ inline bool IsOutOfDescriptors(int error) { return error == EMFILE || error == E
 // there again for the moment of the reading (one descriptor more), and a
 // shortage of descriptors then is told as kNotListed with EMFILE or ENFILE.
 TreeChunk ListDirectory(int fd, const WalkOptions& options, DirectoryPlace lookedAt = {});
+
+// The kEntered chunk of the subdirectory name of the directory open at
+// parentFd, served from options.listings without opening it, when the
+// listing kept of it holds neither a subdirectory nor a link; nullopt when
+// it has to be opened (ListDirectory).
+std::optional<TreeChunk> RecalledLeaf(int parentFd, const char* name, const WalkOptions& options);
 
 }  // namespace zwirnel

@@ -43,7 +43,7 @@ class Walk {
       return;
     }
     const DirectoryContents::Entry& entry = top.contents.entries[top.next++];
-    const char* name = top.contents.NameOf(entry);
+    const std::string_view name(top.contents.NameOf(entry), entry.nameLength);
     if (!entry.isDirectory) {
       visitor_.FileMet(name);
       return;
