@@ -98,7 +98,8 @@ TEST_F(KeptTree, ListingsThatCostMoreThanTheLimitAreLetGo) {
 // A folder holding links is served again while each link leads to a
 // folder, or not, as it did: a link to a folder is left out of the walk and
 // any other stands as a file, and a link's target may change without the
-// folder changing.
+// folder changing. The folder is walked as a root, opened, and below one,
+// where a folder is looked at by name.
 TEST(ListingMemory, ServesAFolderOfLinksWhileEachLeadsWhereItLed) {
   struct {
     const char* name;
@@ -121,27 +122,30 @@ TEST(ListingMemory, ServesAFolderOfLinksWhileEachLeadsWhereItLed) {
        },
        false, 4},
   };
-  for (const auto& spec : specs) {
-    SCOPED_TRACE(spec.name);
-    TempDir dir;
-    dir.WriteFile("ziel/datei");
-    dir.MakeDir("ziel/ordner");
-    dir.WriteFile("q/eigen.txt");
-    dir.WriteFile("q/auch.txt");
-    dir.MakeSymlink("../ziel/datei", "q/zu-datei");
-    dir.MakeSymlink("../ziel/ordner", "q/zu-ordner");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto listings = std::make_shared<ListingMemory>(kShortMargins);
-    WalkOptions options;
-    options.listings = listings;
-    CountingVisitor first;
-    WalkTree(dir / "q", first, options);
-    EXPECT_EQ(first.files, 3);
-    spec.change(dir);
-    CountingVisitor second;
-    WalkTree(dir / "q", second, options);
-    EXPECT_EQ(second.files, spec.files);
-    EXPECT_EQ(second.recalledListings, spec.servedAgain ? 1u : 0u);
+  for (const bool belowTheRoot : {false, true}) {
+    for (const auto& spec : specs) {
+      SCOPED_TRACE(std::string(spec.name) + (belowTheRoot ? ", below the root" : ", as the root"));
+      TempDir dir;
+      dir.WriteFile("ziel/datei");
+      dir.MakeDir("ziel/ordner");
+      dir.WriteFile("baum/q/eigen.txt");
+      dir.WriteFile("baum/q/auch.txt");
+      dir.MakeSymlink("../../ziel/datei", "baum/q/zu-datei");
+      dir.MakeSymlink("../../ziel/ordner", "baum/q/zu-ordner");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+      WalkOptions options;
+      options.listings = listings;
+      const std::string root = dir / (belowTheRoot ? "baum" : "baum/q");
+      CountingVisitor first;
+      WalkTree(root, first, options);
+      EXPECT_EQ(first.files, 3);
+      spec.change(dir);
+      CountingVisitor second;
+      WalkTree(root, second, options);
+      EXPECT_EQ(second.files, spec.files);
+      EXPECT_EQ(second.recalledListings, (spec.servedAgain ? 1u : 0u) + (belowTheRoot ? 1u : 0u));
+    }
   }
 }
 
