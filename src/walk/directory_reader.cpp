@@ -40,7 +40,7 @@ class TreeReading {
   // Reads the tree below root, until its end or until the chunks are no
   // longer wanted.
   void Run(const std::string& root) {
-    const int fd = OpenWithRoom(0, [&] { return OpenRoot(root); });
+    const int fd = OpenWithRoom(0, [&] { return Observed([&] { return OpenRoot(root); }); });
     TreeChunk chunk = fd < 0 ? ChunkOf(TreeChunk::Kind::kNotListed, errno) : Read(fd);
     if (chunk.kind == TreeChunk::Kind::kEntered) Push(fd, chunk, root);
     if (!emit_(std::move(chunk))) return;
@@ -115,11 +115,14 @@ class TreeReading {
     return place;
   }
 
-  // Opens a subdirectory, telling the prefetch how long that took.
-  int OpenObserved(int parentFd, const std::string& name, bool lookOnly) {
-    if (!prefetch_) return OpenSubdirectory(parentFd, name.c_str(), lookOnly);
+  // Opens a directory with openDirectory, telling the prefetch how long
+  // that took: the root's open tells already whether its subdirectories
+  // are worth listing ahead.
+  template <typename OpenDirectory>
+  int Observed(OpenDirectory openDirectory) {
+    if (!prefetch_) return openDirectory();
     const auto started = std::chrono::steady_clock::now();
-    const int fd = OpenSubdirectory(parentFd, name.c_str(), lookOnly);
+    const int fd = openDirectory();
     const int error = errno;
     prefetch_->Observe(std::chrono::steady_clock::now() - started);
     errno = error;
@@ -142,20 +145,24 @@ class TreeReading {
   // errno set when it could not be had). In a directory whose listing was
   // served from the listings kept, the subdirectories most likely did not
   // change either: they are opened only to look at, until one has to be
-  // read after all.
+  // read after all, and one whose listing kept is a leaf's is not even
+  // opened.
   TreeChunk ReadSubdirectory(const std::string& name, int parentFd) {
     const bool lookOnly = frames_.back().recalled;
     if (lookOnly && parentFd >= 0) {
-      if (std::optional<TreeChunk> leaf = RecalledLeafLooked(parentFd, name)) return Entered(-1, std::move(*leaf), name);
+      std::optional<TreeChunk> leaf = RecalledLeafLooked(parentFd, name);
+      if (leaf) return Entered(-1, std::move(*leaf), name);
     }
-    const int fd =
-        parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] { return OpenObserved(parentFd, name, lookOnly); });
+    const int fd = parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] {
+      return Observed([&] { return OpenSubdirectory(parentFd, name.c_str(), lookOnly); });
+    });
     if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
     return Entered(fd, lookOnly ? Read(fd, {parentFd, name.c_str()}) : Read(fd), name);
   }
 
   // A subdirectory served as a leaf (RecalledLeaf) needs no descriptor:
-  // nothing in it is opened.
+  // nothing in it is opened. Without a prefetch, nothing tells whether
+  // opens are slow.
   std::optional<TreeChunk> RecalledLeafLooked(int parentFd, const std::string& name) {
     return prefetch_ ? prefetch_->RecalledLeafObserved(parentFd, name.c_str())
                      : RecalledLeaf(parentFd, name.c_str(), options_);

@@ -70,8 +70,9 @@ std::string Packed(const DirectoryContents& contents) {
 }
 
 bool IsLeaf(const DirectoryContents& contents) {
-  return contents.links.empty() && std::none_of(contents.entries.begin(), contents.entries.end(),
-                                                [](const DirectoryContents::Entry& entry) { return entry.isDirectory; });
+  return contents.links.empty() &&
+         std::none_of(contents.entries.begin(), contents.entries.end(),
+                      [](const DirectoryContents::Entry& entry) { return entry.isDirectory; });
 }
 
 // The marks become the names' NUL bytes as they are read. A name holds
@@ -83,8 +84,7 @@ DirectoryContents Unpacked(std::string entries, size_t count) {
   char* const end = first + entries.size();
   for (char* name = first; name < end;) {
     char* const mark = strchrnul(name, '/');
-    contents.entries.push_back(
-        {static_cast<uint32_t>(name - first), static_cast<uint32_t>(mark - name), *mark == '/'});
+    contents.entries.push_back({static_cast<uint32_t>(name - first), static_cast<uint32_t>(mark - name), *mark == '/'});
     *mark = '\0';
     name = mark + 1;
   }
@@ -163,8 +163,12 @@ DirectoryContents ListingMemory::Served(Kept copy) {
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  Kept kept{look.modified, look.statusChanged, Packed(contents), contents.links,
-            static_cast<uint32_t>(contents.entries.size()), IsLeaf(contents)};
+  Kept kept{look.modified,
+            look.statusChanged,
+            Packed(contents),
+            contents.links,
+            static_cast<uint32_t>(contents.entries.size()),
+            IsLeaf(contents)};
   const std::lock_guard lock(mutex_);
   if (const auto earlier = earlier_.find(look.identity); earlier != earlier_.end()) Drop(earlier_, earlier);
   bytesKept_ += CostOf(kept);

@@ -59,7 +59,6 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, siz
       threadsWanted_(threads),
       readersWhileFast_(ReadersWhileFast(threads)),
       openLatency_(options.listAheadFrom),
-      lookLatency_(options.listAheadFrom, OpenLatency::Before::kFast),
       descriptors_(maxOpen) {}
 
 ListingPrefetch::~ListingPrefetch() {
@@ -89,14 +88,12 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   return tickets;
 }
 
-size_t ListingPrefetch::ReadersNow() const { return openLatency_.Slow() ? threadsWanted_ : readersWhileFast_; }
+size_t ListingPrefetch::ReadersNow() const { return OpensAreSlow() ? threadsWanted_ : readersWhileFast_; }
 
-void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) {
-  openLatency_.Observe(openTime);
-  lookLatency_.Observe(openTime);
-}
+void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
 
 std::optional<TreeChunk> ListingPrefetch::RecalledLeafObserved(int parentFd, const char* name) {
+  if (OpensAreSlow()) return std::nullopt;
   const auto started = std::chrono::steady_clock::now();
   std::optional<TreeChunk> leaf = RecalledLeaf(parentFd, name, options_);
   Observe(std::chrono::steady_clock::now() - started);

@@ -89,17 +89,21 @@ class ListingPrefetch {
   // to be asked, and where the directories are in memory only with more
   // than one processor to share the work. The subdirectories of a
   // directory served from the listings kept (recalled) are most likely
-  // only looked at, not read: a thread's hand-over costs more than that,
-  // until opens show the file system slow to answer.
-  bool Worthwhile(bool recalled = false) const {
-    return ReadersNow() > 0 && (!recalled || lookLatency_.Slow());
-  }
+  // only looked at, not read: where opens are fast, a thread's hand-over
+  // costs more than that.
+  bool Worthwhile(bool recalled = false) const { return ReadersNow() > 0 && (!recalled || OpensAreSlow()); }
+
+  // Whether opening a directory takes as long as asking a disk or a
+  // network does (options.listAheadFrom): so it counts until an open is
+  // observed.
+  bool OpensAreSlow() const { return openLatency_.Slow(); }
 
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
 
-  // RecalledLeaf, with the time of the look told as an open's: it asks a
-  // network file system as much.
+  // RecalledLeaf, with the time of the look told as an open's; nullopt
+  // while opens are slow, for a look by name costs a directory that is no
+  // leaf a second request to the file system.
   std::optional<TreeChunk> RecalledLeafObserved(int parentFd, const char* name);
 
   // Reads nothing more of what was named so far and waits for what is being
@@ -151,7 +155,6 @@ class ListingPrefetch {
   const size_t threadsWanted_;
   const size_t readersWhileFast_;
   OpenLatency openLatency_;
-  OpenLatency lookLatency_;  // the same opens, taken as fast before the first
   bool threadsStarted_ = false;
   DescriptorBudget descriptors_;
   std::mutex mutex_;

@@ -9,16 +9,12 @@ namespace zwirnel {
 // How long opening a directory takes, as an average over about the last 16
 // opens, and whether that is slow: at or above a threshold, as a disk or a
 // network that has to be asked is. It counts as slow until opens show
-// otherwise, or as fast until they show otherwise (kFast). Each open counts
-// at most twice the threshold, so that a thread the scheduler set aside in
-// the middle of a quick open does not count as a disk. Threads may report at
-// once; an update lost then does not matter.
+// otherwise. Each open counts at most twice the threshold, so that a thread
+// the scheduler set aside in the middle of a quick open does not count as a
+// disk. Threads may report at once; an update lost then does not matter.
 class OpenLatency {
  public:
-  enum class Before { kSlow, kFast };
-
-  explicit OpenLatency(std::chrono::nanoseconds slowFrom, Before before = Before::kSlow)
-      : slowFrom_(slowFrom.count()), average_(before == Before::kSlow ? slowFrom.count() : 0) {}
+  explicit OpenLatency(std::chrono::nanoseconds slowFrom) : slowFrom_(slowFrom.count()), average_(slowFrom.count()) {}
 
   void Observe(std::chrono::nanoseconds openTime) {
     const int64_t time = openTime.count() < 2 * slowFrom_ ? openTime.count() : 2 * slowFrom_;

@@ -14,6 +14,7 @@
 
 #include "platform/files/unique_fd.h"
 #include "support/temp_dir.h"
+#include "walk/usable_processors.h"
 
 namespace zwirnel {
 namespace {
@@ -152,6 +153,21 @@ TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn)
   if (CPU_COUNT(&all) > 1) {
     EXPECT_TRUE(WorthwhileWhileFastOn(all));
   }
+}
+
+// The subdirectories of a directory served from the listings kept are only
+// looked at: worth a thread's hand-over while opens are slow (before the
+// first open is seen, or on a network), not while they are fast.
+TEST(ListingPrefetch, ListsAheadInARecalledDirectoryOnlyWhileOpensAreSlow) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "reading ahead of fast directories needs two processors";
+  const WalkOptions options;
+  ListingPrefetch prefetch(options, 8, 16);
+  EXPECT_TRUE(prefetch.Worthwhile(true));
+  for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
+  EXPECT_FALSE(prefetch.Worthwhile(true));
+  EXPECT_TRUE(prefetch.Worthwhile(false));
+  for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::milliseconds(2));
+  EXPECT_TRUE(prefetch.Worthwhile(true));
 }
 
 }  // namespace
