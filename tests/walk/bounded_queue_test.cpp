@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,26 @@ TEST(BoundedQueue, HandsItemsOverInOrderAcrossThreads) {
   producer.join();
   ASSERT_EQ(taken.size(), 10000u);
   for (int i = 0; i < 10000; ++i) ASSERT_EQ(taken[i], i);
+}
+
+// The items lie in a ring that grows as the queue fills: growing while
+// the ring runs round its end, and a queue opened again, keep their order.
+TEST(BoundedQueue, KeepsTheOrderWhileItsRoomGrowsRoundTheEnd) {
+  BoundedQueue<std::string> queue(1000);
+  int next = 0;
+  int expected = 0;
+  for (const int pushes : {5, 10, 40, 3}) {
+    for (int i = 0; i < pushes; ++i) ASSERT_TRUE(queue.Push(std::to_string(next++)));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(queue.Pop(), std::to_string(expected++));
+  }
+  queue.Close();
+  while (std::optional<std::string> item = queue.Pop()) ASSERT_EQ(*item, std::to_string(expected++));
+  EXPECT_EQ(expected, next);
+  queue.Reopen();
+  ASSERT_TRUE(queue.Push("neu"));
+  queue.Close();
+  EXPECT_EQ(queue.Pop(), "neu");
+  EXPECT_EQ(queue.Pop(), std::nullopt);
 }
 
 TEST(BoundedQueue, PushWaitsWhileFull) {
