@@ -18,10 +18,10 @@ void DirectoryScan::ScanDirectory(std::string directory) {
   try {
     error = walker_.Walk(directory, *this);
   } catch (...) {
-    ShowFileStatus();
+    ShowWhatWasMet();
     throw;
   }
-  ShowFileStatus();
+  ShowWhatWasMet();
   if (error != 0 && rules_.onNotListed) rules_.onNotListed(source, error, true);
 }
 
@@ -62,12 +62,25 @@ void DirectoryScan::FileMet(std::string_view name) {
     statusFiles_ = counters_.FileCount;
     statusDirectories_ = counters_.DirCount;
     fileStatusShown_ = false;
-    if (view_.RefreshWouldRepaint()) ShowFileStatus();
   }
-  progress_.StepProgress();
+  if (progress_.StepQuietly()) RefreshWhereItWouldRepaint();
   if (!path_.back().addsFiles) return;
   files_.AddFile(path_.back().listed, name);
   if (groupsAsFound_) groups_.Add(name);
+}
+
+// The fields and the mark are set only where a refresh shows them: a
+// repaint shows what every file's texts would show then, and the texts of
+// the files between cost nothing.
+void DirectoryScan::RefreshWhereItWouldRepaint() {
+  if (!view_.RefreshWouldRepaint()) return;
+  ShowWhatWasMet();
+  view_.Refresh();
+}
+
+void DirectoryScan::ShowWhatWasMet() {
+  ShowFileStatus();
+  progress_.CatchUp();
 }
 
 void DirectoryScan::ShowFileStatus() {

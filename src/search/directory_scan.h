@@ -36,7 +36,7 @@ class DirectoryScan : private TreeVisitor {
                             .readersAhead = rules.readersAhead,
                             .whileWaiting =
                                 [this] {
-                                  ShowFileStatus();
+                                  ShowWhatWasMet();
                                   view_.StayResponsive();
                                 },
                             .listings = rules.listings}) {
@@ -82,6 +82,10 @@ class DirectoryScan : private TreeVisitor {
   // Shows the last file met and the counts in the status fields, where they
   // were not shown yet.
   void ShowFileStatus();
+  // The same, and the progress mark as the steps left it.
+  void ShowWhatWasMet();
+  // Shows what was met and refreshes, where a refresh would repaint now.
+  void RefreshWhereItWouldRepaint();
   bool TellMember(uint32_t entry);
 
   FileList& files_;

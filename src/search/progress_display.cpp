@@ -24,6 +24,11 @@ void ProgressDisplay::AdvanceQuietly(uint64_t steps) {
   markBehind_ = true;
 }
 
+bool ProgressDisplay::StepQuietly() {
+  markBehind_ = true;
+  return Count(1);
+}
+
 void ProgressDisplay::ShowMark() {
   view_.SetStatus(3, kProgressMarks[counters_.ProgressPhase]);
   markBehind_ = false;

@@ -13,8 +13,10 @@ class ProgressDisplay {
  public:
   ProgressDisplay(SearchView& view, SearchCounters& counters) : view_(view), counters_(counters) {}
 
-  // One progress step.
-  void StepProgress() { Advance(1); }
+  // One progress step taken quietly (AdvanceQuietly); true when a refresh
+  // falls due with it, for the caller to show the mark and ask for the
+  // refresh where one would repaint.
+  bool StepQuietly();
 
   // Exactly what `steps` single steps leave behind: the same phase, mark and
   // count since the last refresh. The refreshes that fall due within them are
@@ -25,6 +27,10 @@ class ProgressDisplay {
   // is shown at the next Advance, or by ShowMark.
   void AdvanceQuietly(uint64_t steps);
   void ShowMark();
+  // Shows the mark where steps were taken quietly since it was shown.
+  void CatchUp() {
+    if (markBehind_) ShowMark();
+  }
 
  private:
   // Counts the steps; whether a refresh falls due within them.

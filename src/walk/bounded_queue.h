@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -23,8 +24,12 @@ namespace zwirnel {
 // the pushing side until there is room for wakeBatch items. So two sides of
 // about the same speed wake each other once a batch, not once an item.
 //
-// The items lie in a ring that grows to the most the queue held, so that a
-// steady stream of items allocates nothing.
+// The popping side takes every item that waits at once, and then pops the
+// ones it took without locking anything: so the two sides meet once a
+// batch, not once an item. At most capacity items wait to be taken, and as
+// many more may have been taken and not popped yet. The items lie in rings
+// that grow to the most they held, so that a steady stream of items
+// allocates nothing.
 template <class T>
 class BoundedQueue {
  public:
@@ -51,15 +56,17 @@ class BoundedQueue {
   // every item taken. A queue closed with a failure raises it once every
   // item is taken.
   std::optional<T> Pop() {
+    if (std::optional<T> item = NextTaken()) return item;
     std::unique_lock lock(mutex_);
     if (items_.empty()) itemAdded_.wait(lock, [this] { return BatchPoppable(); });
-    return PopLocked(lock);
+    return TakeAll(lock);
   }
 
   // As Pop, but waits for a batch no longer than patience; then it takes
   // what there is, or calls whileWaiting, with nothing locked, and waits on.
   template <class Rep, class Period, class WhileWaiting>
   std::optional<T> Pop(std::chrono::duration<Rep, Period> patience, WhileWaiting&& whileWaiting) {
+    if (std::optional<T> item = NextTaken()) return item;
     std::unique_lock lock(mutex_);
     while (items_.empty() && !itemAdded_.wait_for(lock, patience, [this] { return BatchPoppable(); })) {
       if (!items_.empty()) break;
@@ -67,7 +74,7 @@ class BoundedQueue {
       whileWaiting();
       lock.lock();
     }
-    return PopLocked(lock);
+    return TakeAll(lock);
   }
 
   // The pushing side has no more items: what the queue holds can still be
@@ -99,8 +106,9 @@ class BoundedQueue {
     closedChanged_.wait(lock, [this] { return closed_; });
   }
 
-  // Makes a closed queue empty and open again.
+  // Makes a closed queue empty and open again; called by the popping side.
   void Reopen() {
+    taken_.clear();
     const std::lock_guard lock(mutex_);
     items_.clear();
     closed_ = false;
@@ -146,17 +154,30 @@ class BoundedQueue {
 
   bool BatchPoppable() const { return closed_ || cancelled_ || items_.size() >= wakeBatch_; }
 
-  std::optional<T> PopLocked(std::unique_lock<std::mutex>& lock) {
+  // The next of the items taken at once, unless the queue was cancelled
+  // since; on the popping side, with nothing locked.
+  std::optional<T> NextTaken() {
+    if (taken_.empty()) return std::nullopt;
+    if (cancelled_) {
+      taken_.clear();
+      return std::nullopt;
+    }
+    return taken_.Pop();
+  }
+
+  // Takes every item that waits, with none taken and not popped, and pops
+  // the first.
+  std::optional<T> TakeAll(std::unique_lock<std::mutex>& lock) {
     if (cancelled_) return std::nullopt;
     if (items_.empty()) {
       if (failure_) std::rethrow_exception(failure_);
       return std::nullopt;
     }
-    T item = items_.Pop();
-    const bool roomMade = items_.size() + wakeBatch_ == capacity_;
+    const bool roomMade = items_.size() + wakeBatch_ > capacity_;
+    std::swap(items_, taken_);
     lock.unlock();
     if (roomMade) roomMade_.notify_one();
-    return item;
+    return taken_.Pop();
   }
 
   void NotifyAll() noexcept {
@@ -172,8 +193,9 @@ class BoundedQueue {
   std::condition_variable roomMade_;
   std::condition_variable closedChanged_;
   Ring items_;
+  Ring taken_;  // the popping side's own
   bool closed_ = false;
-  bool cancelled_ = false;
+  std::atomic<bool> cancelled_ = false;
   std::exception_ptr failure_;
 };
 

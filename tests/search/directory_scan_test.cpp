@@ -217,7 +217,7 @@ TEST(ScanDirectory, ShowsAtEachRepaintWhatEveryFilesTextsWouldShow) {
   }
   std::vector<std::vector<std::array<std::string, 4>>> repainted;
   std::vector<std::array<std::string, 4>> last;
-  for (const int dueEvery : {1, 60}) {
+  for (const int dueEvery : {1, 2}) {
     testing::RepaintingView view(dueEvery);
     SearchCounters counters;
     ProgressDisplay progress(view, counters);
@@ -230,8 +230,9 @@ TEST(ScanDirectory, ShowsAtEachRepaintWhatEveryFilesTextsWouldShow) {
     repainted.push_back(view.repainted);
     last.push_back(view.fields);
   }
-  EXPECT_EQ(repainted[0].size(), 7u * 23u / 51u);
-  EXPECT_EQ(repainted[1], (std::vector<std::array<std::string, 4>>{repainted[0][1], repainted[0][2]}));
+  ASSERT_EQ(repainted[0].size(), 7u * 23u / 51u);
+  for (size_t k = 0; k < repainted[0].size(); ++k) EXPECT_EQ(repainted[0][k][2], std::to_string(51 * (k + 1)));
+  EXPECT_EQ(repainted[1], (std::vector<std::array<std::string, 4>>{repainted[0][1]}));
   EXPECT_EQ(last[1], last[0]);
   EXPECT_EQ(last[0][2], "161");
 }

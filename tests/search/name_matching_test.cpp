@@ -52,7 +52,7 @@ bool PairwiseReference(Lines list, SearchView& view, ProgressDisplay& progress) 
     view.SetStatus(0, "Datei: " + std::string(FileNamePart(list[0])));
     int match = 0;
     for (size_t d = 1; d < list.size(); ++d) {
-      progress.StepProgress();
+      progress.Advance(1);
       if (nameOf(list[d]) != reference) continue;
       if (++match == 1) {
         view.AppendLog(" ");

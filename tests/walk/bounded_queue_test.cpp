@@ -182,6 +182,14 @@ TEST(BoundedQueue, CancelEndsTheOtherSidesWait) {
     EXPECT_EQ(item, std::nullopt);
     EXPECT_FALSE(queue.Push(1));
   }
+  {
+    SCOPED_TRACE("the pushing side cancels while the popping side holds items it took at once");
+    BoundedQueue<int> queue(8);
+    for (int i = 0; i < 5; ++i) queue.Push(i);
+    EXPECT_EQ(queue.Pop(), 0);
+    std::thread([&] { queue.Cancel(); }).join();
+    EXPECT_EQ(queue.Pop(), std::nullopt);
+  }
 }
 
 TEST(BoundedQueue, WaitClosedWaitsForThePushingSideAndReopenStartsAfresh) {
