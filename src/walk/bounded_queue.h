@@ -42,10 +42,10 @@ class BoundedQueue {
   // dropped, when the queue was closed or cancelled.
   bool Push(T item) {
     std::unique_lock lock(mutex_);
-    roomMade_.wait(lock, [this] { return closed_ || cancelled_ || items_.size() + wakeBatch_ <= capacity_; });
+    roomMade_.wait(lock, [this] { return closed_ || cancelled_ || items_.Size() + wakeBatch_ <= capacity_; });
     if (closed_ || cancelled_) return false;
     items_.Push(std::move(item));
-    const bool batchMade = items_.size() == wakeBatch_;
+    const bool batchMade = items_.Size() == wakeBatch_;
     lock.unlock();
     if (batchMade) itemAdded_.notify_one();
     return true;
@@ -58,7 +58,7 @@ class BoundedQueue {
   std::optional<T> Pop() {
     if (std::optional<T> item = NextTaken()) return item;
     std::unique_lock lock(mutex_);
-    if (items_.empty()) itemAdded_.wait(lock, [this] { return BatchPoppable(); });
+    if (items_.Empty()) itemAdded_.wait(lock, [this] { return BatchPoppable(); });
     return TakeAll(lock);
   }
 
@@ -68,8 +68,8 @@ class BoundedQueue {
   std::optional<T> Pop(std::chrono::duration<Rep, Period> patience, WhileWaiting&& whileWaiting) {
     if (std::optional<T> item = NextTaken()) return item;
     std::unique_lock lock(mutex_);
-    while (items_.empty() && !itemAdded_.wait_for(lock, patience, [this] { return BatchPoppable(); })) {
-      if (!items_.empty()) break;
+    while (items_.Empty() && !itemAdded_.wait_for(lock, patience, [this] { return BatchPoppable(); })) {
+      if (!items_.Empty()) break;
       lock.unlock();
       whileWaiting();
       lock.lock();
@@ -95,7 +95,7 @@ class BoundedQueue {
     {
       const std::lock_guard lock(mutex_);
       cancelled_ = true;
-      items_.clear();
+      items_.Clear();
     }
     NotifyAll();
   }
@@ -108,9 +108,9 @@ class BoundedQueue {
 
   // Makes a closed queue empty and open again; called by the popping side.
   void Reopen() {
-    taken_.clear();
+    taken_.Clear();
     const std::lock_guard lock(mutex_);
-    items_.clear();
+    items_.Clear();
     closed_ = false;
     cancelled_ = false;
     failure_ = nullptr;
@@ -120,10 +120,10 @@ class BoundedQueue {
   // Items first in, first out, in a vector used round.
   class Ring {
    public:
-    size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
+    size_t Size() const { return count_; }
+    bool Empty() const { return count_ == 0; }
     // Drops the items; the ring keeps its room.
-    void clear() {
+    void Clear() {
       while (count_ > 0) Pop();
       first_ = 0;
     }
@@ -152,14 +152,14 @@ class BoundedQueue {
     size_t count_ = 0;
   };
 
-  bool BatchPoppable() const { return closed_ || cancelled_ || items_.size() >= wakeBatch_; }
+  bool BatchPoppable() const { return closed_ || cancelled_ || items_.Size() >= wakeBatch_; }
 
   // The next of the items taken at once, unless the queue was cancelled
   // since; on the popping side, with nothing locked.
   std::optional<T> NextTaken() {
-    if (taken_.empty()) return std::nullopt;
+    if (taken_.Empty()) return std::nullopt;
     if (cancelled_) {
-      taken_.clear();
+      taken_.Clear();
       return std::nullopt;
     }
     return taken_.Pop();
@@ -169,11 +169,11 @@ class BoundedQueue {
   // the first.
   std::optional<T> TakeAll(std::unique_lock<std::mutex>& lock) {
     if (cancelled_) return std::nullopt;
-    if (items_.empty()) {
+    if (items_.Empty()) {
       if (failure_) std::rethrow_exception(failure_);
       return std::nullopt;
     }
-    const bool roomMade = items_.size() + wakeBatch_ > capacity_;
+    const bool roomMade = items_.Size() + wakeBatch_ > capacity_;
     std::swap(items_, taken_);
     lock.unlock();
     if (roomMade) roomMade_.notify_one();
