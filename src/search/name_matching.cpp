@@ -10,6 +10,12 @@ namespace zwirnel {
 
 namespace {
 
+// A view that would not repaint now is asked again only so many groups on:
+// the answer costs a look at the clock, and a tree of files with names of
+// their own makes a group of each. A view that would repaint is asked at
+// the next group again.
+constexpr uint32_t kGroupsBeforeAskingAgain = 64;
+
 void ReportGroup(const NameGroups::Group& group, std::optional<MemberLines>& lines, SearchView& view) {
   if (!lines) {
     view.RepeatGroup();
@@ -46,8 +52,14 @@ bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView
   const bool showsStatus = view.ShowsStatus();
   std::string statusText;
   const NameGroups::Group* notShown = nullptr;  // the last group, where its text was not set
+  uint32_t groupsUntilAsked = 0;
   for (const NameGroups::Group& group : groups.Groups()) {
-    const bool shown = view.RefreshWouldRepaint();
+    const bool shown = groupsUntilAsked == 0 && view.RefreshWouldRepaint();
+    if (groupsUntilAsked > 0) {
+      --groupsUntilAsked;
+    } else if (!shown) {
+      groupsUntilAsked = kGroupsBeforeAskingAgain - 1;
+    }
     if (showsStatus && shown) ShowGroup(files, groups, group, statusText, view);
     if (group.size > 1) {
       ReportGroup(group, lines, view);

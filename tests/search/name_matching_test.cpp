@@ -93,14 +93,17 @@ TEST(ReportSameNames, WorkedExample) {
 // are the same: where the last group's texts were not set, and where they
 // were (a file of its own, no step left) after the group before's were not.
 TEST(ReportSameNames, ARefreshThatWouldNotRepaintIsNotAskedFor) {
+  // A view that would not repaint is asked again 64 groups on; with a view
+  // due at every fourth ask, 4437 names leave the last group unasked and
+  // 4438 have it asked and due.
   struct {
     const char* name;
     int names;  // shared by two or three files each; one file of its own comes last
-  } specs[] = {{"the last group not shown", 150}, {"the last group shown, the one before not", 151}};
+  } specs[] = {{"the last group not shown", 4437}, {"the last group shown, the one before not", 4438}};
   for (const auto& spec : specs) {
     SCOPED_TRACE(spec.name);
     Lines paths;
-    for (int file = 0; file < 400; ++file) {
+    for (int file = 0; file < 12000; ++file) {
       paths.push_back("/o" + std::to_string(file % 7) + "/n" + std::to_string(file % spec.names));
     }
     paths.push_back("/o0/zuletzt");
