@@ -164,7 +164,7 @@ class TreeReading {
   // nothing in it is opened. Without a prefetch, nothing tells whether
   // opens are slow.
   std::optional<TreeChunk> RecalledLeafLooked(int parentFd, const std::string& name) {
-    return prefetch_ ? prefetch_->RecalledLeafObserved(parentFd, name.c_str())
+    return prefetch_ ? prefetch_->RecalledLeafWhileFast(parentFd, name.c_str())
                      : RecalledLeaf(parentFd, name.c_str(), options_);
   }
 

@@ -92,12 +92,9 @@ size_t ListingPrefetch::ReadersNow() const { return OpensAreSlow() ? threadsWant
 
 void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
 
-std::optional<TreeChunk> ListingPrefetch::RecalledLeafObserved(int parentFd, const char* name) {
+std::optional<TreeChunk> ListingPrefetch::RecalledLeafWhileFast(int parentFd, const char* name) const {
   if (OpensAreSlow()) return std::nullopt;
-  const auto started = std::chrono::steady_clock::now();
-  std::optional<TreeChunk> leaf = RecalledLeaf(parentFd, name, options_);
-  Observe(std::chrono::steady_clock::now() - started);
-  return leaf;
+  return RecalledLeaf(parentFd, name, options_);
 }
 
 // Threads are only a help here: the walk goes on with as many as the system
@@ -308,7 +305,7 @@ bool ListingPrefetch::Read(Pending& pending) {
 bool ListingPrefetch::ReadLeaf(Pending& pending, int parentFd) {
   std::optional<TreeChunk> leaf;
   try {
-    leaf = RecalledLeafObserved(parentFd, pending.name.c_str());
+    leaf = RecalledLeafWhileFast(parentFd, pending.name.c_str());
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -89,9 +89,9 @@ class ListingPrefetch {
   // to be asked, and where the directories are in memory only with more
   // than one processor to share the work. The subdirectories of a
   // directory served from the listings kept (recalled) are most likely
-  // only looked at, not read: where opens are fast, a thread's hand-over
-  // costs more than that.
-  bool Worthwhile(bool recalled = false) const { return ReadersNow() > 0 && (!recalled || OpensAreSlow()); }
+  // only looked at, not read: a thread's hand-over costs more than that,
+  // unless opens are clearly slow.
+  bool Worthwhile(bool recalled = false) const { return ReadersNow() > 0 && (!recalled || openLatency_.ClearlySlow()); }
 
   // Whether opening a directory takes as long as asking a disk or a
   // network does (options.listAheadFrom): so it counts until an open is
@@ -101,10 +101,10 @@ class ListingPrefetch {
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
 
-  // RecalledLeaf, with the time of the look told as an open's; nullopt
-  // while opens are slow, for a look by name costs a directory that is no
-  // leaf a second request to the file system.
-  std::optional<TreeChunk> RecalledLeafObserved(int parentFd, const char* name);
+  // RecalledLeaf, where opens are fast: where they are slow, a look by name
+  // costs a directory that is no leaf a second request to the file system.
+  // The look is no open, and its time is not observed.
+  std::optional<TreeChunk> RecalledLeafWhileFast(int parentFd, const char* name) const;
 
   // Reads nothing more of what was named so far and waits for what is being
   // read; true when that let go of descriptors. Listings read already can

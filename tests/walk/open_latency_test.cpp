@@ -32,5 +32,31 @@ TEST(OpenLatency, AStallCountsLittleAndARunOfSlowOpensMuch) {
   EXPECT_TRUE(latency.Slow());
 }
 
+// The first open stands for the average: after a quick one, a single open
+// the scheduler held up does not make it slow, as it would from an average
+// begun at the threshold; after a slow one, it is slow.
+TEST(OpenLatency, TheFirstOpenStandsForTheAverage) {
+  OpenLatency afterQuick(kSlowFrom);
+  afterQuick.Observe(microseconds(5));
+  afterQuick.Observe(seconds(1));
+  EXPECT_FALSE(afterQuick.Slow());
+  OpenLatency afterSlow(kSlowFrom);
+  afterSlow.Observe(microseconds(2000));
+  EXPECT_TRUE(afterSlow.Slow());
+}
+
+// Clearly slow takes half as much again: a file system 2 ms away is, a
+// disk whose opens take the threshold is not.
+TEST(OpenLatency, ClearlySlowTakesHalfAsMuchAgain) {
+  OpenLatency atThreshold(kSlowFrom);
+  EXPECT_TRUE(atThreshold.ClearlySlow());
+  for (int open = 0; open < 64; ++open) atThreshold.Observe(kSlowFrom);
+  EXPECT_TRUE(atThreshold.Slow());
+  EXPECT_FALSE(atThreshold.ClearlySlow());
+  OpenLatency farAway(kSlowFrom);
+  for (int open = 0; open < 64; ++open) farAway.Observe(microseconds(2000));
+  EXPECT_TRUE(farAway.ClearlySlow());
+}
+
 }  // namespace
 }  // namespace zwirnel
