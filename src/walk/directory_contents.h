@@ -19,7 +19,7 @@ struct DirectoryContents {
     bool isDirectory;
   };
 
-  std::string names;
+  std::string names;  // the entries' names back to back, in their order
   std::vector<Entry> entries;
   // Every symbolic link's name, followed by '/' when it leads to a
   // directory and by '\0' otherwise. A link to a directory is left out of

@@ -59,12 +59,11 @@ FolderTimes FolderTimesOf(int fd) {
   return IsAmong(type, kServersTimes) ? FolderTimes::kServers : FolderTimes::kUntracked;
 }
 
+// A copy of the names, with each directory's NUL byte turned into its mark.
 std::string Packed(const DirectoryContents& contents) {
-  std::string entries;
-  entries.reserve(contents.names.size());
+  std::string entries = contents.names;
   for (const DirectoryContents::Entry& entry : contents.entries) {
-    entries.append(contents.NameOf(entry), entry.nameLength);
-    entries += entry.isDirectory ? '/' : '\0';
+    if (entry.isDirectory) entries[entry.nameStart + entry.nameLength] = '/';
   }
   return entries;
 }
