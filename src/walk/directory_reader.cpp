@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "listing_memory.h"
 #include "platform/files/io_error.h"
 #include "platform/files/unique_fd.h"
 
@@ -135,10 +136,18 @@ class TreeReading {
   void ReadAhead() {
     Frame& top = frames_.back();
     if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel &&
-        prefetch_->Worthwhile(top.recalled)) {
+        prefetch_->Worthwhile(LookedAtOnly(top))) {
       top.tickets =
           prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop(), top.recalled);
     }
+  }
+
+  // Whether the subdirectories of the open directory of frame will most
+  // likely only be looked at: so they are where its listing was served from
+  // the listings kept, but on a file server each look is a request all the
+  // same.
+  bool LookedAtOnly(const Frame& frame) const {
+    return frame.recalled && !options_.listings->HasServersTimes(frame.fd, frame.identity.device);
   }
 
   // Reads the subdirectory name of the directory open at parentFd (-1 with

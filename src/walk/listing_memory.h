@@ -90,6 +90,10 @@ class ListingMemory {
   // Everything kept is let go when it takes more than limit bytes.
   void EndRound(bool complete, size_t limit);
 
+  // Whether the directory open at fd, on device, lies on a file system
+  // whose folders' times are a server's (FolderTimes::kServers).
+  bool HasServersTimes(int fd, dev_t device) { return FolderTimesOn(fd, device) == FolderTimes::kServers; }
+
   // What the kept listings cost in memory, roughly, in bytes.
   size_t BytesKept() const;
   // How many listings were served again since the memory was made.

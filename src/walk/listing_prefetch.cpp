@@ -75,7 +75,7 @@ ListingPrefetch::~ListingPrefetch() {
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
                                                             dev_t rootDevice, const std::vector<uint32_t>& place,
                                                             bool recalled) {
-  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile(recalled)) return {};
+  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile()) return {};
   StartThreads();
   if (threads_.empty() || !descriptors_.TryTake()) return {};
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);

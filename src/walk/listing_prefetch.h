@@ -87,11 +87,12 @@ class ListingPrefetch {
 
   // Whether listing ahead pays now: always on a disk or network that has
   // to be asked, and where the directories are in memory only with more
-  // than one processor to share the work. The subdirectories of a
-  // directory served from the listings kept (recalled) are most likely
-  // only looked at, not read: a thread's hand-over costs more than that,
-  // unless opens are clearly slow.
-  bool Worthwhile(bool recalled = false) const { return ReadersNow() > 0 && (!recalled || openLatency_.ClearlySlow()); }
+  // than one processor to share the work. Subdirectories that will most
+  // likely only be looked at, not read (lookedAtOnly), are worth a thread's
+  // hand-over only where opens are clearly slow.
+  bool Worthwhile(bool lookedAtOnly = false) const {
+    return ReadersNow() > 0 && (!lookedAtOnly || openLatency_.ClearlySlow());
+  }
 
   // Whether opening a directory takes as long as asking a disk or a
   // network does (options.listAheadFrom): so it counts until an open is

@@ -22,14 +22,19 @@ class OpenLatency {
     const int64_t time = openTime.count() < 2 * slowFrom_ ? openTime.count() : 2 * slowFrom_;
     const int64_t average = average_.load(std::memory_order_relaxed);
     average_.store(average == kNoneObserved ? time : average + (time - average) / 16, std::memory_order_relaxed);
+    observed_.store(observed_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
   bool Slow() const { return SlowFrom(slowFrom_); }
-  // Slow by half as much again: where a slow file system is to be told
-  // from a quick one whose opens the scheduler held up now and then.
-  bool ClearlySlow() const { return SlowFrom(slowFrom_ + slowFrom_ / 2); }
+  // Slow by half as much again, over a few opens at least: where a slow
+  // file system is to be told from a quick one whose opens the scheduler
+  // held up now and then, the first among them too.
+  bool ClearlySlow() const {
+    return observed_.load(std::memory_order_relaxed) >= kOpensToTell && SlowFrom(slowFrom_ + slowFrom_ / 2);
+  }
 
  private:
   static constexpr int64_t kNoneObserved = -1;
+  static constexpr uint64_t kOpensToTell = 4;
 
   bool SlowFrom(int64_t threshold) const {
     const int64_t average = average_.load(std::memory_order_relaxed);
@@ -38,6 +43,7 @@ class OpenLatency {
 
   const int64_t slowFrom_;
   std::atomic<int64_t> average_{kNoneObserved};
+  std::atomic<uint64_t> observed_{0};
 };
 
 }  // namespace zwirnel

@@ -156,13 +156,14 @@ TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn)
 }
 
 // The subdirectories of a directory served from the listings kept are only
-// looked at: worth a thread's hand-over while opens are slow (before the
-// first open is seen, or on a network), not while they are fast.
+// looked at: worth a thread's hand-over where opens are clearly slow (on a
+// network), not where they are fast or before a few are seen.
 TEST(ListingPrefetch, ListsAheadInARecalledDirectoryOnlyWhileOpensAreSlow) {
   if (UsableProcessors() < 2) GTEST_SKIP() << "reading ahead of fast directories needs two processors";
   const WalkOptions options;
   ListingPrefetch prefetch(options, 8, 16);
-  EXPECT_TRUE(prefetch.Worthwhile(true));
+  EXPECT_FALSE(prefetch.Worthwhile(true));
+  EXPECT_TRUE(prefetch.Worthwhile(false));
   for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
   EXPECT_FALSE(prefetch.Worthwhile(true));
   EXPECT_TRUE(prefetch.Worthwhile(false));

@@ -45,16 +45,22 @@ TEST(OpenLatency, TheFirstOpenStandsForTheAverage) {
   EXPECT_TRUE(afterSlow.Slow());
 }
 
-// Clearly slow takes half as much again: a file system 2 ms away is, a
-// disk whose opens take the threshold is not.
-TEST(OpenLatency, ClearlySlowTakesHalfAsMuchAgain) {
+// Clearly slow takes half as much again, over four opens at least: a file
+// system 2 ms away is from its fourth open, a disk whose opens take the
+// threshold is not, nor a first open the scheduler held up.
+TEST(OpenLatency, ClearlySlowTakesHalfAsMuchAgainOverFourOpens) {
+  OpenLatency heldUp(kSlowFrom);
+  heldUp.Observe(seconds(1));
+  EXPECT_TRUE(heldUp.Slow());
+  EXPECT_FALSE(heldUp.ClearlySlow());
   OpenLatency atThreshold(kSlowFrom);
-  EXPECT_TRUE(atThreshold.ClearlySlow());
   for (int open = 0; open < 64; ++open) atThreshold.Observe(kSlowFrom);
   EXPECT_TRUE(atThreshold.Slow());
   EXPECT_FALSE(atThreshold.ClearlySlow());
   OpenLatency farAway(kSlowFrom);
-  for (int open = 0; open < 64; ++open) farAway.Observe(microseconds(2000));
+  for (int open = 0; open < 3; ++open) farAway.Observe(microseconds(2000));
+  EXPECT_FALSE(farAway.ClearlySlow());
+  farAway.Observe(microseconds(2000));
   EXPECT_TRUE(farAway.ClearlySlow());
 }
 
