@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,8 +13,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/deep_tree.h"
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "walk/tree_walk.h"
 
@@ -147,6 +150,30 @@ TEST(ListingMemory, ServesAFolderOfLinksWhileEachLeadsWhereItLed) {
       EXPECT_EQ(second.recalledListings, (spec.servedAgain ? 1u : 0u) + (belowTheRoot ? 1u : 0u));
     }
   }
+}
+
+// A FUSE file system's folders carry the times its program gives, a server's:
+// there each look at a folder is a request, and the walk has them made many
+// at once.
+TEST(ListingMemory, TellsAFileServersFoldersFromALocalDisks) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  dir.MakeDir("quelle/a");
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  ListingMemory listings;
+  for (const auto& [path, servers] : {std::pair{dir / "quelle/a", false}, std::pair{dir / "fern/a", true}}) {
+    SCOPED_TRACE(path);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat info {};
+    ASSERT_EQ(fstat(fd, &info), 0);
+    EXPECT_EQ(listings.HasServersTimes(fd, info.st_dev), servers);
+    close(fd);
+  }
+#endif
 }
 
 // The kernel's own file systems list what it holds now, while their
