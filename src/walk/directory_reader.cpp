@@ -383,6 +383,7 @@ TreeChunk DirectoryReader::Next() {
 void DirectoryReader::Abandon() {
   reading_->chunks.Cancel();
   if (!givenUp_) reading_->chunks.WaitClosed();
+  if (options_.listings) options_.listings->TakeInKept();
 }
 
 }  // namespace zwirnel

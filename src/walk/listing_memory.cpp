@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <utility>
 
@@ -118,9 +120,11 @@ std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name) 
   return Looked(parentFd, name, AT_SYMLINK_NOFOLLOW);
 }
 
-// Only the copy of the kept entries is made while others wait: the readers
-// recall listings at once, and unpacking one while holding the lock kept
-// them waiting on each other. The links are looked at once it is let go.
+ListingMemory::~ListingMemory() { TakeInKeptLocked(); }
+
+// Only the copy of the kept entries is made under the lock, and readers
+// share it: the readers recall listings at once. The links are looked at
+// once it is let go.
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
   std::optional<Kept> copy = CopyKept(look, false);
   if (!copy || !LinksLeadAsListed(fd, copy->links)) return std::nullopt;
@@ -133,24 +137,18 @@ std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& 
   return Served(std::move(*copy));
 }
 
-// A listing whose directory changed is let go at once; one that is no
-// leaf's, asked for as a leaf's, stays for the look through an open
-// descriptor that follows.
+// A listing served is met by this round; one whose directory changed is
+// not, and is let go when the round ends whole, unless a listing read anew
+// takes its place before.
 std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& look, bool leavesOnly) {
-  const std::lock_guard lock(mutex_);
-  auto kept = thisRound_.find(look.identity);
-  if (kept == thisRound_.end()) {
-    const auto earlier = earlier_.find(look.identity);
-    if (earlier == earlier_.end()) return std::nullopt;
-    if (leavesOnly && !earlier->second.isLeaf) return std::nullopt;
-    kept = thisRound_.insert(earlier_.extract(earlier)).position;
-  }
-  if (kept->second.modified != look.modified || kept->second.statusChanged != look.statusChanged) {
-    Drop(thisRound_, kept);
-    return std::nullopt;
-  }
-  if (leavesOnly && !kept->second.isLeaf) return std::nullopt;
-  return kept->second;
+  const std::shared_lock lock(mutex_);
+  const auto found = listings_.find(look.identity);
+  if (found == listings_.end()) return std::nullopt;
+  Entry& entry = found->second;
+  if (entry.kept.modified != look.modified || entry.kept.statusChanged != look.statusChanged) return std::nullopt;
+  if (leavesOnly && !entry.kept.isLeaf) return std::nullopt;
+  entry.lastMet.store(round_, std::memory_order_relaxed);
+  return entry.kept;
 }
 
 DirectoryContents ListingMemory::Served(Kept copy) {
@@ -162,19 +160,41 @@ DirectoryContents ListingMemory::Served(Kept copy) {
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  Kept kept{look.modified,
-            look.statusChanged,
-            Packed(contents),
-            contents.links,
-            static_cast<uint32_t>(contents.entries.size()),
-            IsLeaf(contents)};
-  const std::lock_guard lock(mutex_);
-  if (const auto earlier = earlier_.find(look.identity); earlier != earlier_.end()) Drop(earlier_, earlier);
-  bytesKept_ += CostOf(kept);
-  const auto [at, added] = thisRound_.try_emplace(look.identity, std::move(kept));
-  if (added) return;
-  bytesKept_ -= CostOf(at->second);
-  at->second = std::move(kept);
+  auto* read = new Read{look.identity,
+                        {look.modified, look.statusChanged, Packed(contents), contents.links,
+                         static_cast<uint32_t>(contents.entries.size()), IsLeaf(contents)}};
+  read->next = read_.load(std::memory_order_relaxed);
+  while (!read_.compare_exchange_weak(read->next, read, std::memory_order_release, std::memory_order_relaxed)) {
+  }
+}
+
+void ListingMemory::TakeInKept() {
+  if (read_.load(std::memory_order_relaxed) == nullptr) return;
+  const std::unique_lock lock(mutex_);
+  TakeInKeptLocked();
+}
+
+// The list holds the listings last kept first; they are taken in the order
+// they were kept, so that of a directory read twice the later listing stays.
+void ListingMemory::TakeInKeptLocked() {
+  Read* last = read_.exchange(nullptr, std::memory_order_acquire);
+  Read* first = nullptr;
+  while (last != nullptr) {
+    Read* const earlier = last->next;
+    last->next = first;
+    first = last;
+    last = earlier;
+  }
+  while (first != nullptr) {
+    const std::unique_ptr<Read> read(std::exchange(first, first->next));
+    const auto [at, added] = listings_.try_emplace(read->identity, std::move(read->kept), round_);
+    if (!added) {
+      bytesKept_ -= CostOf(at->second.kept);
+      at->second.kept = std::move(read->kept);
+      at->second.lastMet.store(round_, std::memory_order_relaxed);
+    }
+    bytesKept_ += CostOf(at->second.kept);
+  }
 }
 
 // Whether the directory's times follow its entries, and its last change
@@ -190,45 +210,42 @@ bool ListingMemory::IsSettled(int fd, const DirectoryLook& look) {
 // Asks the file system once for each device, and not while others wait.
 FolderTimes ListingMemory::FolderTimesOn(int fd, dev_t device) {
   {
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(mutex_);
     if (const auto known = folderTimes_.find(device); known != folderTimes_.end()) return known->second;
   }
   const FolderTimes times = FolderTimesOf(fd);
-  const std::lock_guard lock(mutex_);
+  const std::unique_lock lock(mutex_);
   folderTimes_.emplace(device, times);
   return times;
 }
 
-void ListingMemory::Drop(Listings& listings, Listings::iterator at) {
-  bytesKept_ -= CostOf(at->second);
-  listings.erase(at);
-}
-
-// A listing is either this round's or an earlier one's, never both: a
-// recalled one moves over, and one kept anew replaces the earlier. A device
-// number may stand for another file system by the next round (an unmounted
-// one's number goes to the next mount), so each round asks again what each
-// one's times are.
+// A device number may stand for another file system by the next round (an
+// unmounted one's number goes to the next mount), so each round asks again
+// what each one's times are.
 void ListingMemory::BeginRound() {
-  const std::lock_guard lock(mutex_);
-  earlier_.merge(thisRound_);
+  const std::unique_lock lock(mutex_);
+  TakeInKeptLocked();
+  ++round_;
   folderTimes_.clear();
 }
 
 void ListingMemory::EndRound(bool complete, size_t limit) {
-  const std::lock_guard lock(mutex_);
+  const std::unique_lock lock(mutex_);
+  TakeInKeptLocked();
   if (complete) {
-    for (const auto& [identity, kept] : earlier_) bytesKept_ -= CostOf(kept);
-    earlier_.clear();
+    std::erase_if(listings_, [this](const auto& listing) {
+      if (listing.second.lastMet.load(std::memory_order_relaxed) == round_) return false;
+      bytesKept_ -= CostOf(listing.second.kept);
+      return true;
+    });
   }
   if (bytesKept_ <= limit) return;
-  thisRound_.clear();
-  earlier_.clear();
+  listings_.clear();
   bytesKept_ = 0;
 }
 
 size_t ListingMemory::BytesKept() const {
-  const std::lock_guard lock(mutex_);
+  const std::shared_lock lock(mutex_);
   return bytesKept_;
 }
 

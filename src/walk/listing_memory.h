@@ -4,10 +4,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "directory_contents.h"
 #include "directory_identity.h"
@@ -67,9 +68,15 @@ enum class FolderTimes {
 // The listings are kept by rounds (one search each): a round serves what
 // the rounds before kept and keeps what it reads or serves; a complete round
 // lets go of the rest, the directories it did not meet again.
+//
+// The readers of a walk keep and serve listings all at once, so neither
+// waits for a lock that another holds: listings are served under a lock
+// they share, and a listing kept is set aside without one, to be served
+// from the end of the walk that read it on (TakeInKept).
 class ListingMemory {
  public:
   explicit ListingMemory(ListingMargins margins = {}) : margins_(margins) {}
+  ~ListingMemory();
   ListingMemory(const ListingMemory&) = delete;
   ListingMemory& operator=(const ListingMemory&) = delete;
 
@@ -82,8 +89,11 @@ class ListingMemory {
   std::optional<DirectoryContents> RecallLeaf(const DirectoryLook& look);
 
   // Keeps the listing read of the directory open at fd after look, when it
-  // may be served again.
+  // may be served again: once TakeInKept has taken it in.
   void Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents);
+  // Makes the listings kept since it was last called ready to be served; a
+  // walk calls it at its end, and a round at its beginning and end.
+  void TakeInKept();
 
   void BeginRound();
   // Ends a round; a complete one lets go of the listings it did not meet.
@@ -110,23 +120,38 @@ class ListingMemory {
     uint32_t count;     // of the entries
     bool isLeaf;        // no entry is a directory, and no link is listed
   };
-  using Listings = std::unordered_map<DirectoryIdentity, Kept, DirectoryIdentityHash>;
+  // A listing kept, and the last round that met it.
+  struct Entry {
+    Entry(Kept listing, uint64_t round) : kept(std::move(listing)), lastMet(round) {}
+    Kept kept;
+    std::atomic<uint64_t> lastMet;
+  };
+  using Listings = std::unordered_map<DirectoryIdentity, Entry, DirectoryIdentityHash>;
+  // A listing kept and not yet taken in, in a list that readers add to
+  // without a lock.
+  struct Read {
+    DirectoryIdentity identity;
+    Kept kept;
+    Read* next = nullptr;
+  };
 
   // A copy of the listing kept for what look saw, with the links as kept,
   // when nothing says it changed since (and, for leavesOnly, when it is a
   // leaf's); its count of entries is the copy's.
   std::optional<Kept> CopyKept(const DirectoryLook& look, bool leavesOnly);
   DirectoryContents Served(Kept copy);
+  // TakeInKept, with the lock held alone.
+  void TakeInKeptLocked();
 
   static size_t CostOf(const Kept& kept);
   bool IsSettled(int fd, const DirectoryLook& look);
   FolderTimes FolderTimesOn(int fd, dev_t device);
-  void Drop(Listings& listings, Listings::iterator at);
 
   const ListingMargins margins_;
-  mutable std::mutex mutex_;
-  Listings thisRound_;
-  Listings earlier_;                                    // kept by earlier rounds and not met again in this one
+  mutable std::shared_mutex mutex_;  // shared while listings are served, alone while they change
+  Listings listings_;
+  std::atomic<Read*> read_{nullptr};  // the listings kept since they were last taken in, last first
+  uint64_t round_ = 0;
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
   size_t bytesKept_ = 0;
   std::atomic<size_t> recalled_{0};

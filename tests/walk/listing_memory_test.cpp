@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "platform/files/unique_fd.h"
 #include "support/deep_tree.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
@@ -150,6 +152,31 @@ TEST(ListingMemory, ServesAFolderOfLinksWhileEachLeadsWhereItLed) {
       EXPECT_EQ(second.recalledListings, (spec.servedAgain ? 1u : 0u) + (belowTheRoot ? 1u : 0u));
     }
   }
+}
+
+// Listings kept are taken in the order they were kept: of a folder read
+// twice before they are taken in, the later reading stands.
+TEST(ListingMemory, OfAFolderReadTwiceServesTheLaterReading) {
+  TempDir dir;
+  dir.WriteFile("alt.txt");
+  ListingMemory listings(kShortMargins);
+  // Reads the folder once its last change is old enough to be kept.
+  const auto keptReading = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const UniqueFd fd(open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const DirectoryLook look = LookAtDirectory(fd.get()).value();
+    listings.Keep(fd.get(), look, ReadDirectoryContents(fd.get(), {}));
+    return look;
+  };
+  const DirectoryLook before = keptReading();
+  dir.WriteFile("neu.txt");
+  const DirectoryLook after = keptReading();
+  listings.TakeInKept();
+  const UniqueFd fd(open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::optional<DirectoryContents> served = listings.Recall(after, fd.get());
+  ASSERT_TRUE(served.has_value());
+  EXPECT_EQ(served->entries.size(), 2u);
+  EXPECT_FALSE(listings.Recall(before, fd.get()).has_value());
 }
 
 // A FUSE file system's folders carry the times its program gives, a server's:
