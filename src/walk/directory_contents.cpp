@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace zwirnel {
 
@@ -55,18 +58,33 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// The bytes the names of a batch of entries take in DirectoryContents::names
+// at most, so that the names of a folder listed in one batch take one block
+// of the size they need.
+size_t NamesBytes(const char* batch, ssize_t size) {
+  size_t bytes = 0;
+  for (ssize_t at = 0; at < size;) {
+    const auto* entry = reinterpret_cast<const dirent64*>(batch + at);
+    at += entry->d_reclen;
+    bytes += std::strlen(entry->d_name) + 1;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 // Reads with getdents64 rather than a DIR stream, which would take the
 // descriptor over and close it with the stream.
 DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::string_view)>& passOver) {
   DirectoryContents contents;
+  std::string names;
   alignas(dirent64) char buffer[32768];
   for (;;) {
     const ssize_t got = getdents64(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) contents.servableAgain = false;
-    if (got <= 0) return contents;
+    if (got <= 0) break;
+    names.reserve(names.size() + NamesBytes(buffer, got));
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
@@ -77,12 +95,13 @@ DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::st
         contents.links.append(name) += kind == EntryKind::kLinkToDirectory ? '/' : '\0';
       }
       if (kind == EntryKind::kLinkToDirectory) continue;
-      contents.entries.push_back({static_cast<uint32_t>(contents.names.size()), static_cast<uint32_t>(name.size()),
-                                  kind == EntryKind::kDirectory});
-      contents.names.append(name);
-      contents.names += '\0';
+      const bool isDirectory = kind == EntryKind::kDirectory;
+      contents.entries.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size()), isDirectory});
+      names.append(name) += isDirectory ? '/' : '\0';
     }
   }
+  if (!contents.entries.empty()) contents.names = std::make_shared<const std::string>(std::move(names));
+  return contents;
 }
 
 bool LinksLeadAsListed(int fd, std::string_view links) {
@@ -101,7 +120,7 @@ bool LinksLeadAsListed(int fd, std::string_view links) {
 std::vector<std::string> SubdirectoryNames(const DirectoryContents& contents) {
   std::vector<std::string> names;
   for (const DirectoryContents::Entry& entry : contents.entries) {
-    if (entry.isDirectory) names.emplace_back(contents.NameOf(entry), entry.nameLength);
+    if (entry.isDirectory) names.emplace_back(contents.NameOf(entry));
   }
   return names;
 }

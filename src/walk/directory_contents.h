@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,16 @@ namespace zwirnel {
 // in the order the file system lists them.
 struct DirectoryContents {
   struct Entry {
-    uint32_t nameStart;  // in names; each name ends in a NUL byte there
+    uint32_t nameStart;  // in names
     uint32_t nameLength;
     bool isDirectory;
   };
 
-  std::string names;  // the entries' names back to back, in their order
+  // The entries' names back to back, in their order, each followed by '/'
+  // for a directory and by '\0' for anything else (a name holds neither).
+  // They do not change once read, so a listing kept shares them with the
+  // walk that read it, and each walk it is served to; null for no entries.
+  std::shared_ptr<const std::string> names;
   std::vector<Entry> entries;
   // Every symbolic link's name, followed by '/' when it leads to a
   // directory and by '\0' otherwise. A link to a directory is left out of
@@ -31,7 +36,7 @@ struct DirectoryContents {
   // ended the listing early.
   bool servableAgain = true;
 
-  const char* NameOf(const Entry& entry) const { return names.data() + entry.nameStart; }
+  std::string_view NameOf(const Entry& entry) const { return {names->data() + entry.nameStart, entry.nameLength}; }
 };
 
 // Reads the directory open at fd to its end, leaving fd open; an error in

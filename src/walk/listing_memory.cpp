@@ -19,6 +19,9 @@ namespace zwirnel {
 
 namespace {
 
+// How many listings set aside a reader takes in at once.
+constexpr int64_t kTakenInAtOnce = 64;
+
 int64_t Nanoseconds(const statx_timestamp& time) { return time.tv_sec * int64_t{1000000000} + time.tv_nsec; }
 
 int64_t RealTimeNow() {
@@ -61,13 +64,12 @@ FolderTimes FolderTimesOf(int fd) {
   return IsAmong(type, kServersTimes) ? FolderTimes::kServers : FolderTimes::kUntracked;
 }
 
-// A copy of the names, with each directory's NUL byte turned into its mark.
-std::string Packed(const DirectoryContents& contents) {
-  std::string entries = contents.names;
-  for (const DirectoryContents::Entry& entry : contents.entries) {
-    if (entry.isDirectory) entries[entry.nameStart + entry.nameLength] = '/';
-  }
-  return entries;
+// The names as kept: the names read, when they take little more room than
+// they need (as they do unless their folder was listed in many batches),
+// and a copy otherwise.
+std::shared_ptr<const std::string> KeptNames(const std::shared_ptr<const std::string>& names) {
+  if (!names || names->capacity() - names->size() <= names->size() / 8) return names;
+  return std::make_shared<const std::string>(*names);
 }
 
 bool IsLeaf(const DirectoryContents& contents) {
@@ -76,20 +78,20 @@ bool IsLeaf(const DirectoryContents& contents) {
                       [](const DirectoryContents::Entry& entry) { return entry.isDirectory; });
 }
 
-// The marks become the names' NUL bytes as they are read. A name holds
-// neither mark, and the string ends in a NUL byte past its last.
-DirectoryContents Unpacked(std::string entries, size_t count) {
+// The entries of count names as DirectoryContents keeps them, found by
+// their marks.
+DirectoryContents Unpacked(std::shared_ptr<const std::string> names, size_t count) {
   DirectoryContents contents;
+  if (count == 0) return contents;
   contents.entries.reserve(count);
-  char* const first = entries.data();
-  char* const end = first + entries.size();
-  for (char* name = first; name < end;) {
-    char* const mark = strchrnul(name, '/');
+  const char* const first = names->data();
+  const char* const end = first + names->size();
+  for (const char* name = first; name < end;) {
+    const char* const mark = strchrnul(name, '/');
     contents.entries.push_back({static_cast<uint32_t>(name - first), static_cast<uint32_t>(mark - name), *mark == '/'});
-    *mark = '\0';
     name = mark + 1;
   }
-  contents.names = std::move(entries);
+  contents.names = std::move(names);
   return contents;
 }
 
@@ -144,7 +146,7 @@ std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& 
   const std::shared_lock lock(mutex_);
   const auto found = listings_.find(look.identity);
   if (found == listings_.end()) return std::nullopt;
-  Entry& entry = found->second;
+  Entry& entry = *found->second;
   if (entry.kept.modified != look.modified || entry.kept.statusChanged != look.statusChanged) return std::nullopt;
   if (leavesOnly && !entry.kept.isLeaf) return std::nullopt;
   entry.lastMet.store(round_, std::memory_order_relaxed);
@@ -152,7 +154,7 @@ std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& 
 }
 
 DirectoryContents ListingMemory::Served(Kept copy) {
-  DirectoryContents contents = Unpacked(std::move(copy.entries), copy.count);
+  DirectoryContents contents = Unpacked(std::move(copy.names), copy.count);
   contents.links = std::move(copy.links);
   recalled_.fetch_add(1, std::memory_order_relaxed);
   return contents;
@@ -160,16 +162,18 @@ DirectoryContents ListingMemory::Served(Kept copy) {
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  auto* read = new Read{look.identity,
-                        {look.modified, look.statusChanged, Packed(contents), contents.links,
-                         static_cast<uint32_t>(contents.entries.size()), IsLeaf(contents)}};
-  read->next = read_.load(std::memory_order_relaxed);
-  while (!read_.compare_exchange_weak(read->next, read, std::memory_order_release, std::memory_order_relaxed)) {
+  auto* entry = new Entry(look.identity, {look.modified, look.statusChanged, KeptNames(contents.names), contents.links,
+                                          static_cast<uint32_t>(contents.entries.size()), IsLeaf(contents)});
+  entry->next = notTakenIn_.load(std::memory_order_relaxed);
+  while (!notTakenIn_.compare_exchange_weak(entry->next, entry, std::memory_order_release, std::memory_order_relaxed)) {
   }
+  if (notTakenInCount_.fetch_add(1, std::memory_order_relaxed) + 1 < kTakenInAtOnce) return;
+  const std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) TakeInKeptLocked();
 }
 
 void ListingMemory::TakeInKept() {
-  if (read_.load(std::memory_order_relaxed) == nullptr) return;
+  if (notTakenIn_.load(std::memory_order_relaxed) == nullptr) return;
   const std::unique_lock lock(mutex_);
   TakeInKeptLocked();
 }
@@ -177,23 +181,27 @@ void ListingMemory::TakeInKept() {
 // The list holds the listings last kept first; they are taken in the order
 // they were kept, so that of a directory read twice the later listing stays.
 void ListingMemory::TakeInKeptLocked() {
-  Read* last = read_.exchange(nullptr, std::memory_order_acquire);
-  Read* first = nullptr;
+  Entry* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
+  Entry* first = nullptr;
+  int64_t count = 0;
   while (last != nullptr) {
-    Read* const earlier = last->next;
+    Entry* const earlier = last->next;
     last->next = first;
     first = last;
     last = earlier;
+    ++count;
   }
+  notTakenInCount_.fetch_sub(count, std::memory_order_relaxed);
   while (first != nullptr) {
-    const std::unique_ptr<Read> read(std::exchange(first, first->next));
-    const auto [at, added] = listings_.try_emplace(read->identity, std::move(read->kept), round_);
+    std::unique_ptr<Entry> entry(std::exchange(first, first->next));
+    entry->lastMet.store(round_, std::memory_order_relaxed);
+    const size_t cost = CostOf(entry->kept);
+    const auto [at, added] = listings_.try_emplace(entry->identity, std::move(entry));
     if (!added) {
-      bytesKept_ -= CostOf(at->second.kept);
-      at->second.kept = std::move(read->kept);
-      at->second.lastMet.store(round_, std::memory_order_relaxed);
+      bytesKept_ -= CostOf(at->second->kept);
+      at->second = std::move(entry);
     }
-    bytesKept_ += CostOf(at->second.kept);
+    bytesKept_ += cost;
   }
 }
 
@@ -234,8 +242,8 @@ void ListingMemory::EndRound(bool complete, size_t limit) {
   TakeInKeptLocked();
   if (complete) {
     std::erase_if(listings_, [this](const auto& listing) {
-      if (listing.second.lastMet.load(std::memory_order_relaxed) == round_) return false;
-      bytesKept_ -= CostOf(listing.second.kept);
+      if (listing.second->lastMet.load(std::memory_order_relaxed) == round_) return false;
+      bytesKept_ -= CostOf(listing.second->kept);
       return true;
     });
   }
@@ -251,12 +259,15 @@ size_t ListingMemory::BytesKept() const {
 
 size_t ListingMemory::ListingsRecalled() const { return recalled_.load(std::memory_order_relaxed); }
 
-// A node of the table with its key, times and strings, its share of the
-// buckets, and the strings' bytes where they do not fit in them.
+// A node of the table with its key, the entry it points to with the times
+// and strings, its share of the buckets, and the strings' bytes where they
+// do not fit in them.
 size_t ListingMemory::CostOf(const Kept& kept) {
-  constexpr size_t kNode = 16 + sizeof(DirectoryIdentity) + sizeof(Kept) + 8;
+  constexpr size_t kNode = 16 + sizeof(DirectoryIdentity) + sizeof(void*) + 8 + 16 + sizeof(Entry);
+  constexpr size_t kSharedString = 16 + sizeof(std::string);  // the block that holds the names' string and its counts
   const auto heapBytes = [](const std::string& text) { return text.capacity() > 15 ? text.capacity() + 1 : 0; };
-  return kNode + sizeof(void*) + heapBytes(kept.entries) + heapBytes(kept.links);
+  const size_t names = kept.names ? kSharedString + heapBytes(*kept.names) : 0;
+  return kNode + sizeof(void*) + names + heapBytes(kept.links);
 }
 
 }  // namespace zwirnel

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <shared_mutex>
 #include <optional>
 #include <string>
@@ -71,8 +72,9 @@ enum class FolderTimes {
 //
 // The readers of a walk keep and serve listings all at once, so neither
 // waits for a lock that another holds: listings are served under a lock
-// they share, and a listing kept is set aside without one, to be served
-// from the end of the walk that read it on (TakeInKept).
+// they share, and a listing kept is set aside without one. A reader that
+// finds many set aside takes them in while the lock is free; the end of the
+// walk takes in the rest (TakeInKept).
 class ListingMemory {
  public:
   explicit ListingMemory(ListingMargins margins = {}) : margins_(margins) {}
@@ -89,7 +91,7 @@ class ListingMemory {
   std::optional<DirectoryContents> RecallLeaf(const DirectoryLook& look);
 
   // Keeps the listing read of the directory open at fd after look, when it
-  // may be served again: once TakeInKept has taken it in.
+  // may be served again: once it is taken in.
   void Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents);
   // Makes the listings kept since it was last called ready to be served; a
   // walk calls it at its end, and a round at its beginning and end.
@@ -113,27 +115,22 @@ class ListingMemory {
   struct Kept {
     int64_t modified;
     int64_t statusChanged;
-    // Each entry's name followed by '/' for a directory and by '\0' for
-    // anything else; a name holds neither.
-    std::string entries;
+    std::shared_ptr<const std::string> names;  // as DirectoryContents keeps them
     std::string links;  // as DirectoryContents keeps them
     uint32_t count;     // of the entries
     bool isLeaf;        // no entry is a directory, and no link is listed
   };
-  // A listing kept, and the last round that met it.
+  // A listing kept, and the last round that met it. A reader makes it and
+  // adds it to a list of those kept without a lock, from which the table
+  // takes it in.
   struct Entry {
-    Entry(Kept listing, uint64_t round) : kept(std::move(listing)), lastMet(round) {}
-    Kept kept;
-    std::atomic<uint64_t> lastMet;
-  };
-  using Listings = std::unordered_map<DirectoryIdentity, Entry, DirectoryIdentityHash>;
-  // A listing kept and not yet taken in, in a list that readers add to
-  // without a lock.
-  struct Read {
+    Entry(DirectoryIdentity directory, Kept listing) : identity(directory), kept(std::move(listing)) {}
     DirectoryIdentity identity;
     Kept kept;
-    Read* next = nullptr;
+    std::atomic<uint64_t> lastMet{0};
+    Entry* next = nullptr;  // in the list, while it is not taken in
   };
+  using Listings = std::unordered_map<DirectoryIdentity, std::unique_ptr<Entry>, DirectoryIdentityHash>;
 
   // A copy of the listing kept for what look saw, with the links as kept,
   // when nothing says it changed since (and, for leavesOnly, when it is a
@@ -150,7 +147,8 @@ class ListingMemory {
   const ListingMargins margins_;
   mutable std::shared_mutex mutex_;  // shared while listings are served, alone while they change
   Listings listings_;
-  std::atomic<Read*> read_{nullptr};  // the listings kept since they were last taken in, last first
+  std::atomic<Entry*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
+  std::atomic<int64_t> notTakenInCount_{0};
   uint64_t round_ = 0;
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
   size_t bytesKept_ = 0;

@@ -43,7 +43,7 @@ class Walk {
       return;
     }
     const DirectoryContents::Entry& entry = top.contents.entries[top.next++];
-    const std::string_view name(top.contents.NameOf(entry), entry.nameLength);
+    const std::string_view name = top.contents.NameOf(entry);
     if (!entry.isDirectory) {
       visitor_.FileMet(name);
       return;

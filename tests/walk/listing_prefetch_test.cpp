@@ -119,7 +119,7 @@ TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
 
   const std::optional<ListingPrefetch::Listing> listing = prefetch.Take(waiting[0]);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(std::string(listing->chunk.contents.NameOf(listing->chunk.contents.entries.at(0))), "in-f1");
+  EXPECT_EQ(listing->chunk.contents.NameOf(listing->chunk.contents.entries.at(0)), "in-f1");
   EXPECT_EQ(order.Read(), (Names{"in-tor", "in-f1"}));
   release.set_value();
   EXPECT_TRUE(prefetch.Take(held[0]));
