@@ -58,19 +58,6 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The bytes the names of a batch of entries take in DirectoryContents::names
-// at most, so that the names of a folder listed in one batch take one block
-// of the size they need.
-size_t NamesBytes(const char* batch, ssize_t size) {
-  size_t bytes = 0;
-  for (ssize_t at = 0; at < size;) {
-    const auto* entry = reinterpret_cast<const dirent64*>(batch + at);
-    at += entry->d_reclen;
-    bytes += std::strlen(entry->d_name) + 1;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 // Reads with getdents64 rather than a DIR stream, which would take the
@@ -84,7 +71,6 @@ DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::st
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) contents.servableAgain = false;
     if (got <= 0) break;
-    names.reserve(names.size() + NamesBytes(buffer, got));
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
@@ -96,11 +82,15 @@ DirectoryContents ReadDirectoryContents(int fd, const std::function<bool(std::st
       }
       if (kind == EntryKind::kLinkToDirectory) continue;
       const bool isDirectory = kind == EntryKind::kDirectory;
-      contents.entries.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size()), isDirectory});
+      contents.entries.push_back(
+          {static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size()), isDirectory});
       names.append(name) += isDirectory ? '/' : '\0';
     }
   }
-  if (!contents.entries.empty()) contents.names = std::make_shared<const std::string>(std::move(names));
+  if (contents.entries.empty()) return contents;
+  auto block = std::make_shared_for_overwrite<char[]>(names.size());
+  std::memcpy(block.get(), names.data(), names.size());
+  contents.names = std::move(block);
   return contents;
 }
 

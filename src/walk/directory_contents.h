@@ -24,7 +24,7 @@ struct DirectoryContents {
   // for a directory and by '\0' for anything else (a name holds neither).
   // They do not change once read, so a listing kept shares them with the
   // walk that read it, and each walk it is served to; null for no entries.
-  std::shared_ptr<const std::string> names;
+  std::shared_ptr<const char[]> names;
   std::vector<Entry> entries;
   // Every symbolic link's name, followed by '/' when it leads to a
   // directory and by '\0' otherwise. A link to a directory is left out of
@@ -36,7 +36,9 @@ struct DirectoryContents {
   // ended the listing early.
   bool servableAgain = true;
 
-  std::string_view NameOf(const Entry& entry) const { return {names->data() + entry.nameStart, entry.nameLength}; }
+  std::string_view NameOf(const Entry& entry) const { return {names.get() + entry.nameStart, entry.nameLength}; }
+  // The bytes the names take, with their marks.
+  size_t NamesSize() const { return entries.empty() ? 0 : entries.back().nameStart + entries.back().nameLength + 1; }
 };
 
 // Reads the directory open at fd to its end, leaving fd open; an error in

@@ -64,14 +64,6 @@ FolderTimes FolderTimesOf(int fd) {
   return IsAmong(type, kServersTimes) ? FolderTimes::kServers : FolderTimes::kUntracked;
 }
 
-// The names as kept: the names read, when they take little more room than
-// they need (as they do unless their folder was listed in many batches),
-// and a copy otherwise.
-std::shared_ptr<const std::string> KeptNames(const std::shared_ptr<const std::string>& names) {
-  if (!names || names->capacity() - names->size() <= names->size() / 8) return names;
-  return std::make_shared<const std::string>(*names);
-}
-
 bool IsLeaf(const DirectoryContents& contents) {
   return contents.links.empty() &&
          std::none_of(contents.entries.begin(), contents.entries.end(),
@@ -80,13 +72,12 @@ bool IsLeaf(const DirectoryContents& contents) {
 
 // The entries of count names as DirectoryContents keeps them, found by
 // their marks.
-DirectoryContents Unpacked(std::shared_ptr<const std::string> names, size_t count) {
+DirectoryContents Unpacked(std::shared_ptr<const char[]> names, size_t count) {
   DirectoryContents contents;
-  if (count == 0) return contents;
   contents.entries.reserve(count);
-  const char* const first = names->data();
-  const char* const end = first + names->size();
-  for (const char* name = first; name < end;) {
+  const char* const first = names.get();
+  const char* name = first;
+  for (size_t entry = 0; entry < count; ++entry) {
     const char* const mark = strchrnul(name, '/');
     contents.entries.push_back({static_cast<uint32_t>(name - first), static_cast<uint32_t>(mark - name), *mark == '/'});
     name = mark + 1;
@@ -146,7 +137,7 @@ std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& 
   const std::shared_lock lock(mutex_);
   const auto found = listings_.find(look.identity);
   if (found == listings_.end()) return std::nullopt;
-  Entry& entry = *found->second;
+  Entry& entry = found->second;
   if (entry.kept.modified != look.modified || entry.kept.statusChanged != look.statusChanged) return std::nullopt;
   if (leavesOnly && !entry.kept.isLeaf) return std::nullopt;
   entry.lastMet.store(round_, std::memory_order_relaxed);
@@ -162,10 +153,12 @@ DirectoryContents ListingMemory::Served(Kept copy) {
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  auto* entry = new Entry(look.identity, {look.modified, look.statusChanged, KeptNames(contents.names), contents.links,
-                                          static_cast<uint32_t>(contents.entries.size()), IsLeaf(contents)});
-  entry->next = notTakenIn_.load(std::memory_order_relaxed);
-  while (!notTakenIn_.compare_exchange_weak(entry->next, entry, std::memory_order_release, std::memory_order_relaxed)) {
+  auto* read = new Read{
+      look.identity,
+      {look.modified, look.statusChanged, contents.names, contents.links,
+       static_cast<uint32_t>(contents.entries.size()), static_cast<uint32_t>(contents.NamesSize()), IsLeaf(contents)}};
+  read->next = notTakenIn_.load(std::memory_order_relaxed);
+  while (!notTakenIn_.compare_exchange_weak(read->next, read, std::memory_order_release, std::memory_order_relaxed)) {
   }
   if (notTakenInCount_.fetch_add(1, std::memory_order_relaxed) + 1 < kTakenInAtOnce) return;
   const std::unique_lock lock(mutex_, std::try_to_lock);
@@ -181,11 +174,11 @@ void ListingMemory::TakeInKept() {
 // The list holds the listings last kept first; they are taken in the order
 // they were kept, so that of a directory read twice the later listing stays.
 void ListingMemory::TakeInKeptLocked() {
-  Entry* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
-  Entry* first = nullptr;
+  Read* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
+  Read* first = nullptr;
   int64_t count = 0;
   while (last != nullptr) {
-    Entry* const earlier = last->next;
+    Read* const earlier = last->next;
     last->next = first;
     first = last;
     last = earlier;
@@ -193,15 +186,14 @@ void ListingMemory::TakeInKeptLocked() {
   }
   notTakenInCount_.fetch_sub(count, std::memory_order_relaxed);
   while (first != nullptr) {
-    std::unique_ptr<Entry> entry(std::exchange(first, first->next));
-    entry->lastMet.store(round_, std::memory_order_relaxed);
-    const size_t cost = CostOf(entry->kept);
-    const auto [at, added] = listings_.try_emplace(entry->identity, std::move(entry));
+    const std::unique_ptr<Read> read(std::exchange(first, first->next));
+    const auto [at, added] = listings_.try_emplace(read->identity, std::move(read->kept), round_);
     if (!added) {
-      bytesKept_ -= CostOf(at->second->kept);
-      at->second = std::move(entry);
+      bytesKept_ -= CostOf(at->second.kept);
+      at->second.kept = std::move(read->kept);
+      at->second.lastMet.store(round_, std::memory_order_relaxed);
     }
-    bytesKept_ += cost;
+    bytesKept_ += CostOf(at->second.kept);
   }
 }
 
@@ -242,8 +234,8 @@ void ListingMemory::EndRound(bool complete, size_t limit) {
   TakeInKeptLocked();
   if (complete) {
     std::erase_if(listings_, [this](const auto& listing) {
-      if (listing.second->lastMet.load(std::memory_order_relaxed) == round_) return false;
-      bytesKept_ -= CostOf(listing.second->kept);
+      if (listing.second.lastMet.load(std::memory_order_relaxed) == round_) return false;
+      bytesKept_ -= CostOf(listing.second.kept);
       return true;
     });
   }
@@ -259,15 +251,15 @@ size_t ListingMemory::BytesKept() const {
 
 size_t ListingMemory::ListingsRecalled() const { return recalled_.load(std::memory_order_relaxed); }
 
-// A node of the table with its key, the entry it points to with the times
-// and strings, its share of the buckets, and the strings' bytes where they
-// do not fit in them.
+// A node of the table with its key, times and strings, its share of the
+// buckets, and the names' block and the links' bytes where they do not fit
+// in their string.
 size_t ListingMemory::CostOf(const Kept& kept) {
-  constexpr size_t kNode = 16 + sizeof(DirectoryIdentity) + sizeof(void*) + 8 + 16 + sizeof(Entry);
-  constexpr size_t kSharedString = 16 + sizeof(std::string);  // the block that holds the names' string and its counts
-  const auto heapBytes = [](const std::string& text) { return text.capacity() > 15 ? text.capacity() + 1 : 0; };
-  const size_t names = kept.names ? kSharedString + heapBytes(*kept.names) : 0;
-  return kNode + sizeof(void*) + names + heapBytes(kept.links);
+  constexpr size_t kNode = 16 + sizeof(DirectoryIdentity) + sizeof(Entry) + 8;
+  constexpr size_t kSharedBlock = 16;  // the counts of a shared block
+  const size_t names = kept.names ? kSharedBlock + kept.namesSize : 0;
+  const size_t links = kept.links.capacity() > 15 ? kept.links.capacity() + 1 : 0;
+  return kNode + sizeof(void*) + names + links;
 }
 
 }  // namespace zwirnel

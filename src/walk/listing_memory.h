@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -115,22 +115,26 @@ class ListingMemory {
   struct Kept {
     int64_t modified;
     int64_t statusChanged;
-    std::shared_ptr<const std::string> names;  // as DirectoryContents keeps them
-    std::string links;  // as DirectoryContents keeps them
-    uint32_t count;     // of the entries
-    bool isLeaf;        // no entry is a directory, and no link is listed
+    std::shared_ptr<const char[]> names;  // as DirectoryContents keeps them
+    std::string links;                    // likewise
+    uint32_t count;                       // of the entries
+    uint32_t namesSize;                   // the bytes they take
+    bool isLeaf;                          // no entry is a directory, and no link is listed
   };
-  // A listing kept, and the last round that met it. A reader makes it and
-  // adds it to a list of those kept without a lock, from which the table
-  // takes it in.
+  // A listing kept, and the last round that met it.
   struct Entry {
-    Entry(DirectoryIdentity directory, Kept listing) : identity(directory), kept(std::move(listing)) {}
+    Entry(Kept listing, uint64_t round) : kept(std::move(listing)), lastMet(round) {}
+    Kept kept;
+    std::atomic<uint64_t> lastMet;
+  };
+  using Listings = std::unordered_map<DirectoryIdentity, Entry, DirectoryIdentityHash>;
+  // A listing kept and not yet taken in, in a list that readers add to
+  // without a lock.
+  struct Read {
     DirectoryIdentity identity;
     Kept kept;
-    std::atomic<uint64_t> lastMet{0};
-    Entry* next = nullptr;  // in the list, while it is not taken in
+    Read* next = nullptr;
   };
-  using Listings = std::unordered_map<DirectoryIdentity, std::unique_ptr<Entry>, DirectoryIdentityHash>;
 
   // A copy of the listing kept for what look saw, with the links as kept,
   // when nothing says it changed since (and, for leavesOnly, when it is a
@@ -147,7 +151,7 @@ class ListingMemory {
   const ListingMargins margins_;
   mutable std::shared_mutex mutex_;  // shared while listings are served, alone while they change
   Listings listings_;
-  std::atomic<Entry*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
+  std::atomic<Read*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
   std::atomic<int64_t> notTakenInCount_{0};
   uint64_t round_ = 0;
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
