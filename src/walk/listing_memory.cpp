@@ -140,7 +140,8 @@ std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& 
   Entry& entry = found->second;
   if (entry.kept.modified != look.modified || entry.kept.statusChanged != look.statusChanged) return std::nullopt;
   if (leavesOnly && !entry.kept.isLeaf) return std::nullopt;
-  entry.lastMet.store(round_, std::memory_order_relaxed);
+  if (entry.lastMet.exchange(round_, std::memory_order_relaxed) != round_)
+    metThisRound_.fetch_add(1, std::memory_order_relaxed);
   return entry.kept;
 }
 
@@ -191,7 +192,9 @@ void ListingMemory::TakeInKeptLocked() {
     if (!added) {
       bytesKept_ -= CostOf(at->second.kept);
       at->second.kept = std::move(read->kept);
-      at->second.lastMet.store(round_, std::memory_order_relaxed);
+    }
+    if (added || at->second.lastMet.exchange(round_, std::memory_order_relaxed) != round_) {
+      metThisRound_.fetch_add(1, std::memory_order_relaxed);
     }
     bytesKept_ += CostOf(at->second.kept);
   }
@@ -226,13 +229,14 @@ void ListingMemory::BeginRound() {
   const std::unique_lock lock(mutex_);
   TakeInKeptLocked();
   ++round_;
+  metThisRound_.store(0, std::memory_order_relaxed);
   folderTimes_.clear();
 }
 
 void ListingMemory::EndRound(bool complete, size_t limit) {
   const std::unique_lock lock(mutex_);
   TakeInKeptLocked();
-  if (complete) {
+  if (complete && metThisRound_.load(std::memory_order_relaxed) < listings_.size()) {
     std::erase_if(listings_, [this](const auto& listing) {
       if (listing.second.lastMet.load(std::memory_order_relaxed) == round_) return false;
       bytesKept_ -= CostOf(listing.second.kept);

@@ -154,6 +154,7 @@ class ListingMemory {
   std::atomic<Read*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
   std::atomic<int64_t> notTakenInCount_{0};
   uint64_t round_ = 0;
+  std::atomic<size_t> metThisRound_{0};                 // the listings whose last round is this one
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
   size_t bytesKept_ = 0;
   std::atomic<size_t> recalled_{0};
