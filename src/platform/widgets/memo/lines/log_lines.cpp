@@ -3,6 +3,7 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text/display_text.h"
 #include "platform/text/text_decoding.h"
@@ -25,15 +26,22 @@ LogLines::~LogLines() = default;
 
 // Shown text holds no line break, so every one ends a line.
 void LogLines::TextBlock::Index() {
+  const std::string_view lines = Text();
   starts.clear();
-  for (size_t start = 0; start < text.size(); start = text.find('\n', start) + 1) {
+  for (size_t start = 0; start < lines.size(); start = lines.find('\n', start) + 1) {
     starts.push_back(static_cast<uint32_t>(start));
   }
 }
 
+std::string& LogLines::TextBlock::OwnText() {
+  if (held) text.assign(*std::exchange(held, nullptr));
+  return text;
+}
+
 std::string_view LogLines::TextBlock::Line(size_t index) const {
-  const size_t end = index + 1 < starts.size() ? starts[index + 1] : text.size();
-  return std::string_view(text).substr(starts[index], end - starts[index] - 1);
+  const std::string_view lines = Text();
+  const size_t end = index + 1 < starts.size() ? starts[index + 1] : lines.size();
+  return lines.substr(starts[index], end - starts[index] - 1);
 }
 
 std::string_view LogLines::operator[](int index) const {
@@ -66,7 +74,7 @@ std::string_view LogLines::TextBefore(int index, int block) const {
   const TextBlock& text = open ? open_ : Unpacked(block);
   const size_t line =
       static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine));
-  return std::string_view(text.text).substr(0, line < text.starts.size() ? text.starts[line] : text.text.size());
+  return text.Text().substr(0, line < text.starts.size() ? text.starts[line] : text.Text().size());
 }
 
 std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
@@ -88,7 +96,7 @@ std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
 size_t LogLines::BlockUnits(int block) const {
   const size_t index = static_cast<size_t>(block);
   if (blockUnits_.size() <= index) blockUnits_.resize(packed_.size(), kUnknown);
-  if (blockUnits_[index] == kUnknown) blockUnits_[index] = Utf16Length(Unpacked(block).text);
+  if (blockUnits_[index] == kUnknown) blockUnits_[index] = Utf16Length(Unpacked(block).Text());
   return blockUnits_[index];
 }
 
@@ -169,11 +177,13 @@ void LogLines::Replace(int index, std::string_view bytes) {
   TextBlock& block = open ? open_ : Unpacked(static_cast<int>(packed));
   const int firstLine = open ? openFirstLine_ : packed_[packed].firstLine;
   const std::string_view old = block.Line(static_cast<size_t>(index - firstLine));
-  block.text.replace(static_cast<size_t>(old.data() - block.text.data()), old.size(), DisplayText(bytes));
+  const size_t oldStart = static_cast<size_t>(old.data() - block.Text().data());
+  std::string& text = block.OwnText();
+  text.replace(oldStart, old.size(), DisplayText(bytes));
   block.Index();
   ++edits_;
   if (open) return;
-  packed_[packed] = Pack(block.text, firstLine);
+  packed_[packed] = Pack(text, firstLine);
   if (packed < blockUnits_.size()) blockUnits_[packed] = kUnknown;
 }
 
@@ -199,29 +209,36 @@ void LogLines::TakeCompressed() {
   }
 }
 
-// The packer takes a copy of the block's text when it can; otherwise it is
+// The packer takes the block's text when it can; otherwise it is
 // compressed here. When either fails (out of memory), the lines stay in the
-// open block as they were. The text itself, and where its lines begin, stay
-// as one of the blocks kept unpacked: a view of the log's end, the place a
-// growing log is shown at, reads the lines just sealed next.
+// open block as they were. The text, held as the packer holds it, and where
+// its lines begin, stay as one of the blocks kept unpacked: a view of the
+// log's end, the place a growing log is shown at, reads the lines just
+// sealed next. That block's own room for text becomes the open block's.
 void LogLines::Seal() {
   if (packed_.size() == packed_.capacity()) packed_.reserve(packed_.size() * 2 + 1);
-  const auto text = std::make_shared<std::string>(open_.text);
+  const auto text = std::make_shared<std::string>(std::move(open_.text));
   PackedBlock block;
   block.ticket = ++lastTicket_;
-  if (packer_.Submit(packed_.size(), block.ticket, text)) {
-    block.size = static_cast<uint32_t>(text->size());
-    block.firstLine = openFirstLine_;
-    block.waiting = text;
-  } else {
-    block = Pack(*text, openFirstLine_);
+  try {
+    if (packer_.Submit(packed_.size(), block.ticket, text)) {
+      block.size = static_cast<uint32_t>(text->size());
+      block.firstLine = openFirstLine_;
+      block.waiting = text;
+    } else {
+      block = Pack(*text, openFirstLine_);
+    }
+  } catch (...) {
+    open_.text = std::move(*text);
+    throw;
   }
   packed_.push_back(std::move(block));
   UnpackedBlock& sealed = LeastRecentlyRead();
-  sealed.lines.text.swap(open_.text);
+  sealed.lines.held = text;
   sealed.lines.starts.swap(open_.starts);
   sealed.block = static_cast<int>(packed_.size()) - 1;
   lastRead_ = 1 - lastRead_;
+  open_.text.swap(sealed.lines.text);
   open_.text.clear();
   open_.starts.clear();
   openFirstLine_ = count_;
@@ -251,8 +268,9 @@ LogLines::TextBlock& LogLines::Unpacked(int block) const {
   const PackedBlock& packed = packed_[static_cast<size_t>(block)];
   into.block = -1;
   if (packed.waiting) {
-    into.lines.text = *packed.waiting;
+    into.lines.held = packed.waiting;
   } else {
+    into.lines.held.reset();
     into.lines.text.resize(packed.size);
     LZ4_decompress_safe(packed.bytes.get(), into.lines.text.data(), static_cast<int>(packed.packedSize),
                         static_cast<int>(packed.size));

@@ -75,10 +75,15 @@ class LogLines {
     std::shared_ptr<const std::string> waiting;
     uint64_t ticket = 0;  // what the packer's answer for it carries; 0 once compressed here
   };
-  // A block's lines as text, and where each line begins in it.
+  // A block's lines as text, and where each line begins in it. The text of
+  // a block just sealed is held as the packer holds it, not copied.
   struct TextBlock {
-    std::string text;
+    std::string text;                         // the lines, unless they are held
+    std::shared_ptr<const std::string> held;  // or the lines held
     std::vector<uint32_t> starts;
+    std::string_view Text() const { return held ? std::string_view(*held) : std::string_view(text); }
+    // The text, to be changed: no longer held.
+    std::string& OwnText();
     void Index();
     std::string_view Line(size_t index) const;
   };
