@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -305,16 +306,19 @@ DirectoryReader::Reading::Reading(WalkOptions walkOptions)
   chunks.Close();
 }
 
+// The listings the tree's reading kept are taken in before its end is told,
+// while the walk still works through the chunks before it.
 void DirectoryReader::Reading::ReadTree(const std::string& root) {
+  std::exception_ptr failure;
   try {
     TreeReading(options, maxOpenOnPath, prefetch.get(), [this](TreeChunk chunk) {
       return chunks.Push(std::move(chunk));
     }).Run(root);
   } catch (...) {
-    chunks.Close(std::current_exception());
-    return;
+    failure = std::current_exception();
   }
-  chunks.Close();
+  if (options.listings) options.listings->TakeInKept();
+  chunks.Close(failure);
 }
 
 DirectoryReader::DirectoryReader(WalkOptions options)
@@ -383,7 +387,6 @@ TreeChunk DirectoryReader::Next() {
 void DirectoryReader::Abandon() {
   reading_->chunks.Cancel();
   if (!givenUp_) reading_->chunks.WaitClosed();
-  if (options_.listings) options_.listings->TakeInKept();
 }
 
 }  // namespace zwirnel

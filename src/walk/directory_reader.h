@@ -39,7 +39,8 @@ class DirectoryReader {
   // Ends the tree, whether its last chunk was taken or not: the reading side
   // stops and closes what it holds before this returns; once it is given
   // up, it is left to stop on its own, and nothing waits for it. The
-  // listings kept meanwhile are then ready to be served (TakeInKept).
+  // listings the reading side kept are ready to be served once it stopped
+  // (TakeInKept).
   void Abandon();
 
  private:

@@ -12,15 +12,13 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <utility>
 
 namespace zwirnel {
 
 namespace {
-
-// How many listings set aside a reader takes in at once.
-constexpr int64_t kTakenInAtOnce = 64;
 
 int64_t Nanoseconds(const statx_timestamp& time) { return time.tv_sec * int64_t{1000000000} + time.tv_nsec; }
 
@@ -113,7 +111,7 @@ std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name) 
   return Looked(parentFd, name, AT_SYMLINK_NOFOLLOW);
 }
 
-ListingMemory::~ListingMemory() { TakeInKeptLocked(); }
+ListingMemory::~ListingMemory() { Free(notTakenIn_.load(std::memory_order_acquire)); }
 
 // Only the copy of the kept entries is made under the lock, and readers
 // share it: the readers recall listings at once. The links are looked at
@@ -161,9 +159,6 @@ void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryConte
   read->next = notTakenIn_.load(std::memory_order_relaxed);
   while (!notTakenIn_.compare_exchange_weak(read->next, read, std::memory_order_release, std::memory_order_relaxed)) {
   }
-  if (notTakenInCount_.fetch_add(1, std::memory_order_relaxed) + 1 < kTakenInAtOnce) return;
-  const std::unique_lock lock(mutex_, std::try_to_lock);
-  if (lock.owns_lock()) TakeInKeptLocked();
 }
 
 void ListingMemory::TakeInKept() {
@@ -177,27 +172,32 @@ void ListingMemory::TakeInKept() {
 void ListingMemory::TakeInKeptLocked() {
   Read* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
   Read* first = nullptr;
-  int64_t count = 0;
   while (last != nullptr) {
     Read* const earlier = last->next;
     last->next = first;
     first = last;
     last = earlier;
-    ++count;
   }
-  notTakenInCount_.fetch_sub(count, std::memory_order_relaxed);
-  while (first != nullptr) {
-    const std::unique_ptr<Read> read(std::exchange(first, first->next));
-    const auto [at, added] = listings_.try_emplace(read->identity, std::move(read->kept), round_);
-    if (!added) {
-      bytesKept_ -= CostOf(at->second.kept);
-      at->second.kept = std::move(read->kept);
+  try {
+    while (first != nullptr) {
+      const std::unique_ptr<Read> read(std::exchange(first, first->next));
+      const auto [at, added] = listings_.try_emplace(read->identity, std::move(read->kept), round_);
+      if (!added) {
+        bytesKept_ -= CostOf(at->second.kept);
+        at->second.kept = std::move(read->kept);
+      }
+      if (added || at->second.lastMet.exchange(round_, std::memory_order_relaxed) != round_) {
+        metThisRound_.fetch_add(1, std::memory_order_relaxed);
+      }
+      bytesKept_ += CostOf(at->second.kept);
     }
-    if (added || at->second.lastMet.exchange(round_, std::memory_order_relaxed) != round_) {
-      metThisRound_.fetch_add(1, std::memory_order_relaxed);
-    }
-    bytesKept_ += CostOf(at->second.kept);
+  } catch (const std::bad_alloc&) {
+    Free(first);
   }
+}
+
+void ListingMemory::Free(Read* list) {
+  while (list != nullptr) delete std::exchange(list, list->next);
 }
 
 // Whether the directory's times follow its entries, and its last change

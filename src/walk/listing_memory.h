@@ -72,9 +72,8 @@ enum class FolderTimes {
 //
 // The readers of a walk keep and serve listings all at once, so neither
 // waits for a lock that another holds: listings are served under a lock
-// they share, and a listing kept is set aside without one. A reader that
-// finds many set aside takes them in while the lock is free; the end of the
-// walk takes in the rest (TakeInKept).
+// they share, and a listing kept is set aside without one, to be taken in
+// at the end of the tree's reading (TakeInKept).
 class ListingMemory {
  public:
   explicit ListingMemory(ListingMargins margins = {}) : margins_(margins) {}
@@ -94,7 +93,8 @@ class ListingMemory {
   // may be served again: once it is taken in.
   void Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents);
   // Makes the listings kept since it was last called ready to be served; a
-  // walk calls it at its end, and a round at its beginning and end.
+  // walk's reading side calls it at the end of each tree, and a round at its
+  // beginning and end. Listings it finds no memory for are not kept.
   void TakeInKept();
 
   void BeginRound();
@@ -143,6 +143,7 @@ class ListingMemory {
   DirectoryContents Served(Kept copy);
   // TakeInKept, with the lock held alone.
   void TakeInKeptLocked();
+  static void Free(Read* list);
 
   static size_t CostOf(const Kept& kept);
   bool IsSettled(int fd, const DirectoryLook& look);
@@ -152,7 +153,6 @@ class ListingMemory {
   mutable std::shared_mutex mutex_;  // shared while listings are served, alone while they change
   Listings listings_;
   std::atomic<Read*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
-  std::atomic<int64_t> notTakenInCount_{0};
   uint64_t round_ = 0;
   std::atomic<size_t> metThisRound_{0};                 // the listings whose last round is this one
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
