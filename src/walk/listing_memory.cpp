@@ -133,13 +133,14 @@ std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& 
 // takes its place before.
 std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& look, bool leavesOnly) {
   const std::shared_lock lock(mutex_);
-  const auto found = listings_.find(look.identity);
-  if (found == listings_.end()) return std::nullopt;
-  Entry& entry = found->second;
+  Entry* const found = listings_.Find(look.identity);
+  if (found == nullptr) return std::nullopt;
+  Entry& entry = *found;
   if (entry.kept.modified != look.modified || entry.kept.statusChanged != look.statusChanged) return std::nullopt;
   if (leavesOnly && !entry.kept.isLeaf) return std::nullopt;
-  if (entry.lastMet.exchange(round_, std::memory_order_relaxed) != round_)
+  if (entry.lastMet.exchange(round_, std::memory_order_relaxed) != round_) {
     metThisRound_.fetch_add(1, std::memory_order_relaxed);
+  }
   return entry.kept;
 }
 
@@ -152,12 +153,12 @@ DirectoryContents ListingMemory::Served(Kept copy) {
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
   if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  auto* read = new Read{
+  auto* entry = new Entry{
       look.identity,
       {look.modified, look.statusChanged, contents.names, contents.links,
        static_cast<uint32_t>(contents.entries.size()), static_cast<uint32_t>(contents.NamesSize()), IsLeaf(contents)}};
-  read->next = notTakenIn_.load(std::memory_order_relaxed);
-  while (!notTakenIn_.compare_exchange_weak(read->next, read, std::memory_order_release, std::memory_order_relaxed)) {
+  entry->next = notTakenIn_.load(std::memory_order_relaxed);
+  while (!notTakenIn_.compare_exchange_weak(entry->next, entry, std::memory_order_release, std::memory_order_relaxed)) {
   }
 }
 
@@ -170,33 +171,35 @@ void ListingMemory::TakeInKept() {
 // The list holds the listings last kept first; they are taken in the order
 // they were kept, so that of a directory read twice the later listing stays.
 void ListingMemory::TakeInKeptLocked() {
-  Read* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
-  Read* first = nullptr;
+  Entry* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
+  Entry* first = nullptr;
+  size_t count = 0;
   while (last != nullptr) {
-    Read* const earlier = last->next;
+    Entry* const earlier = last->next;
     last->next = first;
     first = last;
     last = earlier;
+    ++count;
   }
   try {
-    while (first != nullptr) {
-      const std::unique_ptr<Read> read(std::exchange(first, first->next));
-      const auto [at, added] = listings_.try_emplace(read->identity, std::move(read->kept), round_);
-      if (!added) {
-        bytesKept_ -= CostOf(at->second.kept);
-        at->second.kept = std::move(read->kept);
-      }
-      if (added || at->second.lastMet.exchange(round_, std::memory_order_relaxed) != round_) {
-        metThisRound_.fetch_add(1, std::memory_order_relaxed);
-      }
-      bytesKept_ += CostOf(at->second.kept);
-    }
+    listings_.Reserve(count);
   } catch (const std::bad_alloc&) {
     Free(first);
+    return;
+  }
+  while (first != nullptr) {
+    std::unique_ptr<Entry> entry(std::exchange(first, first->next));
+    entry->lastMet.store(round_, std::memory_order_relaxed);
+    bytesKept_ += CostOf(entry->kept);
+    const std::unique_ptr<Entry> replaced = listings_.Insert(std::move(entry));
+    if (!replaced || replaced->lastMet.load(std::memory_order_relaxed) != round_) {
+      metThisRound_.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (replaced) bytesKept_ -= CostOf(replaced->kept);
   }
 }
 
-void ListingMemory::Free(Read* list) {
+void ListingMemory::Free(Entry* list) {
   while (list != nullptr) delete std::exchange(list, list->next);
 }
 
@@ -236,15 +239,15 @@ void ListingMemory::BeginRound() {
 void ListingMemory::EndRound(bool complete, size_t limit) {
   const std::unique_lock lock(mutex_);
   TakeInKeptLocked();
-  if (complete && metThisRound_.load(std::memory_order_relaxed) < listings_.size()) {
-    std::erase_if(listings_, [this](const auto& listing) {
-      if (listing.second.lastMet.load(std::memory_order_relaxed) == round_) return false;
-      bytesKept_ -= CostOf(listing.second.kept);
+  if (complete && metThisRound_.load(std::memory_order_relaxed) < listings_.Size()) {
+    listings_.EraseIf([this](const Entry& entry) {
+      if (entry.lastMet.load(std::memory_order_relaxed) == round_) return false;
+      bytesKept_ -= CostOf(entry.kept);
       return true;
     });
   }
   if (bytesKept_ <= limit) return;
-  listings_.clear();
+  listings_.Clear();
   bytesKept_ = 0;
 }
 
@@ -255,15 +258,14 @@ size_t ListingMemory::BytesKept() const {
 
 size_t ListingMemory::ListingsRecalled() const { return recalled_.load(std::memory_order_relaxed); }
 
-// A node of the table with its key, times and strings, its share of the
-// buckets, and the names' block and the links' bytes where they do not fit
-// in their string.
+// An entry as allocated, its share of the buckets, and the names' block
+// and the links' bytes where they do not fit in their string.
 size_t ListingMemory::CostOf(const Kept& kept) {
-  constexpr size_t kNode = 16 + sizeof(DirectoryIdentity) + sizeof(Entry) + 8;
+  constexpr size_t kEntry = sizeof(Entry) + 16;
   constexpr size_t kSharedBlock = 16;  // the counts of a shared block
   const size_t names = kept.names ? kSharedBlock + kept.namesSize : 0;
   const size_t links = kept.links.capacity() > 15 ? kept.links.capacity() + 1 : 0;
-  return kNode + sizeof(void*) + names + links;
+  return kEntry + sizeof(void*) + names + links;
 }
 
 }  // namespace zwirnel

@@ -9,10 +9,10 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 #include "directory_contents.h"
 #include "directory_identity.h"
+#include "identity_table.h"
 
 namespace zwirnel {
 
@@ -121,19 +121,14 @@ class ListingMemory {
     uint32_t namesSize;                   // the bytes they take
     bool isLeaf;                          // no entry is a directory, and no link is listed
   };
-  // A listing kept, and the last round that met it.
+  // A listing kept, and the last round that met it. A reader makes it and
+  // adds it to a list of those not yet taken in, without a lock; the table
+  // takes it in from there as it is.
   struct Entry {
-    Entry(Kept listing, uint64_t round) : kept(std::move(listing)), lastMet(round) {}
-    Kept kept;
-    std::atomic<uint64_t> lastMet;
-  };
-  using Listings = std::unordered_map<DirectoryIdentity, Entry, DirectoryIdentityHash>;
-  // A listing kept and not yet taken in, in a list that readers add to
-  // without a lock.
-  struct Read {
     DirectoryIdentity identity;
     Kept kept;
-    Read* next = nullptr;
+    std::atomic<uint64_t> lastMet{0};
+    Entry* next = nullptr;  // in the list, then in the table
   };
 
   // A copy of the listing kept for what look saw, with the links as kept,
@@ -143,7 +138,7 @@ class ListingMemory {
   DirectoryContents Served(Kept copy);
   // TakeInKept, with the lock held alone.
   void TakeInKeptLocked();
-  static void Free(Read* list);
+  static void Free(Entry* list);
 
   static size_t CostOf(const Kept& kept);
   bool IsSettled(int fd, const DirectoryLook& look);
@@ -151,8 +146,8 @@ class ListingMemory {
 
   const ListingMargins margins_;
   mutable std::shared_mutex mutex_;  // shared while listings are served, alone while they change
-  Listings listings_;
-  std::atomic<Read*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
+  IdentityTable<Entry> listings_;
+  std::atomic<Entry*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
   uint64_t round_ = 0;
   std::atomic<size_t> metThisRound_{0};                 // the listings whose last round is this one
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
