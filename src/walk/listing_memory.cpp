@@ -168,34 +168,28 @@ void ListingMemory::TakeInKept() {
   TakeInKeptLocked();
 }
 
-// The list holds the listings last kept first; they are taken in the order
-// they were kept, so that of a directory read twice the later listing stays.
+// The list holds the listings last kept first, and is taken in that order
+// in one pass: of a directory read twice, the later listing stays, and the
+// earlier one finds it taken in by the same pass.
 void ListingMemory::TakeInKeptLocked() {
-  Entry* last = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
-  Entry* first = nullptr;
-  size_t count = 0;
-  while (last != nullptr) {
-    Entry* const earlier = last->next;
-    last->next = first;
-    first = last;
-    last = earlier;
-    ++count;
-  }
+  Entry* list = notTakenIn_.exchange(nullptr, std::memory_order_acquire);
+  if (list == nullptr) return;
+  ++takeIns_;
   try {
-    listings_.Reserve(count);
-  } catch (const std::bad_alloc&) {
-    Free(first);
-    return;
-  }
-  while (first != nullptr) {
-    std::unique_ptr<Entry> entry(std::exchange(first, first->next));
-    entry->lastMet.store(round_, std::memory_order_relaxed);
-    bytesKept_ += CostOf(entry->kept);
-    const std::unique_ptr<Entry> replaced = listings_.Insert(std::move(entry));
-    if (!replaced || replaced->lastMet.load(std::memory_order_relaxed) != round_) {
-      metThisRound_.fetch_add(1, std::memory_order_relaxed);
+    while (list != nullptr) {
+      std::unique_ptr<Entry> entry(std::exchange(list, list->next));
+      if (const Entry* held = listings_.Find(entry->identity); held != nullptr && held->takenIn == takeIns_) continue;
+      entry->takenIn = takeIns_;
+      entry->lastMet.store(round_, std::memory_order_relaxed);
+      bytesKept_ += CostOf(entry->kept);
+      const std::unique_ptr<Entry> replaced = listings_.Insert(std::move(entry));
+      if (!replaced || replaced->lastMet.load(std::memory_order_relaxed) != round_) {
+        metThisRound_.fetch_add(1, std::memory_order_relaxed);
+      }
+      if (replaced) bytesKept_ -= CostOf(replaced->kept);
     }
-    if (replaced) bytesKept_ -= CostOf(replaced->kept);
+  } catch (const std::bad_alloc&) {
+    Free(list);
   }
 }
 

@@ -128,6 +128,7 @@ class ListingMemory {
     DirectoryIdentity identity;
     Kept kept;
     std::atomic<uint64_t> lastMet{0};
+    uint64_t takenIn = 0;   // by which pass of TakeInKept
     Entry* next = nullptr;  // in the list, then in the table
   };
 
@@ -149,6 +150,7 @@ class ListingMemory {
   IdentityTable<Entry> listings_;
   std::atomic<Entry*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
   uint64_t round_ = 0;
+  uint64_t takeIns_ = 0;                                // passes of TakeInKept that found listings
   std::atomic<size_t> metThisRound_{0};                 // the listings whose last round is this one
   std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
   size_t bytesKept_ = 0;
