@@ -113,9 +113,9 @@ std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name) 
 
 ListingMemory::~ListingMemory() { Free(notTakenIn_.load(std::memory_order_acquire)); }
 
-// Only the copy of the kept entries is made under the lock, and readers
-// share it: the readers recall listings at once. The links are looked at
-// once it is let go.
+// Only the listing kept is copied under the lock, which the readers share
+// (its names are shared, not copied), and the links are looked at once it
+// is let go: the readers recall listings at once.
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
   std::optional<Kept> copy = CopyKept(look, false);
   if (!copy || !LinksLeadAsListed(fd, copy->links)) return std::nullopt;
