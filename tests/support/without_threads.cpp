@@ -17,25 +17,25 @@ namespace {
 constexpr int kThreadsKeptStarting = 77;
 constexpr int kNoLimit = 3;
 
-// Limits the address space to what the process uses and 12 MiB more.
-bool LimitAddressSpace() {
+}  // namespace
+
+bool LimitAddressSpace(size_t room) {
   long pages = 0;
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return false;
   const bool read = std::fscanf(statm, "%ld", &pages) == 1;
   std::fclose(statm);
   if (!read) return false;
-  const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{12} << 20);
-  const rlimit limit{room, room};
+  const rlim_t most =
+      static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + static_cast<rlim_t>(room);
+  const rlimit limit{most, most};
   return setrlimit(RLIMIT_AS, &limit) == 0;
 }
-
-}  // namespace
 
 int ExitStatusWithoutThreads(const std::function<int()>& work) {
   const pid_t child = fork();
   if (child == 0) {
-    if (!LimitAddressSpace()) _exit(kNoLimit);
+    if (!LimitAddressSpace(size_t{12} << 20)) _exit(kNoLimit);
     std::vector<std::thread> sleepers;
     sleepers.reserve(1000);
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace zwirnel::testing {
@@ -10,5 +11,9 @@ namespace zwirnel::testing {
 // 77 when threads kept starting (the test should skip), else what work()
 // returned.
 int ExitStatusWithoutThreads(const std::function<int()>& work);
+
+// Limits the address space of this process to what it uses and room bytes
+// more; false when it cannot.
+bool LimitAddressSpace(size_t room);
 
 }  // namespace zwirnel::testing

@@ -20,6 +20,7 @@
 #include "support/deep_tree.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
+#include "support/without_threads.h"
 #include "walk/tree_walk.h"
 
 namespace zwirnel {
@@ -178,6 +179,42 @@ TEST(ListingMemory, OfAFolderReadTwiceServesTheLaterReading) {
   EXPECT_EQ(served->entries.size(), 2u);
   EXPECT_FALSE(listings.Recall(before, fd.get()).has_value());
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Keeps 200,000 listings of folder (under made-up identities), then takes
+// them in with too little room left for the table to grow to them all. Exit
+// 0 when the last kept, taken in first, is served and the first is not.
+void TakeInWithoutRoom(const std::string& folder) {
+  ListingMemory listings(kShortMargins);
+  const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DirectoryLook look = LookAtDirectory(fd.get()).value();
+  const DirectoryContents contents = ReadDirectoryContents(fd.get(), {});
+  constexpr ino_t kListings = 200000;
+  for (ino_t inode = 1; inode <= kListings; ++inode) {
+    look.identity.inode = inode;
+    listings.Keep(fd.get(), look, contents);
+  }
+  if (!testing::LimitAddressSpace(size_t{1} << 20)) _exit(3);
+  listings.TakeInKept();
+  const auto served = [&](ino_t inode) {
+    look.identity.inode = inode;
+    return listings.Recall(look, fd.get()).has_value();
+  };
+  const bool last = served(kListings);
+  const bool first = served(1);
+  std::fprintf(stderr, "the last served: %d, the first: %d\n", last, first);
+  _exit(last && !first ? 0 : 1);
+}
+
+// Listings that find no room as they are taken in are not kept (the next
+// walk reads those folders again), and those taken in before are served.
+TEST(ListingMemory, ListingsThatFindNoRoomAreNotKept) {
+  TempDir dir;
+  dir.WriteFile("datei.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EXIT(TakeInWithoutRoom(dir.Path()), ::testing::ExitedWithCode(0), "the last served: 1, the first: 0");
+}
+#endif
 
 // A FUSE file system's folders carry the times its program gives, a server's:
 // there each look at a folder is a request, and the walk has them made many
