@@ -34,29 +34,10 @@ class IdentityTable {
     return nullptr;
   }
 
-  // Makes room for count nodes more, so that none of the nodes held moves
-  // to another bucket while they are taken in.
-  void Reserve(size_t count) {
-    const size_t wanted = size_ + count;
-    if (wanted <= buckets_.size()) return;
-    unsigned bits = kFewestBits;
-    while ((size_t{1} << bits) < wanted) ++bits;
-    std::vector<Node*> buckets(size_t{1} << bits, nullptr);
-    std::swap(buckets, buckets_);
-    bits_ = bits;
-    for (Node* node : buckets) {
-      while (node != nullptr) {
-        Node* const next = node->next;
-        Link(node);
-        node = next;
-      }
-    }
-  }
-
   // Takes node in; gives back the node of the same identity it takes the
   // place of, if there was one.
   std::unique_ptr<Node> Insert(std::unique_ptr<Node> node) {
-    if (size_ >= buckets_.size()) Reserve(std::max<size_t>(size_, 1));
+    if (size_ >= buckets_.size()) Grow();
     for (Node** link = &buckets_[BucketOf(node->identity)]; *link != nullptr; link = &(*link)->next) {
       if ((*link)->identity != node->identity) continue;
       std::unique_ptr<Node> replaced(*link);
@@ -93,6 +74,24 @@ class IdentityTable {
 
  private:
   static constexpr unsigned kFewestBits = 4;
+
+  // Doubles the buckets (16 at first), so that there are as many as nodes
+  // at least, and links each node held into its new bucket.
+  void Grow() {
+    const size_t wanted = std::max<size_t>(size_ * 2, 1);
+    unsigned bits = kFewestBits;
+    while ((size_t{1} << bits) < wanted) ++bits;
+    std::vector<Node*> buckets(size_t{1} << bits, nullptr);
+    std::swap(buckets, buckets_);
+    bits_ = bits;
+    for (Node* node : buckets) {
+      while (node != nullptr) {
+        Node* const next = node->next;
+        Link(node);
+        node = next;
+      }
+    }
+  }
 
   // The identity's bits mixed by multiplication, the bucket taken from the
   // top: inode numbers of folders often differ only in their upper bits.
