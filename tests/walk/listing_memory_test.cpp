@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/files/unique_fd.h"
 #include "support/deep_tree.h"
@@ -182,8 +184,10 @@ TEST(ListingMemory, OfAFolderReadTwiceServesTheLaterReading) {
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Keeps 200,000 listings of folder (under made-up identities), then takes
-// them in with too little room left for the table to grow to them all. Exit
-// 0 when the last kept, taken in first, is served and the first is not.
+// them in with too little memory left for the table to grow to them all:
+// the address space is limited to what the process uses, and blocks of 64
+// KiB are taken while any come. Exit 0 when the last listing kept, taken in
+// first, is served and the first is not.
 void TakeInWithoutRoom(const std::string& folder) {
   ListingMemory listings(kShortMargins);
   const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -194,8 +198,15 @@ void TakeInWithoutRoom(const std::string& folder) {
     look.identity.inode = inode;
     listings.Keep(fd.get(), look, contents);
   }
-  if (!testing::LimitAddressSpace(size_t{1} << 20)) _exit(3);
+  std::vector<std::unique_ptr<char[]>> taken;
+  taken.reserve(size_t{1} << 16);
+  if (!testing::LimitAddressSpace(0)) _exit(3);
+  try {
+    while (taken.size() < taken.capacity()) taken.push_back(std::make_unique_for_overwrite<char[]>(64 << 10));
+  } catch (const std::bad_alloc&) {
+  }
   listings.TakeInKept();
+  taken.clear();
   const auto served = [&](ino_t inode) {
     look.identity.inode = inode;
     return listings.Recall(look, fd.get()).has_value();
