@@ -1,14 +1,14 @@
 #include "support/without_threads.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "support/address_space.h"
 
 namespace zwirnel::testing {
 
@@ -18,19 +18,6 @@ constexpr int kThreadsKeptStarting = 77;
 constexpr int kNoLimit = 3;
 
 }  // namespace
-
-bool LimitAddressSpace(size_t room) {
-  long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return false;
-  const bool read = std::fscanf(statm, "%ld", &pages) == 1;
-  std::fclose(statm);
-  if (!read) return false;
-  const rlim_t most =
-      static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + static_cast<rlim_t>(room);
-  const rlimit limit{most, most};
-  return setrlimit(RLIMIT_AS, &limit) == 0;
-}
 
 int ExitStatusWithoutThreads(const std::function<int()>& work) {
   const pid_t child = fork();

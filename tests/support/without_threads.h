@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 
 namespace zwirnel::testing {
@@ -11,9 +10,5 @@ namespace zwirnel::testing {
 // 77 when threads kept starting (the test should skip), else what work()
 // returned.
 int ExitStatusWithoutThreads(const std::function<int()>& work);
-
-// Limits the address space of this process to what it uses and room bytes
-// more; false when it cannot.
-bool LimitAddressSpace(size_t room);
 
 }  // namespace zwirnel::testing

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "platform/files/unique_fd.h"
+#include "support/address_space.h"
 #include "support/deep_tree.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
-#include "support/without_threads.h"
 #include "walk/tree_walk.h"
 
 namespace zwirnel {
