@@ -23,6 +23,7 @@ void LogReports::Add(std::string_view line) {
 
 bool LogReports::Begin(bool sameAsLastWhole) {
   log_.BeginBlock();
+  log_.ForgetPartKeys();
   firstGroup_ = groups_.size();
   repeated_ = 0;
   repeating_.reset();
@@ -33,6 +34,12 @@ bool LogReports::Begin(bool sameAsLastWhole) {
 void LogReports::Member(uint32_t number, uint32_t groupSize, std::string_view path) {
   if (number == 0) groups_.push_back({log_.Count(), static_cast<int>(groupSize)});
   memberPath_ = path;
+}
+
+void LogReports::AddMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) {
+  if (number == 0) groups_.push_back({log_.Count(), static_cast<int>(groupSize)});
+  if (log_.AddJoined(line.head, line.folder, line.folderPath, line.name)) return;
+  exactPaths_.emplace(log_.Count() - 1, std::string(line.folderPath).append(line.name));
 }
 
 void LogReports::End(bool wholeSearch) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/widgets/memo/memo.h"
+#include "search/search_view.h"
 
 namespace zwirnel {
 
@@ -41,6 +42,10 @@ class LogReports {
   // The member line that Add gets next: its number in its group, the
   // group's size, and the exact path it shows.
   void Member(uint32_t number, uint32_t groupSize, std::string_view path);
+  // Adds a member line in its parts, the folder kept once in the log for
+  // all of the folder's lines; with its number and the group's size as
+  // Member has them.
+  void AddMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line);
   // The next group of the report repeated.
   void RepeatGroup() { ++repeated_; }
   // The report ends; the groups repeated until then are copied. The report

@@ -51,6 +51,10 @@ class TForm1 : public TForm, public SearchView {
   // The status bar is repainted with the window, at a refresh.
   bool RefreshWouldRepaint() const override { return TForm::RefreshWouldRepaint(); }
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
+  bool TakesMembersInParts() const override { return true; }
+  void AppendMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) override {
+    reports_->AddMember(number, groupSize, line);
+  }
   bool ReportBegins(bool sameAsLastWhole) override { return reports_->Begin(sameAsLastWhole); }
   void RepeatGroup() override { reports_->RepeatGroup(); }
   void ReportEnds(bool wholeSearch) override { reports_->End(wholeSearch); }

@@ -42,6 +42,9 @@ class FileList {
 
   // The name part of entry i: the file's name, without its directory.
   std::string_view Name(size_t i) const { return {files_[i].text, files_[i].length}; }
+  // The number of the directory entry i lies in (AppendDirectoryPath).
+  uint32_t DirectoryOf(size_t i) const { return files_[i].directory; }
+  size_t DirectoryCount() const { return directories_.size(); }
 
   // Appends the full path of entry i to out.
   void AppendPath(size_t i, std::string& out) const {

@@ -23,7 +23,12 @@ void ReportGroup(const NameGroups::Group& group, std::optional<MemberLines>& lin
   }
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
+  const bool inParts = view.TakesMembersInParts();
   for (uint32_t number = 0; number < group.size; ++number) {
+    if (inParts) {
+      view.AppendMember(number, group.size, lines->NextInParts());
+      continue;
+    }
     const MemberLines::Line line = lines->Next();
     view.GroupMember(number, group.size, line.path);
     view.AppendLog(line.text);
@@ -48,7 +53,9 @@ bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView
   bool found = false;
   uint64_t entriesLeft = files.Count();
   std::optional<MemberLines> lines;  // none where the view repeats the report
-  if (!repeats) lines.emplace(files, groups);
+  if (!repeats) {
+    lines.emplace(files, groups, view.TakesMembersInParts() ? MemberLines::Made::kInParts : MemberLines::Made::kWhole);
+  }
   const bool showsStatus = view.ShowsStatus();
   std::string statusText;
   const NameGroups::Group* notShown = nullptr;  // the last group, where its text was not set

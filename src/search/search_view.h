@@ -14,6 +14,19 @@ class SearchStopped : public std::runtime_error {
   SearchStopped() : std::runtime_error("Suche abgebrochen") {}
 };
 
+// A report line of a member of a group, in its parts: head is "<number>: ",
+// folderPath the path of the directory the member lies in, up to its last
+// "/", and name the member's name, both exactly as the file system gives
+// them; the line is head + folderPath + name. folder is the directory's
+// number in the search's list of files: members with the same folder have
+// the same folderPath.
+struct MemberLineParts {
+  std::string_view head;
+  uint32_t folder = 0;
+  std::string_view folderPath;
+  std::string_view name;
+};
+
 // What a search run needs of the window it reports to.
 class SearchView {
  public:
@@ -33,6 +46,21 @@ class SearchView {
     static_cast<void>(number);
     static_cast<void>(groupSize);
     static_cast<void>(path);
+  }
+
+  // Whether the view takes the member lines of the report in their parts,
+  // at AppendMember, rather than whole, at GroupMember and AppendLog: a
+  // view that keeps the folders of many lines once is spared making each
+  // line whole.
+  virtual bool TakesMembersInParts() const { return false; }
+
+  // A member line of the report in its parts, for a view that takes them
+  // so; with the member's number in its group and the group's size, as
+  // GroupMember has them.
+  virtual void AppendMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) {
+    static_cast<void>(number);
+    static_cast<void>(groupSize);
+    static_cast<void>(line);
   }
 
   // The report of same-named files begins. sameAsLastWhole: the files and

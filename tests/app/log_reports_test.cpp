@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // A report as a search adds it: two groups, one member with a name that is
-// not UTF-8, and enough long lines that the groups fill several blocks.
-class Reports : public ::testing::Test {
+// not UTF-8, and enough long lines that the groups fill several blocks. Its
+// member lines come whole or, with the parameter, in their parts.
+class Reports : public ::testing::TestWithParam<bool> {
  protected:
   void AddReport(const std::string& folder) {
     reports_.Add("Dateidoppel werden gesucht.");
@@ -32,9 +34,18 @@ class Reports : public ::testing::Test {
     reports_.Add(" ");
     reports_.Add("<--------- Gleichnamige Dateien gefunden.");
     for (size_t number = 0; number < paths.size(); ++number) {
-      const std::string line = std::to_string(number) + ": " + paths[number];
-      reports_.Member(static_cast<uint32_t>(number), static_cast<uint32_t>(paths.size()), paths[number]);
-      reports_.Add(line);
+      const std::string head = std::to_string(number) + ": ";
+      const auto groupSize = static_cast<uint32_t>(paths.size());
+      if (GetParam()) {
+        const size_t name = paths[number].rfind('/') + 1;
+        const std::string folder = paths[number].substr(0, name);
+        const auto key = folderKeys_.emplace(folder, static_cast<uint32_t>(folderKeys_.size())).first->second;
+        reports_.AddMember(static_cast<uint32_t>(number), groupSize,
+                           {head, key, folder, std::string_view(paths[number]).substr(name)});
+        continue;
+      }
+      reports_.Member(static_cast<uint32_t>(number), groupSize, paths[number]);
+      reports_.Add(head + paths[number]);
     }
   }
 
@@ -46,11 +57,12 @@ class Reports : public ::testing::Test {
 
   TMemo memo_{nullptr};
   LogReports reports_{memo_};
+  std::map<std::string, uint32_t> folderKeys_;
 };
 
 // A report repeated shows the lines of the report before, its groups and
 // exact paths one report further down.
-TEST_F(Reports, ARepeatedReportShowsTheLinesGroupsAndPathsOfTheOneBefore) {
+TEST_P(Reports, ARepeatedReportShowsTheLinesGroupsAndPathsOfTheOneBefore) {
   AddReport("alt");
   const int firstEnd = memo_.Count() - 1;  // before "Fertig."
   const int reportStart = 1;
@@ -77,7 +89,7 @@ TEST_F(Reports, ARepeatedReportShowsTheLinesGroupsAndPathsOfTheOneBefore) {
 
 // Stopped after its first group, a repeated report shows that group alone,
 // and the report repeated stays the one a later search repeats.
-TEST_F(Reports, AStoppedRepeatShowsTheGroupsUntilThenAndLeavesTheWholeReportToRepeat) {
+TEST_P(Reports, AStoppedRepeatShowsTheGroupsUntilThenAndLeavesTheWholeReportToRepeat) {
   AddReport("alt");
   const Lines first = LinesFrom(1, memo_.Count() - 1);
   ASSERT_TRUE(reports_.Begin(true));
@@ -95,7 +107,7 @@ TEST_F(Reports, AStoppedRepeatShowsTheGroupsUntilThenAndLeavesTheWholeReportToRe
 
 // Nothing is repeated without a whole report before, where the files are
 // not the same, or once a line of the log was set anew.
-TEST_F(Reports, RepeatsOnlyAWholeReportOfTheSameFilesAsItWasAdded) {
+TEST_P(Reports, RepeatsOnlyAWholeReportOfTheSameFilesAsItWasAdded) {
   EXPECT_FALSE(reports_.Begin(true)) << "no report before";
   reports_.End(false);
   EXPECT_FALSE(reports_.Begin(true)) << "the one before was stopped";
@@ -106,6 +118,8 @@ TEST_F(Reports, RepeatsOnlyAWholeReportOfTheSameFilesAsItWasAdded) {
   memo_.SetLine(3, "0: /anders");
   EXPECT_FALSE(reports_.Begin(true)) << "a line set anew";
 }
+
+INSTANTIATE_TEST_SUITE_P(WholeAndInParts, Reports, ::testing::Bool());
 
 }  // namespace
 }  // namespace zwirnel

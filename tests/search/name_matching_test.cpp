@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -222,6 +223,46 @@ TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
   for (int i = 0; i < 6000; ++i) expectedLog.push_back(std::to_string(i) + ": " + paths[static_cast<size_t>(i)]);
   EXPECT_EQ(view.log, expectedLog);
   EXPECT_EQ(view.paths, Lines(paths.begin(), paths.end() - 1));
+}
+
+// A view that takes the member lines in their parts gets the lines a view
+// that takes them whole gets, in order, batch after batch, and each folder
+// comes with the same path for every member it holds.
+TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
+  class PartsView : public RecordingView {
+   public:
+    bool TakesMembersInParts() const override { return true; }
+    void AppendMember(uint32_t, uint32_t, const MemberLineParts& line) override {
+      log.push_back(std::string(line.head).append(line.folderPath).append(line.name));
+      const auto [known, isNew] = folders.emplace(line.folder, line.folderPath);
+      if (!isNew && known->second != line.folderPath) ADD_FAILURE() << "folder " << line.folder << " changed its path";
+    }
+    std::map<uint32_t, std::string> folders;
+  };
+  FileList files;
+  NameGroups groups;
+  const uint32_t root = files.AddDirectory(FileList::kNoDirectory, "/daten/");
+  std::vector<uint32_t> directories;
+  for (int number = 0; number < 40; ++number) {
+    const std::string name = std::string(number % 3 == 0 ? 1 : 80, 'o') + std::to_string(number);
+    directories.push_back(files.AddDirectory(number % 2 == 0 ? root : directories.back(), name, "/"));
+  }
+  for (int number = 0; number < 12000; ++number) {
+    const std::string name = "f" + std::to_string(number % 900) + (number % 4 == 0 ? ".TXT" : ".txt");
+    files.AddFile(directories[static_cast<size_t>(number * 7 % 40)], name);
+    groups.Add(name);
+  }
+  groups.Finish();
+  RecordingView whole;
+  PartsView parts;
+  for (SearchView* view : {static_cast<SearchView*>(&whole), static_cast<SearchView*>(&parts)}) {
+    SearchCounters counters;
+    ProgressDisplay progress(*view, counters);
+    ASSERT_TRUE(ReportSameNames(files, groups, *view, progress));
+  }
+  ASSERT_GT(whole.log.size(), 12000u);
+  EXPECT_EQ(parts.log, whole.log);
+  EXPECT_EQ(parts.folders.size(), directories.size());
 }
 
 // A view that raises in the middle of a large report ends it at once; the

@@ -50,6 +50,12 @@ bool TMemo::Add(std::string_view text) {
   return asItIs;
 }
 
+bool TMemo::AddJoined(std::string_view head, uint32_t key, std::string_view shared, std::string_view tail) {
+  const bool asItIs = lines_.AppendJoined(head, key, shared, tail);
+  Added();
+  return asItIs;
+}
+
 void TMemo::AddCopies(int first, int count) {
   lines_.AppendCopies(first, count);
   Added();

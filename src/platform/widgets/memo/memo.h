@@ -4,6 +4,7 @@
 #include <QBasicTimer>
 #include <QMenu>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,12 +58,17 @@ class TMemo : public QAbstractScrollArea {
   // Appends a line at the end, moves the caret behind it and scrolls it into
   // view; true when the line shows text as it is (DisplayText).
   bool Add(std::string_view text);
+  // The same for the line head + shared + tail, whose shared part key
+  // stands for (LogLines::AppendJoined).
+  bool AddJoined(std::string_view head, uint32_t key, std::string_view shared, std::string_view tail);
   // The same for copies of the lines first to first + count - 1
   // (LogLines::AppendCopies).
   void AddCopies(int first, int count);
   // Lines added from here on begin a block of the log of their own, which a
   // copy of them can share (LogLines::BeginBlock).
   void BeginBlock() { lines_.BeginBlock(); }
+  // The keys of AddJoined given from here on stand for new texts.
+  void ForgetPartKeys() { lines_.ForgetPartKeys(); }
   // How often lines were set or all replaced (LogLines::Edits).
   uint64_t Edits() const { return lines_.Edits(); }
   // Shows the lines added since the last flush and scrolls to the caret.

@@ -3,6 +3,7 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/text/display_text.h"
@@ -13,6 +14,9 @@ namespace zwirnel {
 namespace {
 
 constexpr size_t kBlockSize = size_t{64} * 1024;
+// A block whose lines hold references shows at most about this much text,
+// so that a block unpacked stays small whatever its parts.
+constexpr size_t kMostShownInBlock = size_t{1} << 20;
 constexpr size_t kUnknown = static_cast<size_t>(-1);
 
 // The UTF-16 units of the character that starts with lead: a character
@@ -46,7 +50,7 @@ std::string_view LogLines::TextBlock::Line(size_t index) const {
 
 std::string_view LogLines::operator[](int index) const {
   if (index < 0 || index >= count_) return {};
-  if (index >= openFirstLine_) return open_.Line(static_cast<size_t>(index - openFirstLine_));
+  if (index >= openFirstLine_) return OpenShown().Line(static_cast<size_t>(index - openFirstLine_));
   const int block = BlockOf(index);
   return Unpacked(block).Line(static_cast<size_t>(index - packed_[static_cast<size_t>(block)].firstLine));
 }
@@ -71,7 +75,7 @@ int LogLines::BlocksBefore(int index) const {
 
 std::string_view LogLines::TextBefore(int index, int block) const {
   const bool open = block == static_cast<int>(packed_.size());
-  const TextBlock& text = open ? open_ : Unpacked(block);
+  const TextBlock& text = open ? OpenShown() : Unpacked(block);
   const size_t line =
       static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine));
   return text.Text().substr(0, line < text.starts.size() ? text.starts[line] : text.Text().size());
@@ -83,7 +87,7 @@ std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
     position -= BlockUnits(block);
   }
   const bool open = block == static_cast<int>(packed_.size());
-  const TextBlock& text = open ? open_ : Unpacked(block);
+  const TextBlock& text = open ? OpenShown() : Unpacked(block);
   const int firstLine = open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine;
   for (size_t line = 0; line < text.starts.size(); ++line) {
     const size_t length = Utf16Length(text.Line(line));
@@ -105,7 +109,7 @@ bool LogLines::AddLine(const Write& write) {
   if (packer_.HasDone()) TakeCompressed();
   const size_t start = open_.text.size();
   open_.starts.push_back(static_cast<uint32_t>(start));
-  bool written = false;
+  Written written;
   try {
     written = write(open_.text);
     open_.text += '\n';
@@ -115,13 +119,63 @@ bool LogLines::AddLine(const Write& write) {
     throw;
   }
   ++count_;
-  if (open_.text.size() >= kBlockSize) Seal();
-  return written;
+  const size_t stored = open_.text.size() - start;
+  openShownSize_ += written.joined ? stored - LineParts::kReferenceSize + written.sharedShownSize : stored;
+  open_.joined = open_.joined || written.joined;
+  if (open_.text.size() >= kBlockSize || openShownSize_ >= kMostShownInBlock) Seal();
+  return written.asItIs;
 }
 
 // The shown text goes straight into the open block.
 bool LogLines::Append(std::string_view bytes) {
-  return AddLine([bytes](std::string& text) { return AppendDisplayText(bytes, text); });
+  return AddLine([bytes](std::string& text) { return Written{.asItIs = AppendDisplayText(bytes, text)}; });
+}
+
+// A shared part no longer than a reference to it stands in the line itself.
+bool LogLines::AppendJoined(std::string_view head, uint32_t key, std::string_view shared, std::string_view tail) {
+  return AddLine([&](std::string& text) {
+    Written written{.asItIs = AppendDisplayText(head, text)};
+    const std::optional<LineParts::Part> part = parts_.PartOf(key, shared);
+    if (part && part->shownSize > LineParts::kReferenceSize) {
+      LineParts::AppendReference(part->number, text);
+      written.joined = true;
+      written.sharedShownSize = part->shownSize;
+      written.asItIs = written.asItIs && part->shownAsItIs;
+    } else {
+      written.asItIs = AppendDisplayText(shared, text) && written.asItIs;
+    }
+    written.asItIs = AppendDisplayText(tail, text) && written.asItIs;
+    return written;
+  });
+}
+
+// Lines are made where they were not made yet; should that fail, those
+// made stay.
+const LogLines::TextBlock& LogLines::OpenShown() const {
+  if (!open_.joined) return open_;
+  const std::string_view stored(open_.text);
+  for (size_t line = openShown_.starts.size(); line < open_.starts.size(); ++line) {
+    const size_t start = open_.starts[line];
+    const size_t end = line + 1 < open_.starts.size() ? open_.starts[line + 1] : stored.size();
+    const size_t shownStart = openShown_.text.size();
+    try {
+      parts_.AppendShown(stored.substr(start, end - start), openShown_.text);
+      openShown_.starts.push_back(static_cast<uint32_t>(shownStart));
+    } catch (...) {
+      openShown_.text.resize(shownStart);
+      throw;
+    }
+  }
+  return openShown_;
+}
+
+void LogLines::ShowOpenBlock() {
+  if (!open_.joined) return;
+  OpenShown();
+  open_.text = std::move(openShown_.text);
+  open_.starts = std::move(openShown_.starts);
+  open_.joined = false;
+  openShown_ = {};
 }
 
 void LogLines::BeginBlock() {
@@ -142,7 +196,7 @@ void LogLines::AppendCopies(int first, int count) {
     const std::string_view copy = line >= openFirstLine_ ? std::string_view(copied) : shown;
     AddLine([copy](std::string& text) {
       text.append(copy);
-      return true;
+      return Written{};
     });
     ++line;
   }
@@ -156,7 +210,9 @@ int LogLines::SharedBlockAt(int line, int end) {
   PackedBlock copy;
   copy.bytes = source.bytes;
   copy.packedSize = source.packedSize;
+  copy.storedSize = source.storedSize;
   copy.size = source.size;
+  copy.joined = source.joined;
   copy.firstLine = count_;
   const int lines = LinesIn(block);
   packed_.push_back(std::move(copy));
@@ -173,6 +229,7 @@ int LogLines::LinesIn(size_t block) const {
 void LogLines::Replace(int index, std::string_view bytes) {
   if (index < 0 || index >= count_) return;
   const bool open = index >= openFirstLine_;
+  if (open) ShowOpenBlock();
   const size_t packed = open ? 0 : static_cast<size_t>(BlockOf(index));
   TextBlock& block = open ? open_ : Unpacked(static_cast<int>(packed));
   const int firstLine = open ? openFirstLine_ : packed_[packed].firstLine;
@@ -182,7 +239,10 @@ void LogLines::Replace(int index, std::string_view bytes) {
   text.replace(oldStart, old.size(), DisplayText(bytes));
   block.Index();
   ++edits_;
-  if (open) return;
+  if (open) {
+    openShownSize_ = text.size();
+    return;
+  }
   packed_[packed] = Pack(text, firstLine);
   if (packed < blockUnits_.size()) blockUnits_[packed] = kUnknown;
 }
@@ -191,6 +251,9 @@ void LogLines::Clear() {
   ++edits_;
   packed_.clear();
   open_ = {};
+  openShownSize_ = 0;
+  openShown_ = {};
+  parts_.Clear();
   openFirstLine_ = 0;
   count_ = 0;
   unpacked_ = {};
@@ -215,6 +278,8 @@ void LogLines::TakeCompressed() {
 // its lines begin, stay as one of the blocks kept unpacked: a view of the
 // log's end, the place a growing log is shown at, reads the lines just
 // sealed next. That block's own room for text becomes the open block's.
+// Lines that hold references are shown text only where they were read, and
+// are made again when read.
 void LogLines::Seal() {
   if (packed_.size() == packed_.capacity()) packed_.reserve(packed_.size() * 2 + 1);
   const auto text = std::make_shared<std::string>(std::move(open_.text));
@@ -222,7 +287,7 @@ void LogLines::Seal() {
   block.ticket = ++lastTicket_;
   try {
     if (packer_.Submit(packed_.size(), block.ticket, text)) {
-      block.size = static_cast<uint32_t>(text->size());
+      block.storedSize = static_cast<uint32_t>(text->size());
       block.firstLine = openFirstLine_;
       block.waiting = text;
     } else {
@@ -232,15 +297,24 @@ void LogLines::Seal() {
     open_.text = std::move(*text);
     throw;
   }
+  block.size = static_cast<uint32_t>(openShownSize_);
+  block.joined = open_.joined;
   packed_.push_back(std::move(block));
-  UnpackedBlock& sealed = LeastRecentlyRead();
-  sealed.lines.held = text;
-  sealed.lines.starts.swap(open_.starts);
-  sealed.block = static_cast<int>(packed_.size()) - 1;
-  lastRead_ = 1 - lastRead_;
-  open_.text.swap(sealed.lines.text);
-  open_.text.clear();
+  if (open_.joined) {
+    open_.text = {};
+    openShown_ = {};
+  } else {
+    UnpackedBlock& sealed = LeastRecentlyRead();
+    sealed.lines.held = text;
+    sealed.lines.starts.swap(open_.starts);
+    sealed.block = static_cast<int>(packed_.size()) - 1;
+    lastRead_ = 1 - lastRead_;
+    open_.text.swap(sealed.lines.text);
+    open_.text.clear();
+  }
   open_.starts.clear();
+  open_.joined = false;
+  openShownSize_ = 0;
   openFirstLine_ = count_;
   open_.text.reserve(kBlockSize);
 }
@@ -250,6 +324,7 @@ LogLines::PackedBlock LogLines::Pack(const std::string& text, int firstLine) {
   PackedBlock block;
   block.bytes = std::move(packed.bytes);
   block.packedSize = packed.packedSize;
+  block.storedSize = packed.size;
   block.size = packed.size;
   block.firstLine = firstLine;
   return block;
@@ -267,18 +342,27 @@ LogLines::TextBlock& LogLines::Unpacked(int block) const {
   UnpackedBlock& into = LeastRecentlyRead();
   const PackedBlock& packed = packed_[static_cast<size_t>(block)];
   into.block = -1;
-  if (packed.waiting) {
+  if (packed.waiting && !packed.joined) {
     into.lines.held = packed.waiting;
+  } else if (!packed.joined) {
+    into.lines.held.reset();
+    Decompress(packed, into.lines.text);
   } else {
     into.lines.held.reset();
-    into.lines.text.resize(packed.size);
-    LZ4_decompress_safe(packed.bytes.get(), into.lines.text.data(), static_cast<int>(packed.packedSize),
-                        static_cast<int>(packed.size));
+    if (!packed.waiting) Decompress(packed, unpacking_);
+    into.lines.text.clear();
+    parts_.AppendShown(packed.waiting ? *packed.waiting : unpacking_, into.lines.text);
   }
   into.lines.Index();
   into.block = block;
   lastRead_ = 1 - lastRead_;
   return into.lines;
+}
+
+void LogLines::Decompress(const PackedBlock& packed, std::string& stored) {
+  stored.resize(packed.storedSize);
+  LZ4_decompress_safe(packed.bytes.get(), stored.data(), static_cast<int>(packed.packedSize),
+                      static_cast<int>(packed.storedSize));
 }
 
 size_t Utf16Length(std::string_view utf8) {

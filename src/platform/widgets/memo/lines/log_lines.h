@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "block_packer.h"
+#include "line_parts.h"
 
 namespace zwirnel {
 
@@ -23,6 +24,12 @@ namespace zwirnel {
 // they are meanwhile), so adding lines costs little more than copying them.
 // The two blocks read last stay unpacked: a view of a growing log reads
 // from where it shows and from the end, often in two blocks.
+//
+// A line may be added in parts, one of them shared by many lines (the
+// folder of a file in a report): the shared part is kept once (LineParts)
+// and each line holds a reference to it, in its block and in the block's
+// compressed form. Such a line costs a fraction of its text to add and to
+// compress; its text is made when it is read.
 class LogLines {
  public:
   LogLines();
@@ -47,6 +54,13 @@ class LogLines {
   // Appends DisplayText(bytes) as a line; true when it shows bytes as they
   // are.
   bool Append(std::string_view bytes);
+  // Appends the line head + shared + tail, shown as Append shows it, where
+  // shared is the text that key stands for (LineParts), every time it comes
+  // until ForgetPartKeys: it is kept once. True when the line shows the
+  // bytes as they are.
+  bool AppendJoined(std::string_view head, uint32_t key, std::string_view shared, std::string_view tail);
+  // The keys of AppendJoined given from here on stand for new texts.
+  void ForgetPartKeys() { parts_.ForgetKeys(); }
   // Lines added from here on begin a block of their own, so that a copy of
   // them (AppendCopies) can share its blocks.
   void BeginBlock();
@@ -70,17 +84,22 @@ class LogLines {
   struct PackedBlock {
     std::shared_ptr<const char[]> bytes;  // shared by the copies of the block
     uint32_t packedSize = 0;
-    uint32_t size = 0;
+    uint32_t storedSize = 0;  // of the lines as compressed, with their references
+    uint32_t size = 0;        // of the lines as shown
+    bool joined = false;      // whether its lines may hold references to parts
     int firstLine = 0;
     std::shared_ptr<const std::string> waiting;
     uint64_t ticket = 0;  // what the packer's answer for it carries; 0 once compressed here
   };
   // A block's lines as text, and where each line begins in it. The text of
-  // a block just sealed is held as the packer holds it, not copied.
+  // a block just sealed is held as the packer holds it, not copied. Lines
+  // of the open block may hold references to parts (joined); those of the
+  // blocks kept unpacked are shown text.
   struct TextBlock {
     std::string text;                         // the lines, unless they are held
     std::shared_ptr<const std::string> held;  // or the lines held
     std::vector<uint32_t> starts;
+    bool joined = false;
     std::string_view Text() const { return held ? std::string_view(*held) : std::string_view(text); }
     // The text, to be changed: no longer held.
     std::string& OwnText();
@@ -88,10 +107,22 @@ class LogLines {
     std::string_view Line(size_t index) const;
   };
 
+  // What writing a line to the open block added beyond its bytes there.
+  struct Written {
+    bool asItIs = true;
+    bool joined = false;         // the line holds a reference to a part
+    size_t sharedShownSize = 0;  // which shows this many bytes
+  };
   // Appends a line break and a line that write appends to the open block;
-  // what write returns. Should that fail, the block is left as it was.
+  // whether it shows the bytes as they are. Should that fail, the block is
+  // left as it was.
   template <class Write>
   bool AddLine(const Write& write);
+  // The open block as shown: the open block itself, or, where its lines
+  // hold references, their shown text, made up to its last line.
+  const TextBlock& OpenShown() const;
+  // The open block's lines as shown text in the open block itself.
+  void ShowOpenBlock();
   // Shares the compressed block that begins at line, when it is copied
   // whole up to end and no line waits in the open block; the line after it
   // then, and line otherwise.
@@ -109,6 +140,8 @@ class LogLines {
   std::string_view TextBefore(int index, int block) const;
   // The UTF-16 units of a compressed block's text, worked out once.
   size_t BlockUnits(int block) const;
+  // The lines of a compressed block as they were compressed, into stored.
+  static void Decompress(const PackedBlock& packed, std::string& stored);
   // The block's lines, unpacked into the one of the blocks kept unpacked
   // that was read longest ago, unless it is one of them.
   TextBlock& Unpacked(int block) const;
@@ -120,10 +153,14 @@ class LogLines {
   uint64_t lastTicket_ = 0;
   std::vector<PackedBlock> packed_;
   TextBlock open_;  // the last block, not yet full
+  size_t openShownSize_ = 0;
+  mutable TextBlock openShown_;  // of its lines so far, where they are joined
+  LineParts parts_;
   int openFirstLine_ = 0;
   int count_ = 0;
   uint64_t edits_ = 0;
-  std::string packing_;  // scratch for a block being compressed
+  std::string packing_;            // scratch for a block being compressed
+  mutable std::string unpacking_;  // and for one being unpacked
   struct UnpackedBlock {
     TextBlock lines;
     int block = -1;

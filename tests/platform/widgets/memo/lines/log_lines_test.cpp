@@ -199,6 +199,80 @@ TEST(LogLines, CopiesOfLinesReadBackAsTheLinesTheyCopy) {
   }
 }
 
+// Every reader of two logs gives the same: their lines, and bytes and
+// characters before lines here and there.
+void ExpectSameLogs(const LogLines& whole, const LogLines& joined) {
+  ASSERT_EQ(joined.Count(), whole.Count());
+  EXPECT_EQ(AllLines(joined), AllLines(whole));
+  for (int index = 0; index <= whole.Count(); index += index % 3 == 0 ? 389 : 1) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(joined.BytesBefore(index), whole.BytesBefore(index));
+    const size_t units = whole.Utf16Before(index);
+    EXPECT_EQ(joined.Utf16Before(index), units);
+    EXPECT_EQ(joined.LineAtUtf16(units + 2), whole.LineAtUtf16(units + 2));
+  }
+}
+
+// Lines added in parts, their folder kept once, read as the same lines
+// added whole: while the log grows, in blocks compressed, waiting to be
+// compressed and open, with keys that stand for other folders once
+// forgotten, with lines replaced and copied, and once the log is cleared
+// and filled anew. Some folders and names are no UTF-8 or hold a control
+// character, and some folders are shorter than a reference to them.
+TEST(LogLines, LinesAddedInPartsReadAsTheSameLinesAddedWhole) {
+  const auto folderOf = [](uint32_t key) {
+    if (key % 50 == 0) return std::string("/a/");
+    const std::string name = key % 7 == 0 ? "\xE4rger" : key % 97 == 0 ? "Tab\tStopp" : "Bilder";
+    return "/home/anna/" + name + std::to_string(key) + "/";
+  };
+  const auto nameOf = [](int number) {
+    return "IMG_" + std::to_string(number) + (number % 101 == 0 ? "\x7F" : "") + (number % 89 == 0 ? "\xFC" : "") +
+           ".jpg";
+  };
+  LogLines whole;
+  LogLines joined;
+  const auto addReport = [&](int lines, uint32_t keyShift) {
+    whole.BeginBlock();
+    joined.BeginBlock();
+    joined.ForgetPartKeys();
+    for (int number = 0; number < lines; ++number) {
+      const uint32_t key = static_cast<uint32_t>(number * 7 % 311);
+      const std::string head = std::to_string(number % 13) + ": ";
+      const std::string folder = folderOf(key + keyShift);
+      const std::string name = nameOf(number);
+      ASSERT_EQ(joined.AppendJoined(head, key, folder, name), whole.Append(head + folder + name)) << number;
+      if (number % 50 != 49) continue;
+      for (const int index : {joined.Count() - 1, joined.Count() * 2 / 3, joined.Count() / 3}) {
+        ASSERT_EQ(joined[index], whole[index]) << "after " << number << ", line " << index;
+      }
+    }
+  };
+  whole.Append("Lade Quellenliste.");
+  joined.Append("Lade Quellenliste.");
+  addReport(9000, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the packer's answers come back meanwhile
+  joined.TakeCompressed();
+  addReport(7000, 1000);
+  ExpectSameLogs(whole, joined);
+
+  for (const int index : {whole.Count() - 2, 4321, 17}) {
+    whole.Replace(index, "ersetzt " + std::to_string(index));
+    joined.Replace(index, "ersetzt " + std::to_string(index));
+  }
+  joined.Append("nach dem Ersetzen");
+  whole.Append("nach dem Ersetzen");
+  whole.BeginBlock();
+  joined.BeginBlock();
+  whole.AppendCopies(1, 12000);
+  joined.AppendCopies(1, 12000);
+  ExpectSameLogs(whole, joined);
+
+  whole.Clear();
+  joined.Clear();
+  addReport(3000, 2000);
+  ExpectSameLogs(whole, joined);
+}
+
 TEST(LogLines, CountsCharactersInUtf16Units) {
   struct {
     const char* name;
