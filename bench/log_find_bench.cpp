@@ -6,6 +6,7 @@
 // Uses the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,11 +20,21 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A report line of a tree of nested folders, as a search writes it.
-std::string ReportLine(int index) {
-  return std::to_string(index % 3) + ": /home/anna/baum/ordner_" + std::to_string(index / 1000 % 97) + "/teil_" +
-         std::to_string(index / 10 % 100) + "/Datei_" + std::to_string(index) + (index % 7 == 0 ? ".PDF" : ".txt");
-}
+// A report line of a tree of nested folders, as a search gives the window
+// it: its number, its folder (and the folder's number, as the search's list
+// of files has it) and its name.
+struct ReportLine {
+  explicit ReportLine(int index)
+      : head(std::to_string(index % 3) + ": "),
+        folderNumber(static_cast<uint32_t>(index / 1000 % 97 * 100 + index / 10 % 100)),
+        folder("/home/anna/baum/ordner_" + std::to_string(index / 1000 % 97) + "/teil_" +
+               std::to_string(index / 10 % 100) + "/"),
+        name("Datei_" + std::to_string(index) + (index % 7 == 0 ? ".PDF" : ".txt")) {}
+  std::string head;
+  uint32_t folderNumber;
+  std::string folder;
+  std::string name;
+};
 
 }  // namespace
 
@@ -32,7 +43,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const int lineCount = argc > 1 ? std::atoi(argv[1]) : 3000000;
   zwirnel::TMemo memo(nullptr);
-  for (int line = 0; line < lineCount; ++line) memo.Add(ReportLine(line));
+  for (int line = 0; line < lineCount; ++line) {
+    const ReportLine report(line);
+    memo.AddJoined(report.head, report.folderNumber, report.folder, report.name);
+  }
   memo.Flush();
   const zwirnel::LineSource lines{[&memo](int line) { return memo.ShownLine(line); }, memo.Count()};
 
