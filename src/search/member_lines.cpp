@@ -41,16 +41,12 @@ MemberLines::~MemberLines() {
   if (maker_.joinable()) maker_.join();
 }
 
-size_t MemberLines::NextInBatch() {
+MemberLines::Line MemberLines::Next() {
   if (nextLine_ == current_.lineEnds.size()) {
     if (!TakeNextBatch()) throw std::logic_error("more report lines asked for than made");
     nextLine_ = 0;
   }
-  return nextLine_++;
-}
-
-MemberLines::Line MemberLines::Next() {
-  const size_t line = NextInBatch();
+  const size_t line = nextLine_++;
   const std::string_view text(current_.text);
   const size_t start = line == 0 ? 0 : current_.lineEnds[line - 1];
   const size_t pathStart = current_.pathStarts[line];
@@ -58,6 +54,7 @@ MemberLines::Line MemberLines::Next() {
   return {text.substr(start, end - start), text.substr(pathStart, end - pathStart)};
 }
 
+// Made in parts, a line's text is its head and name, its path the name.
 MemberLineParts MemberLines::NextInParts() {
   const Line line = Next();
   const size_t index = nextLine_ - 1;

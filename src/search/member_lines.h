@@ -64,8 +64,6 @@ class MemberLines {
     uint32_t number = 0;
   };
 
-  // The number of the next line in current_.
-  size_t NextInBatch();
   // Puts the next batch in current_; false when there is none.
   bool TakeNextBatch();
   void Make();

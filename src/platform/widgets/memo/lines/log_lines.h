@@ -107,7 +107,7 @@ class LogLines {
     std::string_view Line(size_t index) const;
   };
 
-  // What writing a line to the open block added beyond its bytes there.
+  // What writing a line to the open block tells of it.
   struct Written {
     bool asItIs = true;
     bool joined = false;         // the line holds a reference to a part
