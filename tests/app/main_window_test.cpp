@@ -22,6 +22,7 @@
 #include "app/unit3.h"
 #include "platform/text/display_text.h"
 #include "platform/widgets/error_display.h"
+#include "search/search_run.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
 #include "zwirnel_fixture.h"
@@ -171,6 +172,41 @@ TEST_F(MainWindow, ASecondSearchOfAnUnchangedTreeGivesTheSameReport) {
     actions[2]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd);
   }
+}
+
+// The window takes its report's member lines in their parts, and shows the
+// lines a search makes whole, as shown text, over many blocks of the log:
+// folders shallow and deep, one whose name is no UTF-8, and names that hold
+// a control character.
+TEST_F(MainWindow, TheReportShowsTheLinesASearchMakesWhole) {
+  class WholeLines : public SearchView {
+   public:
+    void AppendLog(std::string_view line) override { lines.push_back(DisplayText(line)); }
+    void SetStatus(int, std::string_view) override {}
+    void Refresh() override {}
+    Lines lines;
+  };
+  TempDir tree;
+  Lines folders = {"\xE4rger"};
+  for (int folder = 0; folder < 40; ++folder) {
+    folders.push_back("f" + std::to_string(folder) + (folder % 5 == 0 ? "/unter/" + std::string(90, 't') : ""));
+  }
+  for (int file = 0; file < 6000; ++file) {
+    const std::string name = "name" + std::to_string(file % 1500) + (file % 700 == 0 ? "\tx" : "") + ".txt";
+    tree.WriteFile(folders[static_cast<size_t>(file) % folders.size()] + "/" + name);
+  }
+  WholeLines whole;
+  SearchCounters counters;
+  RunSearch(
+      whole, counters, [&tree] { return Lines{tree.Path()}; }, ScanRules{});
+  ASSERT_GT(whole.lines.size(), 6000u);
+
+  WriteSourceList({tree.Path()});
+  const int first = Form1->Memo1->Count();
+  Form1->Suchen1->trigger();
+  Lines shown;
+  for (int line = first; line < Form1->Memo1->Count(); ++line) shown.push_back(Form1->Memo1->Line(line));
+  EXPECT_EQ(shown, whole.lines);
 }
 
 // "Inhalt vergleichen" on a report line checks its group's files in the
