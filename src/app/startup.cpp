@@ -7,6 +7,7 @@
 #include "about/ueber_fm.h"
 #include "platform/widgets/memo/memo_accessibility.h"
 #include "platform/widgets/widget_accessibility.h"
+#include "search/huge_page_allocator.h"
 #include "sources/unit2.h"
 #include "unit1.h"
 #include "unit3.h"
@@ -30,6 +31,7 @@ QIcon ApplicationIcon() {
 // What a screen reader learns of our own controls is told to Qt once, before
 // the first window.
 void StartUp(TApplication& application) {
+  GrowHeapsInLargeSteps();
   [[maybe_unused]] static const bool accessibilityInstalled =
       (InstallWidgetAccessibility(), InstallMemoAccessibility(), true);
   QApplication::setWindowIcon(ApplicationIcon());

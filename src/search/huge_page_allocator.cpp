@@ -10,6 +10,7 @@ namespace zwirnel {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr int kHeapStep = 16 << 20;
 
 }  // namespace
 
@@ -27,6 +28,8 @@ void* AllocateLarge(size_t bytes) {
 }
 
 void FreeLarge(void* block) noexcept { std::free(block); }
+
+void GrowHeapsInLargeSteps() noexcept { mallopt(M_TOP_PAD, kHeapStep); }
 
 void ReturnFreedMemory() noexcept { malloc_trim(0); }
 

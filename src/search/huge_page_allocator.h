@@ -13,6 +13,15 @@ namespace zwirnel {
 void* AllocateLarge(size_t bytes);
 void FreeLarge(void* block) noexcept;
 
+// Has the C library grow its heaps 16 MiB at a time rather than by little
+// more than each request lacks. A walk's readers each fill a heap of their
+// own, and each growth changes the process's mappings, which holds up the
+// page faults of every other thread meanwhile: a window that keeps the
+// folders it read grew its heaps 6,300 times in a search of a million
+// files, 100 times so. Memory not yet written stays the system's, and
+// ReturnFreedMemory gives back what a search freed.
+void GrowHeapsInLargeSteps() noexcept;
+
 // Gives the memory that a finished search has freed back to the system; the
 // C library would otherwise keep much of it for later allocations, and a
 // program that stays open after a search would hold it for nothing.
