@@ -25,7 +25,6 @@
 #include "report/output_sink.h"
 #include "report/report_options.h"
 #include "report/report_view.h"
-#include "search/huge_page_allocator.h"
 #include "search/search_run.h"
 #include "stage/file_locations.h"
 #include "stage/source_list.h"
@@ -205,7 +204,6 @@ int main(int argc, char** argv) {
   if (options.showHelp) return PrintOnly(kReportHelp);
   if (options.showVersion)
     return PrintOnly(std::string("zwirnel-report ") + kVersionText + "\n" + maker::kCopyright + "\n");
-  GrowHeapsInLargeSteps();
   ExecutablePath();  // read before the run, in case the program is replaced meanwhile
   CatchInterrupt();
   GrowPipe(STDOUT_FILENO);

@@ -18,8 +18,8 @@ void FreeLarge(void* block) noexcept;
 // own, and each growth changes the process's mappings, which holds up the
 // page faults of every other thread meanwhile: a window that keeps the
 // folders it read grew its heaps 6,300 times in a search of a million
-// files, 100 times so. Memory not yet written stays the system's, and
-// ReturnFreedMemory gives back what a search freed.
+// files, 100 times so. Memory not yet written stays the system's; what the
+// heaps keep at their tops once freed, ReturnFreedMemory gives back.
 void GrowHeapsInLargeSteps() noexcept;
 
 // Gives the memory that a finished search has freed back to the system; the
