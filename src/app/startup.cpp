@@ -28,8 +28,9 @@ QIcon ApplicationIcon() {
 
 }  // namespace
 
-// What a screen reader learns of our own controls is told to Qt once, before
-// the first window.
+// The C library's heaps grow in large steps from here on. What a screen
+// reader learns of our own controls is told to Qt once, before the first
+// window.
 void StartUp(TApplication& application) {
   GrowHeapsInLargeSteps();
   [[maybe_unused]] static const bool accessibilityInstalled =
