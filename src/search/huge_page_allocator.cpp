@@ -29,7 +29,8 @@ void* AllocateLarge(size_t bytes) {
 
 void FreeLarge(void* block) noexcept { std::free(block); }
 
-void GrowHeapsInLargeSteps() noexcept { mallopt(M_TOP_PAD, kHeapStep); }
+// Set once at start-up, before any thread of a search allocates.
+void GrowHeapsInLargeSteps() noexcept { mallopt(M_TOP_PAD, kHeapStep); }  // NOLINT(concurrency-mt-unsafe)
 
 void ReturnFreedMemory() noexcept { malloc_trim(0); }
 
