@@ -47,6 +47,7 @@ class MemberLines {
   // as many lines as there are members in groups of more than one.
   Line Next();
   MemberLineParts NextInParts();
+  bool MadeInParts() const { return form_ == Made::kInParts; }
 
  private:
   // Lines made whole, or their heads and names where made in parts.

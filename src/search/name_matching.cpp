@@ -23,9 +23,8 @@ void ReportGroup(const NameGroups::Group& group, std::optional<MemberLines>& lin
   }
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
-  const bool inParts = view.TakesMembersInParts();
   for (uint32_t number = 0; number < group.size; ++number) {
-    if (inParts) {
+    if (lines->MadeInParts()) {
       view.AppendMember(number, group.size, lines->NextInParts());
       continue;
     }
