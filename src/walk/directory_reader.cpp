@@ -145,11 +145,8 @@ class TreeReading {
 
   // Whether the subdirectories of the open directory of frame will most
   // likely only be looked at: so they are where its listing was served from
-  // the listings kept, but on a file server each look is a request all the
-  // same.
-  bool LookedAtOnly(const Frame& frame) const {
-    return frame.recalled && !options_.listings->HasServersTimes(frame.fd, frame.identity.device);
-  }
+  // the listings kept.
+  static bool LookedAtOnly(const Frame& frame) { return frame.recalled; }
 
   // Reads the subdirectory name of the directory open at parentFd (-1 with
   // errno set when it could not be had). In a directory whose listing was

@@ -1,7 +1,6 @@
 #include "listing_memory.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -13,8 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <span>
 #include <utility>
+
+#include "folder_times_trust.h"
 
 namespace zwirnel {
 
@@ -28,39 +28,9 @@ int64_t RealTimeNow() {
   return now.tv_sec * int64_t{1000000000} + now.tv_nsec;
 }
 
-// File systems whose folders' times change with every change of their
-// entries, by this machine's clock.
-constexpr long kLocalTimes[] = {
-    EXT4_SUPER_MAGIC,      XFS_SUPER_MAGIC,      BTRFS_SUPER_MAGIC,         TMPFS_MAGIC,
-    RAMFS_MAGIC,           F2FS_SUPER_MAGIC,     MSDOS_SUPER_MAGIC,         EXFAT_SUPER_MAGIC,
-    OVERLAYFS_SUPER_MAGIC, SQUASHFS_MAGIC,       ISOFS_SUPER_MAGIC,         UDF_SUPER_MAGIC,
-    NILFS_SUPER_MAGIC,     REISERFS_SUPER_MAGIC, EROFS_SUPER_MAGIC_V1,      0x7366746E /* ntfs3 */,
-    0x2FC12FC1 /* zfs */,  0x3153464A /* jfs */, 0xCA451A4E /* bcachefs */, 0x482B /* hfsplus */};
-// And those whose times are a server's, or a FUSE program's that may take
-// them from anywhere.
-constexpr long kServersTimes[] = {NFS_SUPER_MAGIC,
-                                  SMB_SUPER_MAGIC,
-                                  CODA_SUPER_MAGIC,
-                                  0xFF534D42 /* cifs */,
-                                  0xFE534D42 /* smb2 */,
-                                  0x65735546 /* fuse */,
-                                  0x00C36400 /* ceph */,
-                                  0x01021997 /* 9p */,
-                                  0x5346414F /* afs */,
-                                  0x01161970 /* gfs2 */,
-                                  0x7461636F /* ocfs2 */};
-
-bool IsAmong(long type, std::span<const long> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
-FolderTimes FolderTimesOf(int fd) {
-  struct statfs info {};
-  if (fstatfs(fd, &info) != 0) return FolderTimes::kUntracked;
-  const long type = static_cast<long>(info.f_type);
-  if (IsAmong(type, kLocalTimes)) return FolderTimes::kLocal;
-  return IsAmong(type, kServersTimes) ? FolderTimes::kServers : FolderTimes::kUntracked;
-}
+// The kernel's STATX_MNT_ID_UNIQUE (Linux 6.8), which these headers
+// predate: a mount's identity that no later mount is given.
+constexpr unsigned kUniqueMountId = 0x4000U;
 
 bool IsLeaf(const DirectoryContents& contents) {
   return contents.links.empty() &&
@@ -90,7 +60,8 @@ std::optional<DirectoryLook> Looked(int fd, const char* name, int how) {
   DirectoryLook look;
   look.lookedAt = RealTimeNow();
   struct statx info {};
-  if (statx(fd, name, how | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_INO | STATX_MTIME | STATX_CTIME, &info) != 0) {
+  if (statx(fd, name, how | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_INO | STATX_MTIME | STATX_CTIME | kUniqueMountId,
+            &info) != 0) {
     return std::nullopt;
   }
   if (!S_ISDIR(info.stx_mode)) {
@@ -100,6 +71,7 @@ std::optional<DirectoryLook> Looked(int fd, const char* name, int how) {
   look.identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
   look.modified = Nanoseconds(info.stx_mtime);
   look.statusChanged = Nanoseconds(info.stx_ctime);
+  if ((info.stx_mask & kUniqueMountId) != 0) look.mount = info.stx_mnt_id;
   return look;
 }
 
@@ -117,13 +89,17 @@ ListingMemory::~ListingMemory() { Free(notTakenIn_.load(std::memory_order_acquir
 // (its names are shared, not copied), and the links are looked at once it
 // is let go: the readers recall listings at once.
 std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look, int fd) {
-  std::optional<Kept> copy = CopyKept(look, false);
+  const uint32_t fileSystem = FileSystemOf(fd, look);
+  if (fileSystem == kNotVouching) return std::nullopt;
+  std::optional<Kept> copy = CopyKept(look, fileSystem, false);
   if (!copy || !LinksLeadAsListed(fd, copy->links)) return std::nullopt;
   return Served(std::move(*copy));
 }
 
 std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& look) {
-  std::optional<Kept> copy = CopyKept(look, true);
+  const uint32_t fileSystem = FileSystemMetOf(look);
+  if (fileSystem == kNotVouching) return std::nullopt;
+  std::optional<Kept> copy = CopyKept(look, fileSystem, true);
   if (!copy) return std::nullopt;
   return Served(std::move(*copy));
 }
@@ -131,12 +107,16 @@ std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& 
 // A listing served is met by this round; one whose directory changed is
 // not, and is let go when the round ends whole, unless a listing read anew
 // takes its place before.
-std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& look, bool leavesOnly) {
+std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& look, uint32_t fileSystem,
+                                                           bool leavesOnly) {
   const std::shared_lock lock(mutex_);
   Entry* const found = listings_.Find(look.identity);
   if (found == nullptr) return std::nullopt;
   Entry& entry = *found;
-  if (entry.kept.modified != look.modified || entry.kept.statusChanged != look.statusChanged) return std::nullopt;
+  if (entry.kept.fileSystem != fileSystem || entry.kept.modified != look.modified ||
+      entry.kept.statusChanged != look.statusChanged) {
+    return std::nullopt;
+  }
   if (leavesOnly && !entry.kept.isLeaf) return std::nullopt;
   if (entry.lastMet.exchange(round_, std::memory_order_relaxed) != round_) {
     metThisRound_.fetch_add(1, std::memory_order_relaxed);
@@ -152,11 +132,13 @@ DirectoryContents ListingMemory::Served(Kept copy) {
 }
 
 void ListingMemory::Keep(int fd, const DirectoryLook& look, const DirectoryContents& contents) {
-  if (!contents.servableAgain || !IsSettled(fd, look)) return;
-  auto* entry = new Entry{
-      look.identity,
-      {look.modified, look.statusChanged, contents.names, contents.links,
-       static_cast<uint32_t>(contents.entries.size()), static_cast<uint32_t>(contents.NamesSize()), IsLeaf(contents)}};
+  if (!contents.servableAgain || !IsSettled(look)) return;
+  const uint32_t fileSystem = FileSystemOf(fd, look);
+  if (fileSystem == kNotVouching) return;
+  auto* entry = new Entry{look.identity,
+                          {look.modified, look.statusChanged, contents.names, contents.links,
+                           static_cast<uint32_t>(contents.entries.size()), static_cast<uint32_t>(contents.NamesSize()),
+                           fileSystem, IsLeaf(contents)}};
   entry->next = notTakenIn_.load(std::memory_order_relaxed);
   while (!notTakenIn_.compare_exchange_weak(entry->next, entry, std::memory_order_release, std::memory_order_relaxed)) {
   }
@@ -197,26 +179,42 @@ void ListingMemory::Free(Entry* list) {
   while (list != nullptr) delete std::exchange(list, list->next);
 }
 
-// Whether the directory's times follow its entries, and its last change
-// lay far enough before the look that any change after the look gives it
-// other times.
-bool ListingMemory::IsSettled(int fd, const DirectoryLook& look) {
-  const FolderTimes times = FolderTimesOn(fd, look.identity.device);
-  if (times == FolderTimes::kUntracked) return false;
-  const int64_t margin = (times == FolderTimes::kLocal ? margins_.local : margins_.remote).count();
-  return std::max(look.modified, look.statusChanged) <= look.lookedAt - margin;
+// Whether the directory's last change lay far enough before the look that
+// any change after the look gives it other times.
+bool ListingMemory::IsSettled(const DirectoryLook& look) const {
+  return std::max(look.modified, look.statusChanged) <= look.lookedAt - margins_.afterLastChange.count();
 }
 
-// Asks the file system once for each device, and not while others wait.
-FolderTimes ListingMemory::FolderTimesOn(int fd, dev_t device) {
+// Asks the file system once a round for each mount and device, and not
+// while others wait. A file system met again under the same mount keeps its
+// index, which the listings read on it carry.
+uint32_t ListingMemory::FileSystemOf(int fd, const DirectoryLook& look) {
+  if (look.mount == 0) return kNotVouching;
+  const MountAndDevice key{look.mount, look.identity.device};
   {
     const std::shared_lock lock(mutex_);
-    if (const auto known = folderTimes_.find(device); known != folderTimes_.end()) return known->second;
+    if (const auto met = fileSystemsMet_.find(key); met != fileSystemsMet_.end()) return met->second;
   }
-  const FolderTimes times = FolderTimesOf(fd);
+  struct statfs info {};
+  const bool vouching = fstatfs(fd, &info) == 0 && FolderTimesVouchForListings(static_cast<long>(info.f_type));
+  uint64_t id = 0;
+  std::memcpy(&id, &info.f_fsid, std::min(sizeof id, sizeof info.f_fsid));
+  const MountedFileSystem fileSystem{look.mount, look.identity.device, id};
   const std::unique_lock lock(mutex_);
-  folderTimes_.emplace(device, times);
-  return times;
+  uint32_t index = kNotVouching;
+  if (vouching) {
+    const auto known = std::find(fileSystems_.begin(), fileSystems_.end(), fileSystem);
+    index = static_cast<uint32_t>(known - fileSystems_.begin());
+    if (known == fileSystems_.end()) fileSystems_.push_back(fileSystem);
+  }
+  fileSystemsMet_.emplace(key, index);
+  return index;
+}
+
+uint32_t ListingMemory::FileSystemMetOf(const DirectoryLook& look) const {
+  const std::shared_lock lock(mutex_);
+  const auto met = fileSystemsMet_.find({look.mount, look.identity.device});
+  return met == fileSystemsMet_.end() ? kNotVouching : met->second;
 }
 
 // A device number may stand for another file system by the next round (an
@@ -227,7 +225,7 @@ void ListingMemory::BeginRound() {
   TakeInKeptLocked();
   ++round_;
   metThisRound_.store(0, std::memory_order_relaxed);
-  folderTimes_.clear();
+  fileSystemsMet_.clear();
 }
 
 void ListingMemory::EndRound(bool complete, size_t limit) {

@@ -9,6 +9,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "directory_contents.h"
 #include "directory_identity.h"
@@ -23,6 +24,10 @@ struct DirectoryLook {
   int64_t modified = 0;       // the directory's modification time, in nanoseconds
   int64_t statusChanged = 0;  // its status change time (also set by a change of owner or permissions)
   int64_t lookedAt = 0;       // this machine's real-time clock just before the look
+  // The unique identity of the mount it was seen through, never given to
+  // another mount while the machine runs; 0 where the kernel does not tell
+  // it (before Linux 6.8).
+  uint64_t mount = 0;
 };
 
 // Looks at the directory open at fd, asking a network file system for its
@@ -36,32 +41,25 @@ std::optional<DirectoryLook> LookAtDirectory(int fd);
 std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name);
 
 // How far before its reading a directory's last change must lie for its
-// listing to be kept.
+// listing to be kept: a change within the same tick of the file system's
+// clock would leave its times as they were.
 struct ListingMargins {
-  std::chrono::nanoseconds local = std::chrono::seconds(2);
-  // Network and FUSE file systems, whose clock is a server's.
-  std::chrono::nanoseconds remote = std::chrono::seconds(10);
-};
-
-// How a file system's folders' times follow changes of their entries.
-enum class FolderTimes {
-  kLocal,      // set by this machine's clock at each change (disks, memory)
-  kServers,    // set by a file server's clock, or a FUSE program's
-  kUntracked,  // not known to change at all (the kernel's proc and sys, and any file system not known)
+  std::chrono::nanoseconds afterLastChange = std::chrono::seconds(2);
 };
 
 // Listings of directories kept from one walk to the next, so that a walk
-// lists again only the directories that changed. A listing is served again
-// only to a look that finds the directory with the very identity and times
-// it had when it was read, and only when those times lay far enough before
-// the reading that a change after it cannot have left them as they were: a
-// file system's clock advances in ticks (two seconds on FAT), and a network
-// server's clock may lag behind this machine's. Nothing is kept of a file
-// system whose folders' times are not known to follow their entries (proc
-// and sys list what the kernel holds now, with times that stand still). A
-// listing that depends on where symbolic links lead is served again only
-// while each still leads to a directory, or not, as it did: a link's target
-// may change without its directory changing.
+// lists again only the directories that changed. A listing is kept only of
+// a file system whose folders' times vouch for their listings
+// (FolderTimesVouchForListings), and served again only to a look that finds
+// the directory with the very identity and times it had when it was read,
+// through the same mount of the same file system (another image mounted at
+// the same place may bring the same device number, inode numbers and
+// times), and only when those times lay far enough before the reading that
+// a change after it cannot have left them as they were. Where the kernel
+// does not tell a mount's unique identity, nothing is kept. A listing that
+// depends on where symbolic links lead is served again only while each
+// still leads to a directory, or not, as it did: a link's target may change
+// without its directory changing.
 //
 // Walks that share a memory must pass over the same names. It may be used
 // from several threads at once.
@@ -86,7 +84,8 @@ class ListingMemory {
   std::optional<DirectoryContents> Recall(const DirectoryLook& look, int fd);
   // The same for a directory that need not be open: served only when the
   // listing kept holds neither a subdirectory nor a link, for then nothing
-  // in the directory is ever opened through it.
+  // in the directory is ever opened through it, and only on a file system
+  // that this round met already through a directory it opened.
   std::optional<DirectoryContents> RecallLeaf(const DirectoryLook& look);
 
   // Keeps the listing read of the directory open at fd after look, when it
@@ -102,10 +101,6 @@ class ListingMemory {
   // Everything kept is let go when it takes more than limit bytes.
   void EndRound(bool complete, size_t limit);
 
-  // Whether the directory open at fd, on device, lies on a file system
-  // whose folders' times are a server's (FolderTimes::kServers).
-  bool HasServersTimes(int fd, dev_t device) { return FolderTimesOn(fd, device) == FolderTimes::kServers; }
-
   // What the kept listings cost in memory, roughly, in bytes.
   size_t BytesKept() const;
   // How many listings were served again since the memory was made.
@@ -119,6 +114,7 @@ class ListingMemory {
     std::string links;                    // likewise
     uint32_t count;                       // of the entries
     uint32_t namesSize;                   // the bytes they take
+    uint32_t fileSystem;                  // where it was read: its index in fileSystems_
     bool isLeaf;                          // no entry is a directory, and no link is listed
   };
   // A listing kept, and the last round that met it. A reader makes it and
@@ -132,27 +128,55 @@ class ListingMemory {
     Entry* next = nullptr;  // in the list, then in the table
   };
 
-  // A copy of the listing kept for what look saw, with the links as kept,
-  // when nothing says it changed since (and, for leavesOnly, when it is a
-  // leaf's); its count of entries is the copy's.
-  std::optional<Kept> CopyKept(const DirectoryLook& look, bool leavesOnly);
+  // A mount of a file system whose folders' times vouch for their
+  // listings.
+  struct MountedFileSystem {
+    uint64_t mount;
+    dev_t device;
+    uint64_t id;  // statfs' f_fsid
+    bool operator==(const MountedFileSystem&) const = default;
+  };
+  struct MountAndDevice {
+    uint64_t mount;
+    dev_t device;
+    bool operator==(const MountAndDevice&) const = default;
+  };
+  struct MountAndDeviceHash {
+    size_t operator()(const MountAndDevice& key) const {
+      return std::hash<uint64_t>{}(key.mount * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(key.device));
+    }
+  };
+  static constexpr uint32_t kNotVouching = UINT32_MAX;
+
+  // A copy of the listing kept for what look saw on the file system of
+  // index fileSystem, with the links as kept, when nothing says it changed
+  // since (and, for leavesOnly, when it is a leaf's); its count of entries
+  // is the copy's.
+  std::optional<Kept> CopyKept(const DirectoryLook& look, uint32_t fileSystem, bool leavesOnly);
   DirectoryContents Served(Kept copy);
   // TakeInKept, with the lock held alone.
   void TakeInKeptLocked();
   static void Free(Entry* list);
 
   static size_t CostOf(const Kept& kept);
-  bool IsSettled(int fd, const DirectoryLook& look);
-  FolderTimes FolderTimesOn(int fd, dev_t device);
+  bool IsSettled(const DirectoryLook& look) const;
+  // The index in fileSystems_ of the file system that look saw through the
+  // directory open at fd, or kNotVouching.
+  uint32_t FileSystemOf(int fd, const DirectoryLook& look);
+  // The same, as far as this round met it already; kNotVouching when not.
+  uint32_t FileSystemMetOf(const DirectoryLook& look) const;
 
   const ListingMargins margins_;
   mutable std::shared_mutex mutex_;  // shared while listings are served, alone while they change
   IdentityTable<Entry> listings_;
   std::atomic<Entry*> notTakenIn_{nullptr};  // the listings kept since they were last taken in, last first
   uint64_t round_ = 0;
-  uint64_t takeIns_ = 0;                                // passes of TakeInKept that found listings
-  std::atomic<size_t> metThisRound_{0};                 // the listings whose last round is this one
-  std::unordered_map<dev_t, FolderTimes> folderTimes_;  // of each device met this round
+  uint64_t takeIns_ = 0;                 // passes of TakeInKept that found listings
+  std::atomic<size_t> metThisRound_{0};  // the listings whose last round is this one
+  // Every file system kept listings were read on, for as long as the
+  // memory lasts, and those this round met, by mount and device.
+  std::vector<MountedFileSystem> fileSystems_;
+  std::unordered_map<MountAndDevice, uint32_t, MountAndDeviceHash> fileSystemsMet_;
   size_t bytesKept_ = 0;
   std::atomic<size_t> recalled_{0};
 };

@@ -36,7 +36,7 @@ using Lines = std::vector<std::string>;
 
 // Short margins, so that a tree made by a case is settled after a short
 // wait; local file systems stamp changes within a few milliseconds.
-constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
+constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50)};
 
 // What a search shows: its log, the status fields, each text of field 0 and
 // the counters.
@@ -433,20 +433,16 @@ class CoarseTimes : public ::testing::Test {
 };
 
 // A file system whose times count in two-second ticks: a folder changed
-// twice within one tick, with a search between, keeps the times it had.
-// The second search must still see the second change, and a search once
-// the tick is past serves the listing again.
-TEST_F(CoarseTimes, ASecondSearchSeesAChangeMadeWithinTheTickOfTheListingBefore) {
+// twice within one tick, with a search between, keeps the times it had. A
+// FUSE program gives what times it likes, so its folders are read afresh at
+// every search, whatever the margin, and long after their last change too.
+TEST_F(CoarseTimes, ASecondSearchReadsAFuseFileSystemAfreshWhateverTheMargin) {
   struct {
     const char* name;
     ListingMargins margins;
-    bool seesTheSecondChange;
   } specs[] = {
-      {"the memory's own margins", ListingMargins{}, true},
-      {"a margin of two ticks", {std::chrono::seconds(4), std::chrono::seconds(4)}, true},
-      // Shows that the file system's times are coarse indeed: without a
-      // margin, the listing read within the tick is served again.
-      {"no margin", {std::chrono::seconds(0), std::chrono::seconds(0)}, false},
+      {"the memory's own margins", ListingMargins{}},
+      {"no margin", ListingMargins{std::chrono::seconds(0)}},
   };
   int round = 0;
   for (const auto& spec : specs) {
@@ -458,19 +454,13 @@ TEST_F(CoarseTimes, ASecondSearchSeesAChangeMadeWithinTheTickOfTheListingBefore)
     Searched(sources, listings, groups);
     dir.WriteFile("quelle/ordner/ZWEITE" + std::to_string(round) + ".txt");
     dir.WriteFile("quelle/anderer/zweite" + std::to_string(round++) + ".txt");
-    const auto second = Searched(sources, listings, groups);
-    EXPECT_EQ(*second == *Searched(sources, nullptr), spec.seesTheSecondChange);
+    EXPECT_EQ(*Searched(sources, listings, groups), *Searched(sources, nullptr));
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // past the tick and the margin
+    Searched(sources, listings, groups);
+    EXPECT_EQ(*Searched(sources, listings, groups), *Searched(sources, nullptr));
+    EXPECT_EQ(listings->ListingsRecalled(), 0u);
+    EXPECT_EQ(listings->BytesKept(), 0u);
   }
-}
-
-TEST_F(CoarseTimes, ASecondSearchServesAListingAgainOnceItsTickIsPast) {
-  const auto listings =
-      std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(2), std::chrono::seconds(2)});
-  const auto groups = std::make_shared<GroupsMemory>();
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // past the tick and the margin
-  Searched(sources, listings, groups);
-  EXPECT_EQ(*Searched(sources, listings, groups), *Searched(sources, nullptr));
-  EXPECT_EQ(listings->ListingsRecalled(), 3u);
 }
 
 #endif

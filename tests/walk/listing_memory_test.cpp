@@ -46,7 +46,7 @@ class CountingVisitor : public TreeVisitor {
   size_t recalledListings = 0;
 };
 
-constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)};
+constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50)};
 
 // A tree of four directories (the root, a, a/b and c), made long enough
 // ago for short margins.
@@ -77,7 +77,7 @@ class KeptTree : public ::testing::Test {
 
   TempDir dir_;
   std::shared_ptr<ListingMemory> listings_ =
-      std::make_shared<ListingMemory>(ListingMargins{std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
+      std::make_shared<ListingMemory>(ListingMargins{std::chrono::milliseconds(50)});
 };
 
 TEST_F(KeptTree, AWholeRoundLetsGoOfWhatItDidNotMeetAndAStoppedOneKeepsIt) {
@@ -227,38 +227,13 @@ TEST(ListingMemory, ListingsThatFindNoRoomAreNotKept) {
 }
 #endif
 
-// A FUSE file system's folders carry the times its program gives, a server's:
-// there each look at a folder is a request, and the walk has them made many
-// at once.
-TEST(ListingMemory, TellsAFileServersFoldersFromALocalDisks) {
-#ifndef ZWIRNEL_LATENCY_FS
-  GTEST_SKIP() << "built without the latency file system (libfuse3)";
-#else
-  TempDir dir;
-  dir.MakeDir("quelle/a");
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 1);
-  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-  ListingMemory listings;
-  for (const auto& [path, servers] : {std::pair{dir / "quelle/a", false}, std::pair{dir / "fern/a", true}}) {
-    SCOPED_TRACE(path);
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    struct stat info {};
-    ASSERT_EQ(fstat(fd, &info), 0);
-    EXPECT_EQ(listings.HasServersTimes(fd, info.st_dev), servers);
-    close(fd);
-  }
-#endif
-}
-
 // The kernel's own file systems list what it holds now, while their
 // folders keep the times they had: nothing of them is kept, even with no
 // margin at all.
 TEST(ListingMemory, KeepsNothingOfFileSystemsWhoseFoldersTimesStandStill) {
   for (const char* root : {"/proc/sys/kernel", "/sys/kernel"}) {
     SCOPED_TRACE(root);
-    const auto listings =
-        std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(0), std::chrono::seconds(0)});
+    const auto listings = std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(0)});
     WalkOptions options;
     options.listings = listings;
     CountingVisitor visitor;

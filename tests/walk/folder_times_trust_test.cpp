@@ -1,0 +1,186 @@
+// Which file systems' folders may have their listings served again, and
+// through which mount: another image mounted at the same place may bring
+// the same device number, inode numbers and times. Each case mounts in a
+// mount namespace of its own, so nothing outside sees its mounts and none
+// outlives it.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "walk/listing_memory.h"
+#include "walk/tree_walk.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::TempDir;
+
+class IgnoringVisitor : public TreeVisitor {
+ public:
+  void SubdirectoryMet(std::string_view) override {}
+  void SubdirectoryNotListed(std::string_view, int) override {}
+  void DirectoryEntered(std::string_view, const DirectoryIdentity&, bool) override {}
+  void DirectoryLeft() override {}
+  void FileMet(std::string_view) override {}
+};
+
+constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50)};
+
+// How many listings a walk of root served from what the walks before kept.
+size_t ServedByAWalk(ListingMemory& listings, const std::string& root) {
+  const size_t before = listings.ListingsRecalled();
+  listings.BeginRound();
+  WalkOptions options;
+  options.listings = std::shared_ptr<ListingMemory>(&listings, [](ListingMemory*) {});
+  IgnoringVisitor visitor;
+  WalkTree(root, visitor, options);
+  listings.EndRound(true, SIZE_MAX);
+  return listings.ListingsRecalled() - before;
+}
+
+// Four folders, below root.
+void MakeSmallTree(const TempDir& dir, const std::string& root) {
+  dir.WriteFile(root + "/eins.txt");
+  dir.WriteFile(root + "/a/zwei.txt");
+  dir.WriteFile(root + "/a/b/drei.txt");
+  dir.MakeDir(root + "/c");
+}
+
+bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Exit statuses of a case's process.
+constexpr int kAsExpected = 0;
+constexpr int kNotAsExpected = 1;
+constexpr int kCannotMount = 2;
+
+// Runs a case in a process of its own with a mount namespace of its own:
+// skipped, with why, where nothing can be mounted.
+void RunMounting(const std::string& why, const std::function<int()>& body) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(kCannotMount);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << why;
+  EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
+}
+
+struct FileSystemCase {
+  const char* name;
+  // Mounts a file system of the kind at dir/m with a small tree on it;
+  // false when it cannot be had here.
+  std::function<bool(const TempDir& dir)> mountWithTree;
+  bool servedAgain;
+};
+
+void PrintTo(const FileSystemCase& spec, std::ostream* out) { *out << spec.name; }
+
+bool MountedWritable(const TempDir& dir, const char* type, const std::string& data) {
+  if (mount("zwirnel", (dir / "m").c_str(), type, 0, data.c_str()) != 0) return false;
+  MakeSmallTree(dir, "m");
+  return true;
+}
+
+bool MountedImage(const TempDir& dir, const std::string& make) {
+  MakeSmallTree(dir, "baum");
+  return Run(make) && Run("mount -o loop,ro " + dir / "bild" + " " + dir / "m");
+}
+
+const FileSystemCase kFileSystems[] = {
+    {"tmpfs", [](const TempDir& dir) { return MountedWritable(dir, "tmpfs", "size=1m"); }, true},
+    {"ext4",
+     [](const TempDir& dir) {
+       MakeSmallTree(dir, "baum");
+       return Run("mkfs.ext4 -q -d " + dir / "baum" + " " + dir / "bild" + " 1M") &&
+              Run("mount -o loop " + dir / "bild" + " " + dir / "m");
+     },
+     true},
+    // Not known to keep its folders' times as the kernel's own do.
+    {"ramfs", [](const TempDir& dir) { return MountedWritable(dir, "ramfs", ""); }, false},
+    {"overlayfs",
+     [](const TempDir& dir) {
+       MakeSmallTree(dir, "unten");
+       dir.MakeDir("oben");
+       dir.MakeDir("arbeit");
+       return MountedWritable(dir, "overlay",
+                              "lowerdir=" + dir / "unten" + ",upperdir=" + dir / "oben" + ",workdir=" + dir / "arbeit");
+     },
+     false},
+    {"squashfs",
+     [](const TempDir& dir) {
+       return MountedImage(dir, "mksquashfs " + dir / "baum" + " " + dir / "bild" + " -all-time 1 -mkfs-time 1");
+     },
+     false},
+    {"erofs",
+     [](const TempDir& dir) { return MountedImage(dir, "mkfs.erofs -T1 " + dir / "bild" + " " + dir / "baum"); },
+     false},
+};
+
+class OnFileSystem : public ::testing::TestWithParam<FileSystemCase> {};
+
+TEST_P(OnFileSystem, ListingsAreServedAgainOnlyWhereTheKernelKeepsTheFoldersTimes) {
+  const FileSystemCase& spec = GetParam();
+  TempDir dir;
+  dir.MakeDir("m");
+  RunMounting(std::string("no ") + spec.name + " can be mounted here", [&] {
+    if (!spec.mountWithTree(dir)) return kCannotMount;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ListingMemory listings(kShortMargins);
+    ServedByAWalk(listings, dir / "m");
+    const size_t served = ServedByAWalk(listings, dir / "m");
+    std::fprintf(stderr, "%s: %zu listings served again\n", spec.name, served);  // of four folders, and lost+found
+    return (spec.servedAgain ? served >= 4 : served == 0) ? kAsExpected : kNotAsExpected;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OnFileSystem, ::testing::ValuesIn(kFileSystems),
+                         [](const auto& kind) { return std::string(kind.param.name); });
+
+// The same file system mounted again at the same place brings the same
+// device number, inode numbers and times: only the mount's identity tells
+// that what lies there may have changed meanwhile. Its listings are read
+// afresh once, and are served again from then on.
+TEST(ListingMemory, AFileSystemMountedAgainAtThePlaceIsReadAfreshOnce) {
+  TempDir dir;
+  dir.MakeDir("m");
+  dir.MakeDir("bleibt");
+  RunMounting("no tmpfs can be mounted here", [&] {
+    const std::string kept = dir / "bleibt";
+    const std::string place = dir / "m";
+    if (mount("zwirnel", kept.c_str(), "tmpfs", 0, "size=1m") != 0) return kCannotMount;
+    MakeSmallTree(dir, "bleibt");
+    if (mount(kept.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) return kCannotMount;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ListingMemory listings(kShortMargins);
+    ServedByAWalk(listings, place);
+    const size_t sameMount = ServedByAWalk(listings, place);
+    if (umount(place.c_str()) != 0 || mount(kept.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      return kCannotMount;
+    }
+    const size_t mountedAgain = ServedByAWalk(listings, place);
+    const size_t thenTheSameMount = ServedByAWalk(listings, place);
+    std::fprintf(stderr, "served: %zu through the same mount, %zu mounted again, then %zu\n", sameMount, mountedAgain,
+                 thenTheSameMount);
+    return sameMount == 4 && mountedAgain == 0 && thenTheSameMount == 4 ? kAsExpected : kNotAsExpected;
+  });
+}
+
+}  // namespace
+}  // namespace zwirnel
