@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "scan_rules.h"
 #include "search_counters.h"
 #include "search_view.h"
+#include "walk/remembered_listings.h"
 #include "walk/tree_walk.h"
 
 namespace zwirnel {
@@ -39,7 +41,9 @@ class DirectoryScan : private TreeVisitor {
                                   ShowWhatWasMet();
                                   view_.StayResponsive();
                                 },
-                            .listings = rules.listings}) {
+                            .source = rules.listings
+                                          ? std::make_shared<RememberedListings>(rules.listings, rules.isExcluded)
+                                          : nullptr}) {
     if (view.WantsMembersEarly()) groups.TellMembers([this](uint32_t entry) { return TellMember(entry); });
   }
   DirectoryScan(const DirectoryScan&) = delete;

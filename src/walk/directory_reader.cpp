@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "listing_memory.h"
+#include "listing_source.h"
 #include "platform/files/io_error.h"
 #include "platform/files/unique_fd.h"
 
@@ -24,14 +24,16 @@ namespace {
 int OpenRoot(const std::string& root) { return open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 // Reads one tree into chunks, on whichever thread runs it: the walk's own
-// bookkeeping of descriptors, with nothing of the visitor. A directory
-// listed ahead by the prefetch is entered without being opened; it is
-// opened only when a subdirectory of it has to be read here after all.
+// bookkeeping of descriptors, with nothing of the visitor. Each directory
+// is opened and listed by the source, its subdirectories as the source said
+// when it listed it. A directory listed ahead by the prefetch is entered
+// without being opened; it is opened only when a subdirectory of it has to
+// be read here after all.
 class TreeReading {
  public:
-  TreeReading(const WalkOptions& options, size_t maxOpen, ListingPrefetch* prefetch,
+  TreeReading(const WalkOptions& options, ListingSource& source, size_t maxOpen, ListingPrefetch* prefetch,
               std::function<bool(TreeChunk)> emit)
-      : options_(options), maxOpen_(maxOpen), prefetch_(prefetch), emit_(std::move(emit)) {}
+      : options_(options), source_(source), maxOpen_(maxOpen), prefetch_(prefetch), emit_(std::move(emit)) {}
   TreeReading(const TreeReading&) = delete;
   TreeReading& operator=(const TreeReading&) = delete;
   ~TreeReading() {
@@ -43,7 +45,7 @@ class TreeReading {
   // longer wanted.
   void Run(const std::string& root) {
     const int fd = OpenWithRoom(0, [&] { return Observed([&] { return OpenRoot(root); }); });
-    TreeChunk chunk = fd < 0 ? ChunkOf(TreeChunk::Kind::kNotListed, errno) : Read(fd);
+    TreeChunk chunk = fd < 0 ? ChunkOf(TreeChunk::Kind::kNotListed, errno) : Read(fd, {}, SubdirectoryEntry::kRead);
     if (chunk.kind == TreeChunk::Kind::kEntered) Push(fd, chunk, root);
     if (!emit_(std::move(chunk))) return;
     if (!frames_.empty()) ReadAhead();
@@ -67,18 +69,17 @@ class TreeReading {
     size_t nextSubdirectory = 0;
     size_t nameStart = 0;  // the directory's name in names_
     size_t nameLength = 0;
-    bool recalled = false;  // its listing was served from the listings kept
+    SubdirectoryEntry subdirectoryEntry = SubdirectoryEntry::kRead;  // as the source listed the directory
   };
 
-  // Reads the directory open at fd; one opened only to look at is given
-  // with its place, where it is opened again if it has to be read, and then
-  // room is made as for any open.
-  TreeChunk Read(int fd, DirectoryPlace lookedAt = {}) {
+  // Lists the directory open at fd, opened at place as entry says; where
+  // the source needs a descriptor more, room is made as for any open.
+  TreeChunk Read(int fd, DirectoryPlace place, SubdirectoryEntry entry) {
     UniqueFd held(fd);
-    TreeChunk chunk = ListDirectory(fd, options_, lookedAt);
+    TreeChunk chunk = source_.List(fd, place, entry);
     while (chunk.kind == TreeChunk::Kind::kNotListed && IsOutOfDescriptors(chunk.error)) {
       MakeRoom(frames_.size() - 1, chunk.error);
-      chunk = ListDirectory(fd, options_, lookedAt);
+      chunk = source_.List(fd, place, entry);
     }
     if (chunk.kind == TreeChunk::Kind::kEntered) held.Release();
     return chunk;
@@ -137,42 +138,30 @@ class TreeReading {
   void ReadAhead() {
     Frame& top = frames_.back();
     if (prefetch_ && top.fd >= 0 && frames_.size() <= ListingPrefetch::kDeepestLevel &&
-        prefetch_->Worthwhile(LookedAtOnly(top))) {
-      top.tickets =
-          prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop(), top.recalled);
+        prefetch_->Worthwhile(top.subdirectoryEntry)) {
+      top.tickets = prefetch_->Ahead(top.fd, top.subdirectories, frames_.front().identity.device, PlaceOfTop(),
+                                     top.subdirectoryEntry);
     }
   }
-
-  // Whether the subdirectories of the open directory of frame will most
-  // likely only be looked at: so they are where its listing was served from
-  // the listings kept.
-  static bool LookedAtOnly(const Frame& frame) { return frame.recalled; }
 
   // Reads the subdirectory name of the directory open at parentFd (-1 with
-  // errno set when it could not be had). In a directory whose listing was
-  // served from the listings kept, the subdirectories most likely did not
-  // change either: they are opened only to look at, until one has to be
-  // read after all, and one whose listing kept is a leaf's is not even
-  // opened.
+  // errno set when it could not be had), entered as the source listed the
+  // current directory: served by its name alone where the source can and
+  // opens are quick (without a prefetch, nothing tells whether they are
+  // slow), else opened and listed.
   TreeChunk ReadSubdirectory(const std::string& name, int parentFd) {
-    const bool lookOnly = frames_.back().recalled;
-    if (lookOnly && parentFd >= 0) {
-      std::optional<TreeChunk> leaf = RecalledLeafLooked(parentFd, name);
-      if (leaf) return Entered(-1, std::move(*leaf), name);
+    if (parentFd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
+    const DirectoryPlace place{parentFd, name.c_str()};
+    const SubdirectoryEntry entry = frames_.back().subdirectoryEntry;
+    if (!(prefetch_ && prefetch_->OpensAreSlow())) {
+      if (std::optional<TreeChunk> served = source_.ListByName(place, entry)) {
+        return Entered(-1, std::move(*served), name);
+      }
     }
-    const int fd = parentFd < 0 ? -1 : OpenWithRoom(frames_.size() - 1, [&] {
-      return Observed([&] { return OpenSubdirectory(parentFd, name.c_str(), lookOnly); });
-    });
+    const int fd =
+        OpenWithRoom(frames_.size() - 1, [&] { return Observed([&] { return source_.Open(place, entry); }); });
     if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
-    return Entered(fd, lookOnly ? Read(fd, {parentFd, name.c_str()}) : Read(fd), name);
-  }
-
-  // A subdirectory served as a leaf (RecalledLeaf) needs no descriptor:
-  // nothing in it is opened. Without a prefetch, nothing tells whether
-  // opens are slow.
-  std::optional<TreeChunk> RecalledLeafLooked(int parentFd, const std::string& name) {
-    return prefetch_ ? prefetch_->RecalledLeafWhileFast(parentFd, name.c_str())
-                     : RecalledLeaf(parentFd, name.c_str(), options_);
+    return Entered(fd, Read(fd, place, entry), name);
   }
 
   // The subdirectory name just read, open at fd (-1 when it need not be):
@@ -192,7 +181,7 @@ class TreeReading {
     Frame frame;
     frame.fd = fd;
     frame.identity = entered.identity;
-    frame.recalled = entered.recalled;
+    frame.subdirectoryEntry = entered.subdirectoryEntry;
     frame.subdirectories = SubdirectoryNames(entered.contents);
     frame.nameStart = names_.size();
     frame.nameLength = name.size();
@@ -264,8 +253,9 @@ class TreeReading {
     for (size_t k = from; k <= top; ++k) {
       const std::string name = NameOf(frames_[k]);
       const int parentFd = k == 0 ? -1 : frames_[k - 1].fd;
-      const int fd = OpenWithRoom(k == 0 ? 0 : k - 1,
-                                  [&] { return k == 0 ? OpenRoot(name) : OpenSubdirectory(parentFd, name.c_str()); });
+      const int fd = OpenWithRoom(k == 0 ? 0 : k - 1, [&] {
+        return k == 0 ? OpenRoot(name) : OpenSubdirectoryToRead({parentFd, name.c_str()});
+      });
       if (fd < 0) return -1;
       if (!StillTheDirectorySeen(fd, frames_[k].identity)) {
         close(fd);
@@ -279,6 +269,7 @@ class TreeReading {
   }
 
   const WalkOptions& options_;
+  ListingSource& source_;
   const size_t maxOpen_;
   ListingPrefetch* const prefetch_;
   std::function<bool(TreeChunk)> emit_;
@@ -292,29 +283,30 @@ class TreeReading {
 
 DirectoryReader::Reading::Reading(WalkOptions walkOptions)
     : options(std::move(walkOptions)),
+      source(options.source ? options.source : std::make_shared<ReadListings>(options.passOver)),
       maxOpenOnPath(std::max<size_t>(options.maxOpenDirectories, 2)),
       chunks(options.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
   const size_t readers = std::min(options.readersAhead, kMostReadersAhead);
   const size_t prefetchShare = maxOpenOnPath - std::max<size_t>(maxOpenOnPath / 4 + 1, 2);
   if (readers > 0 && prefetchShare >= 2) {
-    prefetch = std::make_unique<ListingPrefetch>(options, readers, prefetchShare);
+    prefetch = std::make_unique<ListingPrefetch>(options, *source, readers, prefetchShare);
     maxOpenOnPath -= prefetchShare;
   }
   chunks.Close();
 }
 
-// The listings the tree's reading kept are taken in before its end is told,
-// while the walk still works through the chunks before it.
+// The source hears of the tree's end before the walk does, while the walk
+// still works through the chunks before it.
 void DirectoryReader::Reading::ReadTree(const std::string& root) {
   std::exception_ptr failure;
   try {
-    TreeReading(options, maxOpenOnPath, prefetch.get(), [this](TreeChunk chunk) {
+    TreeReading(options, *source, maxOpenOnPath, prefetch.get(), [this](TreeChunk chunk) {
       return chunks.Push(std::move(chunk));
     }).Run(root);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (options.listings) options.listings->TakeInKept();
+  source->TreeRead();
   chunks.Close(failure);
 }
 

@@ -6,6 +6,7 @@
 
 #include "bounded_queue.h"
 #include "listing_prefetch.h"
+#include "listing_source.h"
 #include "tree_chunk.h"
 #include "walk_options.h"
 
@@ -38,9 +39,8 @@ class DirectoryReader {
 
   // Ends the tree, whether its last chunk was taken or not: the reading side
   // stops and closes what it holds before this returns; once it is given
-  // up, it is left to stop on its own, and nothing waits for it. The
-  // listings the reading side kept are ready to be served once it stopped
-  // (TakeInKept).
+  // up, it is left to stop on its own, and nothing waits for it. The source
+  // heard of the tree's end once the reading side stopped.
   void Abandon();
 
  private:
@@ -57,6 +57,7 @@ class DirectoryReader {
     void ReadTree(const std::string& root);
 
     const WalkOptions options;
+    const std::shared_ptr<ListingSource> source;
     // The descriptors the reading side keeps for the directories on its
     // path; the rest of the budget, about three quarters, is the
     // prefetch's. The prefetch keeps open each directory whose

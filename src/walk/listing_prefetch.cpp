@@ -32,8 +32,8 @@ struct ListingPrefetch::Pending {
   std::shared_ptr<const SharedDirectory> parent;  // until the directory is opened
   std::string name;
   dev_t rootDevice = 0;
-  std::vector<uint32_t> place;  // where the directory comes in the walk
-  bool parentRecalled = false;  // opened only to look at, as the walk does in a recalled directory
+  std::vector<uint32_t> place;                         // where the directory comes in the walk
+  SubdirectoryEntry entry = SubdirectoryEntry::kRead;  // as the source listed the parent
   State state = State::kWaiting;
   Listing listing;
 };
@@ -53,8 +53,9 @@ struct ListingPrefetch::SharedDirectory {
   DescriptorBudget& share;
 };
 
-ListingPrefetch::ListingPrefetch(const WalkOptions& options, size_t threads, size_t maxOpen)
+ListingPrefetch::ListingPrefetch(const WalkOptions& options, ListingSource& source, size_t threads, size_t maxOpen)
     : options_(options),
+      source_(source),
       window_(kListingsAhead),
       threadsWanted_(threads),
       readersWhileFast_(ReadersWhileFast(threads)),
@@ -74,8 +75,8 @@ ListingPrefetch::~ListingPrefetch() {
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
                                                             dev_t rootDevice, const std::vector<uint32_t>& place,
-                                                            bool recalled) {
-  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile()) return {};
+                                                            SubdirectoryEntry entry) {
+  if (names.empty() || place.size() >= kDeepestLevel || !Worthwhile(SubdirectoryEntry::kRead)) return {};
   StartThreads();
   if (threads_.empty() || !descriptors_.TryTake()) return {};
   const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
@@ -83,7 +84,7 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
     descriptors_.Give();
     return {};
   }
-  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place, recalled);
+  std::vector<Ticket> tickets = TicketsFor(Share(fd), names, rootDevice, place, entry);
   Queue(tickets);
   return tickets;
 }
@@ -91,11 +92,6 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
 size_t ListingPrefetch::ReadersNow() const { return OpensAreSlow() ? threadsWanted_ : readersWhileFast_; }
 
 void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
-
-std::optional<TreeChunk> ListingPrefetch::RecalledLeafWhileFast(int parentFd, const char* name) const {
-  if (OpensAreSlow()) return std::nullopt;
-  return RecalledLeaf(parentFd, name, options_);
-}
 
 // Threads are only a help here: the walk goes on with as many as the system
 // gives, or none.
@@ -173,7 +169,7 @@ std::shared_ptr<const ListingPrefetch::SharedDirectory> ListingPrefetch::Share(i
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
                                                                  const std::vector<std::string>& names,
                                                                  dev_t rootDevice, const std::vector<uint32_t>& place,
-                                                                 bool parentRecalled) const {
+                                                                 SubdirectoryEntry entry) const {
   std::vector<Ticket> tickets;
   if (place.size() >= kDeepestLevel) return tickets;
   const size_t count = std::min(names.size(), kMostTicketsADirectory);
@@ -183,7 +179,7 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shar
     pending->parent = parent;
     pending->name = names[index];
     pending->rootDevice = rootDevice;
-    pending->parentRecalled = parentRecalled;
+    pending->entry = entry;
     pending->place.reserve(place.size() + 1);
     pending->place = place;
     pending->place.push_back(index);
@@ -265,17 +261,16 @@ void ListingPrefetch::Serve() {
   }
 }
 
-// The parent stays open while a directory opened only to look at may have
-// to be opened there again to be read.
+// The parent stays open while the directory is listed: the source may open
+// it again there.
 bool ListingPrefetch::Read(Pending& pending) {
-  std::shared_ptr<const SharedDirectory> parent = std::move(pending.parent);
-  const bool lookOnly = pending.parentRecalled;
-  if (lookOnly && ReadLeaf(pending, parent->fd)) return true;
+  const std::shared_ptr<const SharedDirectory> parent = std::move(pending.parent);
+  const DirectoryPlace place{parent->fd, pending.name.c_str()};
+  if (ServeByName(pending, parent->fd)) return true;
   const auto openStarted = std::chrono::steady_clock::now();
-  const int fd = OpenSubdirectory(parent->fd, pending.name.c_str(), lookOnly);
+  const int fd = source_.Open(place, pending.entry);
   const int error = errno;
   Observe(std::chrono::steady_clock::now() - openStarted);
-  if (!lookOnly) parent.reset();
   if (fd < 0) {
     descriptors_.Give();
     if (IsOutOfDescriptors(error)) return false;
@@ -284,13 +279,12 @@ bool ListingPrefetch::Read(Pending& pending) {
   }
   try {
     const std::shared_ptr<const SharedDirectory> directory = Share(fd);
-    TreeChunk chunk =
-        lookOnly ? ListDirectory(fd, options_, {parent->fd, pending.name.c_str()}) : ListDirectory(fd, options_);
+    TreeChunk chunk = source_.List(fd, place, pending.entry);
     if (chunk.kind == TreeChunk::Kind::kNotListed && IsOutOfDescriptors(chunk.error)) return false;
     if (IsOnAnotherFileSystem(chunk, pending.rootDevice, options_)) chunk = ChunkOf(TreeChunk::Kind::kPassedOver);
     if (chunk.kind == TreeChunk::Kind::kEntered) {
-      pending.listing.subdirectories =
-          TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice, pending.place, chunk.recalled);
+      pending.listing.subdirectories = TicketsFor(directory, SubdirectoryNames(chunk.contents), pending.rootDevice,
+                                                  pending.place, chunk.subdirectoryEntry);
     }
     pending.listing.chunk = std::move(chunk);
   } catch (...) {  // out of memory, or passOver raised: the walk reads it again itself
@@ -300,19 +294,22 @@ bool ListingPrefetch::Read(Pending& pending) {
   return true;
 }
 
-// Out of memory, the directory is opened and read as any other, and the
-// reading's own answer to that holds.
-bool ListingPrefetch::ReadLeaf(Pending& pending, int parentFd) {
-  std::optional<TreeChunk> leaf;
+// Where opens are slow, a look by name costs a directory that has to be
+// opened after all a second request; the look is no open, and its time is
+// not observed. Out of memory, the directory is opened and read as any
+// other, and the reading's own answer to that holds.
+bool ListingPrefetch::ServeByName(Pending& pending, int parentFd) {
+  if (OpensAreSlow()) return false;
+  std::optional<TreeChunk> served;
   try {
-    leaf = RecalledLeafWhileFast(parentFd, pending.name.c_str());
+    served = source_.ListByName({parentFd, pending.name.c_str()}, pending.entry);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!leaf) return false;
+  if (!served) return false;
   descriptors_.Give();
-  if (IsOnAnotherFileSystem(*leaf, pending.rootDevice, options_)) leaf = ChunkOf(TreeChunk::Kind::kPassedOver);
-  pending.listing.chunk = std::move(*leaf);
+  if (IsOnAnotherFileSystem(*served, pending.rootDevice, options_)) served = ChunkOf(TreeChunk::Kind::kPassedOver);
+  pending.listing.chunk = std::move(*served);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "descriptor_budget.h"
+#include "listing_source.h"
 #include "open_latency.h"
 #include "tree_chunk.h"
 #include "walk_options.h"
@@ -58,21 +59,22 @@ class ListingPrefetch {
   static constexpr size_t kDeepestLevel = 64;
   static constexpr size_t kMostTicketsADirectory = 65536;
 
-  ListingPrefetch(const WalkOptions& options, size_t threads, size_t maxOpen);
+  // Lists through source, which must outlive it.
+  ListingPrefetch(const WalkOptions& options, ListingSource& source, size_t threads, size_t maxOpen);
   ListingPrefetch(const ListingPrefetch&) = delete;
   ListingPrefetch& operator=(const ListingPrefetch&) = delete;
   ~ListingPrefetch();
 
   // Tickets for the subdirectories names of the directory open at
   // directoryFd (for the first kMostTicketsADirectory of them), in that
-  // order, read through a duplicate of it. place is where that directory
+  // order, read through a duplicate of it, entered as entry says. place is where that directory
   // comes in the walk: for each directory on its path below the root, its
   // index among its parent's subdirectories. None when no descriptor is to
   // spare, or while listing ahead does not pay (Worthwhile). A subdirectory
   // on another device than rootDevice is passed over when
   // options.oneFileSystem is set.
   std::vector<Ticket> Ahead(int directoryFd, const std::vector<std::string>& names, dev_t rootDevice,
-                            const std::vector<uint32_t>& place, bool recalled = false);
+                            const std::vector<uint32_t>& place, SubdirectoryEntry entry);
 
   // The listing of the ticket's directory: read ahead, waited for while a
   // thread reads it, or read at once on the calling thread when no thread
@@ -87,11 +89,11 @@ class ListingPrefetch {
 
   // Whether listing ahead pays now: always on a disk or network that has
   // to be asked, and where the directories are in memory only with more
-  // than one processor to share the work. Subdirectories that will most
-  // likely only be looked at, not read (lookedAtOnly), are worth a thread's
+  // than one processor to share the work. Subdirectories that most likely
+  // need not be read (SubdirectoryEntry::kLookFirst) are worth a thread's
   // hand-over only where opens are clearly slow.
-  bool Worthwhile(bool lookedAtOnly = false) const {
-    return ReadersNow() > 0 && (!lookedAtOnly || openLatency_.ClearlySlow());
+  bool Worthwhile(SubdirectoryEntry entry) const {
+    return ReadersNow() > 0 && (entry == SubdirectoryEntry::kRead || openLatency_.ClearlySlow());
   }
 
   // Whether opening a directory takes as long as asking a disk or a
@@ -101,11 +103,6 @@ class ListingPrefetch {
 
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
-
-  // RecalledLeaf, where opens are fast: where they are slow, a look by name
-  // costs a directory that is no leaf a second request to the file system.
-  // The look is no open, and its time is not observed.
-  std::optional<TreeChunk> RecalledLeafWhileFast(int parentFd, const char* name) const;
 
   // Reads nothing more of what was named so far and waits for what is being
   // read; true when that let go of descriptors. Listings read already can
@@ -130,7 +127,7 @@ class ListingPrefetch {
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
                                  const std::vector<std::string>& names, dev_t rootDevice,
-                                 const std::vector<uint32_t>& place, bool parentRecalled) const;
+                                 const std::vector<uint32_t>& place, SubdirectoryEntry entry) const;
   void Queue(const std::vector<Ticket>& tickets);
   // Adds to waiting_, with the lock held.
   void AddWaiting(const std::vector<Ticket>& tickets);
@@ -144,14 +141,15 @@ class ListingPrefetch {
   // Reads pending's directory with a descriptor taken from the share for
   // it, with nothing locked; false when it is left for the walk.
   bool Read(Pending& pending);
-  // Serves pending's directory, in a directory opened only to look at, as
-  // a leaf (RecalledLeaf), giving back the descriptor taken for it; false
-  // when it has to be opened after all.
-  bool ReadLeaf(Pending& pending, int parentFd);
+  // Serves pending's directory by its name alone where the source can and
+  // opens are quick, giving back the descriptor taken for it; false when it
+  // has to be opened.
+  bool ServeByName(Pending& pending, int parentFd);
   // Ends reading ahead of what waits to be read: it is left for the walk.
   void DropWaiting();
 
   const WalkOptions& options_;
+  ListingSource& source_;
   const size_t window_;
   const size_t threadsWanted_;
   const size_t readersWhileFast_;

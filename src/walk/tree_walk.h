@@ -25,7 +25,8 @@ class TreeVisitor {
 
   // The walk entered a directory and lists it now: the root, named as the
   // walk was given it, or the subdirectory met just before. recalled: its
-  // listing was served from the listings kept (WalkOptions::listings).
+  // listing was served from what its source remembered of a walk before
+  // (WalkOptions::source).
   virtual void DirectoryEntered(std::string_view name, const DirectoryIdentity& identity, bool recalled) = 0;
 
   // Every entry of the current directory has been handed over; the walk

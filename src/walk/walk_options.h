@@ -8,7 +8,7 @@
 
 namespace zwirnel {
 
-class ListingMemory;
+class ListingSource;
 
 // The most threads that may list directories ahead of a walk.
 inline constexpr size_t kMostReadersAhead = 16;
@@ -20,7 +20,8 @@ struct WalkOptions {
   bool oneFileSystem = false;
   // Entries whose names it answers true for are passed over as if they were
   // not there: neither handed over nor entered. It is asked on the thread
-  // that reads the directories.
+  // that reads the directories. A source given below passes over by its
+  // own.
   std::function<bool(std::string_view name)> passOver;
   // Read the directories on a thread of their own, ahead of the visitor;
   // without, each tree is read whole before the visitor hears of it. The
@@ -44,10 +45,10 @@ struct WalkOptions {
   // slow disk or network keeps the walk waiting.
   std::function<void()> whileWaiting;
   std::chrono::milliseconds waitingInterval{100};
-  // Listings kept from earlier walks, served again where a directory did
-  // not change, and where the listings this walk reads are kept. Shared,
-  // since a reading side given up may still use it after the walk.
-  std::shared_ptr<ListingMemory> listings;
+  // Where the listings come from (ListingSource); without, each directory is
+  // read. Shared, since a reading side given up may still use it after the
+  // walk.
+  std::shared_ptr<ListingSource> source;
 };
 
 }  // namespace zwirnel

@@ -19,6 +19,7 @@
 
 #include "support/temp_dir.h"
 #include "walk/listing_memory.h"
+#include "walk/remembered_listings.h"
 #include "walk/tree_walk.h"
 
 namespace zwirnel {
@@ -42,7 +43,8 @@ size_t ServedByAWalk(ListingMemory& listings, const std::string& root) {
   const size_t before = listings.ListingsRecalled();
   listings.BeginRound();
   WalkOptions options;
-  options.listings = std::shared_ptr<ListingMemory>(&listings, [](ListingMemory*) {});
+  options.source =
+      std::make_shared<RememberedListings>(std::shared_ptr<ListingMemory>(&listings, [](ListingMemory*) {}));
   IgnoringVisitor visitor;
   WalkTree(root, visitor, options);
   listings.EndRound(true, SIZE_MAX);

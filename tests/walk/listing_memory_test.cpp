@@ -23,6 +23,7 @@
 #include "support/deep_tree.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
+#include "walk/remembered_listings.h"
 #include "walk/tree_walk.h"
 
 namespace zwirnel {
@@ -67,7 +68,7 @@ class KeptTree : public ::testing::Test {
     const size_t before = listings_->ListingsRecalled();
     listings_->BeginRound();
     WalkOptions options;
-    options.listings = listings_;
+    options.source = std::make_shared<RememberedListings>(listings_);
     CountingVisitor visitor;
     WalkTree(relative.empty() ? dir_.Path() : dir_ / relative, visitor, options);
     listings_->EndRound(complete, limit);
@@ -143,7 +144,7 @@ TEST(ListingMemory, ServesAFolderOfLinksWhileEachLeadsWhereItLed) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       const auto listings = std::make_shared<ListingMemory>(kShortMargins);
       WalkOptions options;
-      options.listings = listings;
+      options.source = std::make_shared<RememberedListings>(listings);
       const std::string root = dir / (belowTheRoot ? "baum" : "baum/q");
       CountingVisitor first;
       WalkTree(root, first, options);
@@ -235,7 +236,7 @@ TEST(ListingMemory, KeepsNothingOfFileSystemsWhoseFoldersTimesStandStill) {
     SCOPED_TRACE(root);
     const auto listings = std::make_shared<ListingMemory>(ListingMargins{std::chrono::seconds(0)});
     WalkOptions options;
-    options.listings = listings;
+    options.source = std::make_shared<RememberedListings>(listings);
     CountingVisitor visitor;
     if (WalkTree(root, visitor, options) != 0) continue;
     EXPECT_GT(visitor.files, 0);
@@ -253,7 +254,7 @@ void WalkTwiceWithFewDescriptors(const std::string& root, size_t readersAhead) {
   setrlimit(RLIMIT_NOFILE, &few);
   const auto listings = std::make_shared<ListingMemory>(kShortMargins);
   WalkOptions options;
-  options.listings = listings;
+  options.source = std::make_shared<RememberedListings>(listings);
   options.readersAhead = readersAhead;
   options.listAheadFrom = std::chrono::nanoseconds(0);
   CountingVisitor first;

@@ -42,6 +42,7 @@ class ReadingOrder {
   }
 
   const WalkOptions& Options() const { return options_; }
+  ListingSource& Source() { return source_; }
 
   Names Read() {
     const std::lock_guard lock(mutex_);
@@ -59,6 +60,7 @@ class ReadingOrder {
  private:
   std::shared_future<void> firstMayEnd_;
   WalkOptions options_;
+  ReadListings source_{[this](std::string_view name) { return options_.passOver(name); }};
   std::mutex mutex_;
   Names read_;
 };
@@ -73,18 +75,21 @@ TEST(ListingPrefetch, BeginsTheDirectoryTheWalkComesToFirst) {
   }
   std::promise<void> release;
   ReadingOrder order(release.get_future().share());
-  ListingPrefetch prefetch(order.Options(), 1, 16);
+  ListingPrefetch prefetch(order.Options(), order.Source(), 1, 16);
   struct stat root {};
   ASSERT_EQ(stat(dir.Path().c_str(), &root), 0);
 
   const UniqueFd rootFd = OpenDirectory(dir.Path()), early = OpenDirectory(dir / "frueh"),
                  late = OpenDirectory(dir / "spaet");
-  std::vector<ListingPrefetch::Ticket> tickets = prefetch.Ahead(rootFd.get(), {"tor"}, root.st_dev, {0});
+  std::vector<ListingPrefetch::Ticket> tickets =
+      prefetch.Ahead(rootFd.get(), {"tor"}, root.st_dev, {0}, SubdirectoryEntry::kRead);
   ASSERT_EQ(order.ReadOnce(1), Names{"in-tor"});
-  for (const ListingPrefetch::Ticket& ticket : prefetch.Ahead(late.get(), {"s1", "s2"}, root.st_dev, {7})) {
+  for (const ListingPrefetch::Ticket& ticket :
+       prefetch.Ahead(late.get(), {"s1", "s2"}, root.st_dev, {7}, SubdirectoryEntry::kRead)) {
     tickets.push_back(ticket);
   }
-  for (const ListingPrefetch::Ticket& ticket : prefetch.Ahead(early.get(), {"f1", "f2"}, root.st_dev, {3})) {
+  for (const ListingPrefetch::Ticket& ticket :
+       prefetch.Ahead(early.get(), {"f1", "f2"}, root.st_dev, {3}, SubdirectoryEntry::kRead)) {
     tickets.push_back(ticket);
   }
   ASSERT_EQ(tickets.size(), 5u);
@@ -108,13 +113,15 @@ TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
   for (const char* file : {"tor/in-tor", "frueh/f1/in-f1"}) dir.WriteFile(file);
   std::promise<void> release;
   ReadingOrder order(release.get_future().share());
-  ListingPrefetch prefetch(order.Options(), 1, 16);
+  ListingPrefetch prefetch(order.Options(), order.Source(), 1, 16);
   struct stat root {};
   ASSERT_EQ(stat(dir.Path().c_str(), &root), 0);
   const UniqueFd rootFd = OpenDirectory(dir.Path()), early = OpenDirectory(dir / "frueh");
-  const std::vector<ListingPrefetch::Ticket> held = prefetch.Ahead(rootFd.get(), {"tor"}, root.st_dev, {0});
+  const std::vector<ListingPrefetch::Ticket> held =
+      prefetch.Ahead(rootFd.get(), {"tor"}, root.st_dev, {0}, SubdirectoryEntry::kRead);
   ASSERT_EQ(order.ReadOnce(1), Names{"in-tor"});
-  const std::vector<ListingPrefetch::Ticket> waiting = prefetch.Ahead(early.get(), {"f1"}, root.st_dev, {1});
+  const std::vector<ListingPrefetch::Ticket> waiting =
+      prefetch.Ahead(early.get(), {"f1"}, root.st_dev, {1}, SubdirectoryEntry::kRead);
   ASSERT_EQ(waiting.size(), 1u);
 
   const std::optional<ListingPrefetch::Listing> listing = prefetch.Take(waiting[0]);
@@ -134,9 +141,10 @@ bool WorthwhileWhileFastOn(const cpu_set_t& processors) {
   std::thread([&] {
     if (sched_setaffinity(0, sizeof processors, &processors) != 0) return;
     const WalkOptions options;
-    ListingPrefetch prefetch(options, 8, 16);
+    ReadListings source({});
+    ListingPrefetch prefetch(options, source, 8, 16);
     for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
-    worthwhile = prefetch.Worthwhile();
+    worthwhile = prefetch.Worthwhile(SubdirectoryEntry::kRead);
   }).join();
   return worthwhile;
 }
@@ -155,20 +163,21 @@ TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn)
   }
 }
 
-// The subdirectories of a directory served from the listings kept are only
-// looked at: worth a thread's hand-over where opens are clearly slow (on a
-// network), not where they are fast or before a few are seen.
-TEST(ListingPrefetch, ListsAheadInARecalledDirectoryOnlyWhileOpensAreSlow) {
+// Subdirectories that most likely need not be read are only looked at:
+// worth a thread's hand-over where opens are clearly slow (on a disk that
+// has to be asked), not where they are fast or before a few are seen.
+TEST(ListingPrefetch, ListsAheadWhatNeedNotBeReadOnlyWhileOpensAreSlow) {
   if (UsableProcessors() < 2) GTEST_SKIP() << "reading ahead of fast directories needs two processors";
   const WalkOptions options;
-  ListingPrefetch prefetch(options, 8, 16);
-  EXPECT_FALSE(prefetch.Worthwhile(true));
-  EXPECT_TRUE(prefetch.Worthwhile(false));
+  ReadListings source({});
+  ListingPrefetch prefetch(options, source, 8, 16);
+  EXPECT_FALSE(prefetch.Worthwhile(SubdirectoryEntry::kLookFirst));
+  EXPECT_TRUE(prefetch.Worthwhile(SubdirectoryEntry::kRead));
   for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
-  EXPECT_FALSE(prefetch.Worthwhile(true));
-  EXPECT_TRUE(prefetch.Worthwhile(false));
+  EXPECT_FALSE(prefetch.Worthwhile(SubdirectoryEntry::kLookFirst));
+  EXPECT_TRUE(prefetch.Worthwhile(SubdirectoryEntry::kRead));
   for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::milliseconds(2));
-  EXPECT_TRUE(prefetch.Worthwhile(true));
+  EXPECT_TRUE(prefetch.Worthwhile(SubdirectoryEntry::kLookFirst));
 }
 
 }  // namespace
