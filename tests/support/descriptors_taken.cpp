@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
+
 namespace zwirnel::testing {
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
 
 DescriptorsTaken::DescriptorsTaken() {
   EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &original_), 0);

@@ -2,9 +2,13 @@
 
 #include <sys/resource.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace zwirnel::testing {
+
+// How many descriptors the process has open.
+size_t OpenDescriptors();
 
 // Takes every file descriptor this process may still open, under a limit
 // lowered to 64, so that the next open fails with EMFILE; gives them back

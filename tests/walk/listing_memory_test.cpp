@@ -21,7 +21,6 @@
 #include "platform/files/unique_fd.h"
 #include "support/address_space.h"
 #include "support/deep_tree.h"
-#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "walk/remembered_listings.h"
 #include "walk/tree_walk.h"

@@ -23,59 +23,28 @@
 
 #include "platform/files/io_error.h"
 #include "support/deep_tree.h"
-#include "support/latency_mount.h"
+#include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
-#include "walk/usable_processors.h"
+#include "walk_recording.h"
 
 namespace zwirnel {
 namespace {
 
+using testing::CountOf;
+using testing::Events;
 using testing::FilesAt;
+using testing::OpenDescriptors;
+using testing::RecordingVisitor;
 using testing::TempDir;
-using Events = std::vector<std::string>;
-
-// Records what a walk hands over, one line an event.
-class RecordingVisitor : public TreeVisitor {
- public:
-  void SubdirectoryMet(std::string_view name) override { events.push_back("met " + std::string(name)); }
-  void SubdirectoryNotListed(std::string_view name, int error) override {
-    events.push_back("not listed " + std::string(name) + ": " + std::strerror(error));
-  }
-  void DirectoryEntered(std::string_view name, const DirectoryIdentity&, bool) override {
-    events.push_back("enter " + std::string(name));
-  }
-  void DirectoryLeft() override { events.push_back("leave"); }
-  void FileMet(std::string_view name) override { events.push_back("file " + std::string(name)); }
-
-  Events events;
-};
-
-Events Walked(const std::string& root, WalkOptions options = {}) {
-  RecordingVisitor visitor;
-  WalkTree(root, visitor, options);
-  return visitor.events;
-}
-
-WalkOptions WithBudget(size_t maxOpen, bool readAhead = true, size_t readersAhead = 0) {
-  WalkOptions options;
-  options.maxOpenDirectories = maxOpen;
-  options.readAhead = readAhead;
-  options.readersAhead = readersAhead;
-  options.listAheadFrom = std::chrono::nanoseconds(0);
-  return options;
-}
-
+using testing::Walked;
+using testing::WithBudget;
 // Walks with no threads listing ahead, with one, and with several.
 constexpr size_t kReadersAhead[] = {0, 1, 3};
 
 std::string Described(size_t budget, bool readAhead, size_t readersAhead) {
   return std::to_string(budget) + " descriptors" + (readAhead ? ", a reading thread" : ", one thread") + ", " +
          std::to_string(readersAhead) + " listing ahead";
-}
-
-size_t CountOf(const Events& events, const std::string& event) {
-  return static_cast<size_t>(std::count(events.begin(), events.end(), event));
 }
 
 TEST(WalkTree, HandsOverEveryEntryButLinksToDirectories) {
@@ -349,58 +318,6 @@ TEST(WalkTree, PassOverThatRaisesEndsTheWalkWithItsError) {
   }
 }
 
-// Through a file system that answers each directory request late and
-// serves many at once, threads listing ahead have several directories asked
-// for at once, and the walk still hands over what a single reader does, in
-// its order.
-TEST(WalkTree, ListingAheadOnASlowFileSystemKeepsTheWalksOrder) {
-#ifndef ZWIRNEL_LATENCY_FS
-  GTEST_SKIP() << "built without the latency file system (libfuse3)";
-#else
-  TempDir dir;
-  for (int i = 0; i < 8; ++i) {
-    for (int k = 0; k < 5; ++k) {
-      const std::string sub = "quelle/d" + std::to_string(i) + "/e" + std::to_string(k);
-      dir.WriteFile(sub + "/datei.txt");
-      dir.WriteFile(sub + "/f" + std::to_string(i * k) + ".txt");
-    }
-  }
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 3);
-  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-  const Events reference = Walked(dir / "fern", WithBudget(64, true, 0));
-  EXPECT_EQ(CountOf(reference, "file datei.txt"), 40u);
-  for (const size_t readers : {1, 3, 8}) {
-    for (const size_t budget : {7, 64}) {
-      SCOPED_TRACE(Described(budget, true, readers));
-      EXPECT_EQ(Walked(dir / "fern", WithBudget(budget, true, readers)), reference);
-    }
-  }
-  EXPECT_GE(mount.MostAtOnce(), 4);
-#endif
-}
-
-// Where directories open fast, reading them is work for the processors:
-// no more threads list at once than there are processors (none with one),
-// and the reading thread may read one more itself.
-TEST(WalkTree, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
-#ifndef ZWIRNEL_LATENCY_FS
-  GTEST_SKIP() << "built without the latency file system (libfuse3)";
-#else
-  TempDir dir;
-  for (int i = 0; i < 24; ++i) dir.WriteFile("quelle/a/d" + std::to_string(i) + "/datei.txt");
-  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 3);
-  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
-  WalkOptions options = WithBudget(64, true, 8);
-  options.listAheadFrom = std::chrono::hours(1);  // every open counts as fast
-  const Events walked = Walked(dir / "fern", options);
-  EXPECT_EQ(CountOf(walked, "file datei.txt"), 24u);
-  const long processors = static_cast<long>(UsableProcessors());
-  const long mostAtOnce = mount.MostAtOnce();
-  EXPECT_LE(mostAtOnce, (processors < 2 ? 0 : std::min(processors, 8L)) + 1);
-  EXPECT_GE(mostAtOnce, processors < 2 ? 1 : 2);
-#endif
-}
-
 // A directory that had to give up its descriptor is swapped while the walk
 // is deeper down: for a link or another directory in its place, what
 // remains of it is not entered, and nothing outside the tree is reached.
@@ -465,10 +382,6 @@ class ThrowingVisitor : public RecordingVisitor {
   size_t throwAtFile_;
   size_t files_ = 0;
 };
-
-size_t OpenDescriptors() {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
-}
 
 // A visitor that throws ends the walk with its exception while the reading
 // side is ahead, waiting with directories open for the visitor to catch up

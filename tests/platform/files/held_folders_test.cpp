@@ -1,6 +1,5 @@
 #include "platform/files/held_folders.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,20 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
 
 namespace zwirnel {
 namespace {
 
+using testing::OpenDescriptors;
 using testing::TempDir;
-
-size_t OpenDescriptors() {
-  size_t count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  while (readdir(fds) != nullptr) ++count;
-  closedir(fds);
-  return count;
-}
 
 // How many folders are held at most with this process's descriptors.
 size_t MostHeld() {

@@ -1,0 +1,198 @@
+// The walk's reader and the threads that list ahead of it, against a source
+// that makes directories answer late, fail, run out of descriptors or hang:
+// the walk hands over what it hands over of the plain tree, in its order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/files/io_error.h"
+#include "scripted_listings.h"
+#include "support/descriptors_taken.h"
+#include "support/temp_dir.h"
+#include "walk/usable_processors.h"
+#include "walk_recording.h"
+
+namespace zwirnel {
+namespace {
+
+using testing::CountOf;
+using testing::DirectoryScript;
+using testing::Events;
+using testing::ScriptedListings;
+using testing::TempDir;
+using testing::Walked;
+using testing::WithBudget;
+using Scripts = std::map<std::string, DirectoryScript>;
+
+// A tree of 6 × 5 directories two levels down, each with two files, the
+// directories named d0 … d5 and e0-0 … e5-4.
+void MakeWideTree(const TempDir& dir) {
+  for (int i = 0; i < 6; ++i) {
+    for (int k = 0; k < 5; ++k) {
+      const std::string sub = "d" + std::to_string(i) + "/e" + std::to_string(i) + "-" + std::to_string(k);
+      dir.WriteFile(sub + "/datei.txt");
+      dir.WriteFile(sub + "/f" + std::to_string(i * k) + ".txt");
+    }
+  }
+}
+
+WalkOptions Through(const std::shared_ptr<ScriptedListings>& source, size_t budget, size_t readers) {
+  WalkOptions options = WithBudget(budget, true, readers);
+  options.source = source;
+  return options;
+}
+
+// Each directory answers between none and three milliseconds late, to be
+// opened and to be listed: with threads listing ahead, several are asked
+// at once and come back out of order, and the walk hands over what a
+// single reader of the plain tree does.
+TEST(ListingSource, LateAnswersInAnyOrderKeepTheWalksOrder) {
+  TempDir dir;
+  MakeWideTree(dir);
+  const Events reference = Walked(dir.Path(), WithBudget(64, false));
+  std::mt19937 random(7);
+  Scripts scripts;
+  for (int i = 0; i < 6; ++i) {
+    scripts["d" + std::to_string(i)].listTakes = std::chrono::microseconds(random() % 3000);
+    for (int k = 0; k < 5; ++k) {
+      DirectoryScript& script = scripts["e" + std::to_string(i) + "-" + std::to_string(k)];
+      script.openTakes = std::chrono::microseconds(random() % 1000);
+      script.listTakes = std::chrono::microseconds(random() % 3000);
+    }
+  }
+  for (const size_t readers : {0, 1, 8}) {
+    for (const size_t budget : {7, 64}) {
+      SCOPED_TRACE(std::to_string(readers) + " listing ahead, " + std::to_string(budget) + " descriptors");
+      const auto source = std::make_shared<ScriptedListings>(scripts);
+      EXPECT_EQ(Walked(dir.Path(), Through(source, budget, readers)), reference);
+      EXPECT_EQ(source->TreesRead(), 1);
+      if (readers == 8 && budget == 64) {
+        EXPECT_GE(source->MostListedAtOnce(), 4u);
+      }
+      if (readers == 0) {
+        EXPECT_EQ(source->MostListedAtOnce(), 1u);
+      }
+    }
+  }
+}
+
+// Where directories open fast, reading them is work for the processors:
+// however late their listings come, no more threads list at once than there
+// are processors (none with one), and the reading thread may read one more
+// itself.
+TEST(ListingSource, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
+  TempDir dir;
+  Scripts scripts;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "d" + std::to_string(i);
+    dir.WriteFile("a/" + name + "/datei.txt");
+    scripts[name].listTakes = std::chrono::milliseconds(3);
+  }
+  const auto source = std::make_shared<ScriptedListings>(scripts);
+  WalkOptions options = Through(source, 64, 8);
+  options.listAheadFrom = std::chrono::hours(1);  // every open counts as fast
+  EXPECT_EQ(CountOf(Walked(dir.Path(), options), "file datei.txt"), 24u);
+  const size_t processors = UsableProcessors();
+  EXPECT_LE(source->MostListedAtOnce(), (processors < 2 ? 0 : std::min<size_t>(processors, 8)) + 1);
+  EXPECT_GE(source->MostListedAtOnce(), processors < 2 ? 1u : 2u);
+}
+
+// A directory that cannot be opened or listed is named with its error and
+// left out, and one whose listing first finds no descriptor is listed once
+// room is made: nothing else changes, however many threads list ahead. One
+// that never finds a descriptor ends the walk with that error: it is never
+// taken for a directory that cannot be listed.
+TEST(ListingSource, FailuresLeaveOutJustTheirDirectory) {
+  TempDir dir;
+  MakeWideTree(dir);
+  const Events plain = Walked(dir.Path(), WithBudget(64, false));
+  struct {
+    const char* name;
+    DirectoryScript script;
+    const char* directory;
+    int error;  // told of the directory; 0: the walk is the plain one; EMFILE: the walk raises it
+  } specs[] = {
+      {"not to be opened", {.openFails = EACCES}, "e2-3", EACCES},
+      {"not to be listed", {.listFails = EIO}, "d4", EIO},
+      {"first without a descriptor", {.outOfDescriptors = 1}, "e1-1", 0},
+      {"never a descriptor", {.outOfDescriptors = 1000000}, "e5-0", EMFILE},
+  };
+  for (const auto& spec : specs) {
+    for (const size_t readers : {0, 3}) {
+      SCOPED_TRACE(std::string(spec.name) + ", " + std::to_string(readers) + " listing ahead");
+      const auto source = std::make_shared<ScriptedListings>(Scripts{{spec.directory, spec.script}});
+      if (spec.error == EMFILE) {
+        testing::RecordingVisitor visitor;
+        EXPECT_THROW(WalkTree(dir.Path(), visitor, Through(source, 64, readers)), EInOutError);
+        continue;
+      }
+      const Events walked = Walked(dir.Path(), Through(source, 64, readers));
+      if (spec.error == 0) {
+        EXPECT_EQ(walked, plain);
+        continue;
+      }
+      EXPECT_EQ(CountOf(walked, "not listed " + std::string(spec.directory) + ": " + std::strerror(spec.error)), 1u);
+      EXPECT_EQ(CountOf(walked, "enter " + std::string(spec.directory)), 0u);
+      const size_t filesLeftOut = std::string(spec.directory).starts_with("d") ? 10 : 2;
+      EXPECT_EQ(CountOf(walked, "file datei.txt") + filesLeftOut / 2, CountOf(plain, "file datei.txt"));
+    }
+  }
+}
+
+// A caller that gives up while a directory hangs (whileWaiting raises) is
+// not kept waiting for it: the reading side is left to end on its own once
+// the directory answers, with the source it holds.
+TEST(ListingSource, GivingUpWhileADirectoryHangsWaitsForNothing) {
+  TempDir dir;
+  MakeWideTree(dir);
+  for (const size_t readers : {0, 3}) {
+    SCOPED_TRACE(std::to_string(readers) + " listing ahead");
+    const auto source = std::make_shared<ScriptedListings>(Scripts{{"e3-2", {.hangs = true}}});
+    WalkOptions options = Through(source, 64, readers);
+    options.waitingInterval = std::chrono::milliseconds(5);
+    int waits = 0;
+    options.whileWaiting = [&] {
+      if (source->Hanging() && ++waits == 3) throw std::runtime_error("gave up");
+    };
+    testing::RecordingVisitor visitor;
+    EXPECT_THROW(WalkTree(dir.Path(), visitor, options), std::runtime_error);
+    EXPECT_TRUE(source->Hanging());
+    EXPECT_EQ(CountOf(visitor.events, "met e3-2"), 1u);
+    EXPECT_EQ(CountOf(visitor.events, "enter e3-2"), 0u);
+    source->Release();
+    for (int tenths = 0; tenths < 100 && source->TreesRead() == 0; ++tenths) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(source->TreesRead(), 1) << "the reading side never ended";
+  }
+}
+
+// However late directories answer and however many threads list ahead,
+// the walk and its threads together keep within the descriptors they are
+// given, with the reading thread's own and the source's one for a
+// directory opened again.
+TEST(ListingSource, LateAnswersKeepTheWalkWithinItsDescriptors) {
+  TempDir dir;
+  MakeWideTree(dir);
+  Scripts scripts;
+  for (int i = 0; i < 6; ++i) scripts["d" + std::to_string(i)].listTakes = std::chrono::milliseconds(2);
+  const size_t before = testing::OpenDescriptors();
+  for (const size_t budget : {4, 12}) {
+    SCOPED_TRACE(std::to_string(budget) + " descriptors");
+    const auto source = std::make_shared<ScriptedListings>(scripts);
+    Walked(dir.Path(), Through(source, budget, 8));
+    EXPECT_LE(source->MostDescriptorsWhileListing(), before + budget + 1);
+  }
+  EXPECT_EQ(testing::OpenDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace zwirnel
