@@ -49,7 +49,7 @@ struct Seeds {
 };
 
 Seeds SeedsToTry() {
-  const char* given = std::getenv("ZWIRNEL_SECOND_SEARCH_SEEDS");
+  const char* given = std::getenv("ZWIRNEL_SECOND_SEARCH_SEEDS");  // NOLINT(concurrency-mt-unsafe): before any thread
   if (given == nullptr || *given == '\0') return {};
   Seeds seeds;
   char colon = ':';

@@ -29,13 +29,28 @@ std::optional<std::string> Ran(const std::vector<std::string>& command, const st
 }
 
 std::string Image(const std::string& folder, const std::string& name, long mebibytes) {
-  const std::string image = folder + "/" + name;
-  std::ofstream{image};
+  std::string image = folder + "/" + name;
+  std::ofstream made(image);
+  made.close();
   fs::resize_file(image, static_cast<uintmax_t>(mebibytes) << 20);
   return image;
 }
 
-class TmpfsHome : public TreeHome {
+// A file system whose kernel keeps every folder's status change time,
+// mounted at the folder where the tree is made, changed and searched: a
+// second search serves the listings of the folders that did not change.
+class KeptTimesHome : public TreeHome {
+ public:
+  std::string EditRoot() const override { return root_; }
+  std::string SearchRoot() const override { return root_; }
+  bool ServesListingsAgain() const override { return true; }
+
+ protected:
+  std::string root_;
+  std::optional<Mounted> mount_;
+};
+
+class TmpfsHome : public KeptTimesHome {
  public:
   std::optional<std::string> Make(const std::string& folder) override {
     root_ = folder + "/fs";
@@ -44,16 +59,9 @@ class TmpfsHome : public TreeHome {
     if (!mount_->Done()) return mount_->Why();
     return std::nullopt;
   }
-  std::string EditRoot() const override { return root_; }
-  std::string SearchRoot() const override { return root_; }
-  bool ServesListingsAgain() const override { return true; }
-
- private:
-  std::string root_;
-  std::optional<Mounted> mount_;
 };
 
-class Ext4Home : public TreeHome {
+class Ext4Home : public KeptTimesHome {
  public:
   std::optional<std::string> Make(const std::string& folder) override {
     root_ = folder + "/fs";
@@ -67,14 +75,11 @@ class Ext4Home : public TreeHome {
     fs::remove_all(root_ + "/lost+found");
     return std::nullopt;
   }
-  std::string EditRoot() const override { return root_; }
-  std::string SearchRoot() const override { return root_; }
-  bool ServesListingsAgain() const override { return true; }
 
  private:
-  std::string root_;
+  // Let go before the mount (a member of the base): the kernel detaches it
+  // once the mount lets go of it too.
   std::optional<LoopDevice> loop_;
-  std::optional<Mounted> mount_;
 };
 
 // A read-only image file system: the tree is made in a folder beside it,

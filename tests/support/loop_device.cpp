@@ -7,14 +7,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace zwirnel::testing {
 
 namespace {
 
-std::string Failed(const std::string& what) { return what + ": " + strerror(errno); }
+std::string Failed(const std::string& what) { return what + ": " + std::system_category().message(errno); }
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "support/unprivileged.h"
@@ -15,7 +15,8 @@ Mounted::Mounted(const std::string& source, std::string target, const std::strin
     : target_(std::move(target)) {
   mounted_ = mount(source.c_str(), target_.c_str(), type.empty() ? nullptr : type.c_str(), flags,
                    data.empty() ? nullptr : data.c_str()) == 0;
-  if (!mounted_) why_ = "cannot mount " + type + " " + source + " at " + target_ + ": " + strerror(errno);
+  if (!mounted_)
+    why_ = "cannot mount " + type + " " + source + " at " + target_ + ": " + std::system_category().message(errno);
 }
 
 Mounted::Mounted(const std::vector<std::string>& command, std::string target) : target_(std::move(target)) {

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "support/unprivileged.h"
@@ -52,7 +52,7 @@ void EndWhatTheBodyLeft() {
 }
 
 std::string HowItEnded(int status) {
-  if (WIFSIGNALED(status)) return std::string("the case's process was killed by ") + strsignal(WTERMSIG(status));
+  if (WIFSIGNALED(status)) return "the case's process was killed by signal " + std::to_string(WTERMSIG(status));
   return "the case's process ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
@@ -68,7 +68,8 @@ CaseOutcome Outcome(const std::function<CaseOutcome()>& body) {
 
 [[noreturn]] void Supervise(int out, const std::function<CaseOutcome()>& body) {
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    Send(out, {CaseOutcome::Kind::kSkipped, std::string("no private mount namespace here: ") + strerror(errno)});
+    Send(out, {CaseOutcome::Kind::kSkipped,
+               std::string("no private mount namespace here: ") + std::system_category().message(errno)});
     _exit(0);
   }
   prctl(PR_SET_CHILD_SUBREAPER, 1);
