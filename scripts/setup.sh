@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev libgtest-dev libbenchmark-dev libutf8proc-dev liblz4-dev libxcb1-dev libxxhash-dev libfuse3-dev fuse3 tzdata pkg-config
-          util-linux man-db groff-base xvfb xauth fonts-dejavu-core openbox xdotool xclip strace at-spi2-core python3-pyatspi dbus-daemon x11-utils desktop-file-utils appstream dpkg-dev lintian shellcheck)
+          util-linux man-db groff-base xvfb xauth fonts-dejavu-core openbox xdotool xclip strace at-spi2-core python3-pyatspi dbus-daemon x11-utils desktop-file-utils appstream dpkg-dev lintian shellcheck
+          squashfs-tools erofs-utils exfatprogs exfat-fuse rsync)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,7 +4,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
 # and runs both builds' tests with CTest; checks every source file under
 # src/ with clang-tidy; runs the tests of the threaded code under
-# ThreadSanitizer; runs each fuzz target for 20 seconds.
+# ThreadSanitizer; runs each fuzz target for 20 seconds, and the second
+# search against a fresh one on random trees for 25 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -55,3 +56,5 @@ done
 
 echo "=== fuzzing: every target, bounded"
 scripts/fuzz.sh all 20
+echo "=== second search: many random trees, bounded"
+scripts/second_search_seeds.sh 25

@@ -18,9 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "recording_view.h"
-#include "search/groups_memory.h"
-#include "search/search_run.h"
+#include "searched.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -30,44 +28,9 @@ namespace zwirnel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordingView;
+using testing::Searched;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
-
-// Short margins, so that a tree made by a case is settled after a short
-// wait; local file systems stamp changes within a few milliseconds.
-constexpr ListingMargins kShortMargins{std::chrono::milliseconds(50)};
-
-// What a search shows: its log, the status fields, each text of field 0 and
-// the counters.
-struct Shown {
-  RecordingView view;
-  SearchCounters counters;
-
-  bool operator==(const Shown& other) const {
-    return view.log == other.view.log && view.fields == other.view.fields &&
-           view.field0History == other.view.field0History && counters.FileCount == other.counters.FileCount &&
-           counters.DirCount == other.counters.DirCount;
-  }
-};
-
-void PrintTo(const Shown& shown, std::ostream* out) {
-  for (const std::string& line : shown.view.log) *out << "\n  " << line;
-  *out << "\n  files " << shown.counters.FileCount << ", directories " << shown.counters.DirCount;
-  for (const std::string& field : shown.view.fields) *out << "\n  field \"" << field << '"';
-  for (const std::string& text : shown.view.field0History) *out << "\n  field 0 was \"" << text << '"';
-}
-
-std::unique_ptr<Shown> Searched(const Lines& sources, const std::shared_ptr<ListingMemory>& listings,
-                                const std::shared_ptr<GroupsMemory>& groups = nullptr) {
-  auto shown = std::make_unique<Shown>();
-  ScanRules rules;
-  rules.listings = listings;
-  rules.groups = groups;
-  RunSearch(
-      shown->view, shown->counters, [sources] { return sources; }, rules);
-  return shown;
-}
 
 // A tree with duplicates in several places, a quiet part that no case
 // touches, and a link to a file.
@@ -155,7 +118,7 @@ TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
       MakeTree(dir);
       if (!withLinks) fs::remove_all(dir / "q/links");
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+      const auto listings = testing::ListingMemoryOfShortMargins();
       const auto groups = std::make_shared<GroupsMemory>();
       Searched(JustQ(dir), listings, groups);
       EXPECT_GT(groups->BytesKept(), 0u);
@@ -178,7 +141,7 @@ TEST(SecondSearch, GivesWhatAFreshSearchGivesAfterEachKindOfChange) {
 constexpr int kCannotBind = 2;
 
 void SearchAcrossASwapByBinds(const TempDir& dir) {
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   Searched(JustQ(dir), listings, groups);
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
@@ -253,7 +216,7 @@ TEST(SecondSearch, AViewRepeatsTheReportBeforeWhereTheFilesAreTheSame) {
   MakeTree(dir);
   fs::remove_all(dir / "q/links");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   const auto repeated = [&] {
     auto view = std::make_unique<RepeatingView>();
@@ -286,7 +249,7 @@ TEST(SecondSearch, AStoppedSearchReportsWhatItMetAndLeavesTheGroupsKept) {
   fs::remove_all(dir / "q/links");
   for (int i = 0; i < 200; ++i) dir.WriteFile("q/viel/datei" + std::to_string(i));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   Searched(JustQ(dir), listings, groups);
   const auto stoppedAtFirstRefresh = [&](const std::shared_ptr<ListingMemory>& kept,
@@ -322,7 +285,7 @@ TEST(SecondSearch, KeptListingsCostLittleAndGoWithTheirDirectories) {
     }
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   Searched(JustQ(dir), listings, groups);
   const size_t kept = listings->BytesKept();
@@ -342,7 +305,7 @@ TEST(SecondSearch, KeepsNothingOfATreeOfFoldersWithAFileEach) {
     dir.WriteFile("q/o" + std::to_string(folder % 40) + "/u" + std::to_string(folder) + "/a.txt");
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   Searched(JustQ(dir), listings, groups);
   EXPECT_EQ(listings->BytesKept(), 0u);
@@ -357,7 +320,7 @@ void SearchTwiceAcrossAChangeOfPermissions(const std::string& root, mode_t befor
   if (setgid(testing::kNobody) != 0 || setuid(testing::kNobody) != 0) _exit(2);
   if (chmod((root + "/zu").c_str(), before) != 0) _exit(3);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   Searched({root}, listings, groups);
   if (chmod((root + "/zu").c_str(), after) != 0) _exit(3);
@@ -392,7 +355,7 @@ TEST(SecondSearch, FollowsAFileSystemMountedOnASubdirectoryAndUnmounted) {
   MakeTree(dir);
   dir.WriteFile("anderswo/Bild.JPG");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto listings = std::make_shared<ListingMemory>(kShortMargins);
+  const auto listings = testing::ListingMemoryOfShortMargins();
   const auto groups = std::make_shared<GroupsMemory>();
   Searched(JustQ(dir), listings, groups);
   {
