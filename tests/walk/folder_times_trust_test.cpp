@@ -1,22 +1,18 @@
 // Which file systems' folders may have their listings served again, and
 // through which mount: another image mounted at the same place may bring
 // the same device number, inode numbers and times. Each case mounts in a
-// mount namespace of its own, so nothing outside sees its mounts and none
-// outlives it.
+// mount namespace of its own (RunWithPrivateMounts).
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "support/private_mounts.h"
 #include "support/temp_dir.h"
 #include "walk/listing_memory.h"
 #include "walk/remembered_listings.h"
@@ -61,27 +57,20 @@ void MakeSmallTree(const TempDir& dir, const std::string& root) {
 
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-// Exit statuses of a case's process.
-constexpr int kAsExpected = 0;
-constexpr int kNotAsExpected = 1;
-constexpr int kCannotMount = 2;
+using Outcome = testing::CaseOutcome;
 
-// Runs a case in a process of its own with a mount namespace of its own:
-// skipped, with why, where nothing can be mounted.
-void RunMounting(const std::string& why, const std::function<int()>& body) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      _exit(kCannotMount);
-    }
-    _exit(body());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << why;
-  EXPECT_EQ(WEXITSTATUS(status), kAsExpected);
+Outcome Skipped(const std::string& why) { return {Outcome::Kind::kSkipped, why}; }
+
+// Passed when they are equal, else failed, saying what was seen.
+Outcome Expected(bool asExpected, const std::string& seen) {
+  return {asExpected ? Outcome::Kind::kPassed : Outcome::Kind::kFailed, seen};
+}
+
+// Runs a case in a process of its own with a mount namespace of its own.
+void RunMounting(const std::function<Outcome()>& body) {
+  const Outcome outcome = testing::RunWithPrivateMounts(body);
+  if (outcome.kind == Outcome::Kind::kSkipped) GTEST_SKIP() << outcome.message;
+  EXPECT_EQ(outcome.kind, Outcome::Kind::kPassed) << outcome.message;
 }
 
 struct FileSystemCase {
@@ -141,14 +130,13 @@ TEST_P(OnFileSystem, ListingsAreServedAgainOnlyWhereTheKernelKeepsTheFoldersTime
   const FileSystemCase& spec = GetParam();
   TempDir dir;
   dir.MakeDir("m");
-  RunMounting(std::string("no ") + spec.name + " can be mounted here", [&] {
-    if (!spec.mountWithTree(dir)) return kCannotMount;
+  RunMounting([&] {
+    if (!spec.mountWithTree(dir)) return Skipped(std::string("no ") + spec.name + " can be mounted here");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ListingMemory listings(kShortMargins);
     ServedByAWalk(listings, dir / "m");
-    const size_t served = ServedByAWalk(listings, dir / "m");
-    std::fprintf(stderr, "%s: %zu listings served again\n", spec.name, served);  // of four folders, and lost+found
-    return (spec.servedAgain ? served >= 4 : served == 0) ? kAsExpected : kNotAsExpected;
+    const size_t served = ServedByAWalk(listings, dir / "m");  // of four folders, and ext4's lost+found
+    return Expected(spec.servedAgain ? served >= 4 : served == 0, std::to_string(served) + " listings served again");
   });
 }
 
@@ -163,24 +151,25 @@ TEST(ListingMemory, AFileSystemMountedAgainAtThePlaceIsReadAfreshOnce) {
   TempDir dir;
   dir.MakeDir("m");
   dir.MakeDir("bleibt");
-  RunMounting("no tmpfs can be mounted here", [&] {
+  RunMounting([&] {
     const std::string kept = dir / "bleibt";
     const std::string place = dir / "m";
-    if (mount("zwirnel", kept.c_str(), "tmpfs", 0, "size=1m") != 0) return kCannotMount;
+    const Outcome cannot = Skipped("no tmpfs can be mounted and bound here");
+    if (mount("zwirnel", kept.c_str(), "tmpfs", 0, "size=1m") != 0) return cannot;
     MakeSmallTree(dir, "bleibt");
-    if (mount(kept.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) return kCannotMount;
+    if (mount(kept.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) return cannot;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ListingMemory listings(kShortMargins);
     ServedByAWalk(listings, place);
     const size_t sameMount = ServedByAWalk(listings, place);
     if (umount(place.c_str()) != 0 || mount(kept.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-      return kCannotMount;
+      return cannot;
     }
     const size_t mountedAgain = ServedByAWalk(listings, place);
     const size_t thenTheSameMount = ServedByAWalk(listings, place);
-    std::fprintf(stderr, "served: %zu through the same mount, %zu mounted again, then %zu\n", sameMount, mountedAgain,
-                 thenTheSameMount);
-    return sameMount == 4 && mountedAgain == 0 && thenTheSameMount == 4 ? kAsExpected : kNotAsExpected;
+    return Expected(sameMount == 4 && mountedAgain == 0 && thenTheSameMount == 4,
+                    "served: " + std::to_string(sameMount) + " through the same mount, " +
+                        std::to_string(mountedAgain) + " mounted again, then " + std::to_string(thenTheSameMount));
   });
 }
 
