@@ -1,7 +1,6 @@
 #include "settings_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -16,7 +15,6 @@ namespace zwirnel {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
-constexpr int kReadOnlyCode = 5;  // EInOutError's "File access denied"
 
 bool IsHeader(const std::string& line) { return !line.empty() && line[0] == '['; }
 
@@ -38,24 +36,15 @@ bool KeyOfLine(const std::string& line, std::string& key) {
 std::string Header(const std::string& section) { return "[" + section + "]"; }
 
 // Writes the new content into the temporary file through write and renames
-// it over fileName. A failure removes the temporary file, except where the
-// settings file is read-only: then the new content waits there, as the
-// platform leaves it.
+// it over fileName; a failure, a read-only settings file's included, removes
+// the temporary file.
 void WriteAndReplace(TextFileWriter& file, const std::string& temporaryName, const std::string& fileName,
                      const std::function<void()>& write) {
-  try {
+  SaveThroughTemporaryFile(temporaryName, [&] {
     write();
     file.Close();
-  } catch (const EInOutError&) {
-    unlink(temporaryName.c_str());
-    throw;
-  }
-  try {
     ReplaceFile(temporaryName, fileName);
-  } catch (const EInOutError& error) {
-    if (error.ErrorCode() != kReadOnlyCode) unlink(temporaryName.c_str());
-    throw;
-  }
+  });
 }
 
 // A new file is written under the temporary name and renamed too, so that a

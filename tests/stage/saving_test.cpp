@@ -1,7 +1,10 @@
 // Saving the program's two files, run in a helper program: killed at every
 // system call of a save, as another user, and watched by strace.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +14,12 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
+#include "platform/files/exceptions.h"
+#include "platform/files/io_error.h"
 #include "platform/files/string_list_file.h"
+#include "stage/settings_file.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -190,6 +197,133 @@ TEST(Saving, WritesSyncsRenamesAndSyncsTheFolderInThatOrder) {
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"write", "fsync file", "rename", "fsync folder"}));
   }
+}
+
+// The names in the folder that start with the file's name and go on: a
+// temporary file left by a save ("s.ini-", "list.SRC-x7Qa2b").
+std::vector<std::string> LeftBeside(const TempDir& dir, const std::string_view fileName) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > fileName.size() && name.starts_with(fileName)) left.push_back(name);
+  }
+  return left;
+}
+
+// A save whose system call fails: the one given fails at its first call
+// with errno's value, or, without one, the file's mode says it is
+// read-only. The save reports its failure, the file keeps what it held and
+// no temporary file is left.
+struct FailingSave {
+  const char* name;
+  const SaveSpec& save;
+  const char* call;
+  const char* error;
+  std::string reported;
+  mode_t mode = 0644;
+  bool asUnprivileged = false;
+};
+
+TEST(Saving, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  if (!HaveStrace()) GTEST_SKIP() << "needs strace";
+  const SaveSpec& settings = kSaves[0];
+  const SaveSpec& newSettings = kSaves[1];
+  const SaveSpec& list = kSaves[2];
+  const SaveSpec& newList = kSaves[3];
+  const FailingSave specs[] = {
+      {"read-only settings file", settings, nullptr, nullptr, "EInOutError 5: File access denied\n", 0444},
+      {"read-only settings file, unprivileged user", settings, nullptr, nullptr, "EInOutError 5: File access denied\n",
+       0444, true},
+      {"settings: disk full at the write", settings, "write", "ENOSPC", "EInOutError 101: Disk full\n"},
+      {"settings: device error at the sync", settings, "fsync", "EIO", "EInOutError 1117: I/O error 1117\n"},
+      {"settings: rename refused", settings, "rename", "EACCES", "EInOutError 5: File access denied\n"},
+      {"settings: rename across devices", settings, "rename", "EXDEV", "EInOutError 18: I/O error 18\n"},
+      {"settings: mode not kept", settings, "fchmod", "EPERM", "EInOutError 5: File access denied\n"},
+      {"new settings: disk full at the write", newSettings, "write", "ENOSPC", "EInOutError 101: Disk full\n"},
+      {"new settings: rename refused", newSettings, "rename", "EACCES", "EInOutError 5: File access denied\n"},
+      {"source list: disk full at the write", list, "write", "ENOSPC", "Stream write error\n"},
+      {"source list: device error at the sync", list, "fsync", "EIO", "Stream write error\n"},
+      {"source list: rename refused", list, "rename", "EACCES", "Stream write error\n"},
+      {"new source list: rename refused", newList, "rename", "EACCES", "Stream write error\n"},
+  };
+  TempDir dir;
+  for (const FailingSave& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    if (spec.asUnprivileged && !testing::RunningAsRoot()) {
+      std::printf("skipped: %s needs root to switch to an unprivileged user\n", spec.name);
+      continue;
+    }
+    const std::vector<std::string> command = Prepare(dir, spec.save);
+    const std::string file = dir / spec.save.fileName;
+    if (spec.save.before) chmod(file.c_str(), spec.mode);
+    if (spec.asUnprivileged) chmod(dir.Path().c_str(), 0777);
+    const auto result =
+        spec.call ? RunCommand(Traced({"-o", "/dev/null", "-e", "trace=" + std::string(spec.call), "-e",
+                                       "inject=" + std::string(spec.call) + ":error=" + spec.error + ":when=1"},
+                                      command))
+                  : RunCommand(command, spec.asUnprivileged);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.out, spec.reported);
+    EXPECT_EQ(ContentOf(file), spec.save.before);
+    EXPECT_EQ(LeftBeside(dir, spec.save.fileName), std::vector<std::string>{});
+  }
+}
+
+// On a file system that is really full (a small tmpfs, in a mount namespace
+// of the child's own, so it goes with the child), both saves fail, keep the
+// old files and leave no temporary file. Exit 0 when all held, 77 when
+// nothing can be mounted here; what failed goes to stderr.
+void SaveOnAFullDisk(const std::string& folder) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("none", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    _exit(77);
+  }
+  const std::string settings = folder + "/s.ini";
+  const std::string list = folder + "/list.SRC";
+  std::ofstream(settings) << "[S]\r\nk=1\r\n";
+  std::ofstream(list) << "/alt/\r\n";
+  {
+    std::ofstream filler(folder + "/filler");
+    const std::string block(4096, 'x');
+    while (filler << block && filler.flush()) {
+    }
+  }
+  bool held = true;
+  const auto check = [&](bool ok, const char* what) {
+    if (!ok) std::fprintf(stderr, "%s\n", what);
+    held = held && ok;
+  };
+  try {
+    WriteSetting(settings, "S", "k", std::string(8192, '2'));
+    check(false, "the settings were saved on a full disk");
+  } catch (const EInOutError& error) {
+    check(error.ErrorCode() == 101 && std::string(error.what()) == "Disk full", error.what());
+  }
+  try {
+    SaveStringListFile(list, {std::string(8192, 'n')});
+    check(false, "the source list was saved on a full disk");
+  } catch (const EWriteError& error) {
+    check(std::string(error.what()) == "Stream write error", error.what());
+  }
+  check(ReadFileBytes(settings) == "[S]\r\nk=1\r\n", "the settings changed");
+  check(ReadFileBytes(list) == "/alt/\r\n", "the source list changed");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    check(name == "s.ini" || name == "list.SRC" || name == "filler", ("left behind: " + name).c_str());
+  }
+  _exit(held ? 0 : 1);
+}
+
+TEST(Saving, AFullDiskKeepsTheOldFilesAndLeavesNoTemporaryFile) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to mount a small tmpfs that can be filled";
+  TempDir dir;
+  const std::string folder = dir.MakeDir("voll");
+  const pid_t child = fork();
+  if (child == 0) SaveOnAFullDisk(folder);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a tmpfs here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the child's messages above";
 }
 
 // As a user who may write the list but not its folder, the list is still

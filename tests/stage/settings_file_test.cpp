@@ -173,8 +173,14 @@ TEST(WriteSetting, LeftoverTemporaryFileIsReplaced) {
   EXPECT_FALSE(std::filesystem::exists(file + "-"));
 }
 
-TEST(WriteSetting, ReadOnlyFileRaisesAccessDeniedAndKeepsItsContent) {
+// A settings file whose write bits are all off is kept, whoever saves it:
+// the save raises "File access denied" and leaves no temporary file, for
+// nothing would ever read it. The test's own process runs as root in CI,
+// where the kernel would let it write; the unprivileged user is refused by
+// the mode bits alone too.
+TEST(WriteSetting, ReadOnlyFileRaisesAccessDeniedKeepsItsContentAndLeavesNoTemporaryFile) {
   TempDir dir;
+  chmod(dir.Path().c_str(), 0777);
   const std::string file = dir.WriteFile("s.ini", "[S]\r\nk=1\r\n");
   chmod(file.c_str(), 0444);
   try {
@@ -185,8 +191,16 @@ TEST(WriteSetting, ReadOnlyFileRaisesAccessDeniedAndKeepsItsContent) {
     EXPECT_STREQ(error.what(), "File access denied");
   }
   EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=1\r\n");
-  EXPECT_EQ(ReadFileBytes(file + "-"), "[S]\r\nk=2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file + "-"));
   EXPECT_EQ(ReadSetting(file, "S", "k"), "1");
+
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  const std::string tool = testing::CopyProgramInto(dir.Path(), ZWIRNEL_SETTINGS_TOOL);
+  const auto write = testing::RunCommand({tool, "write", file, "S", "k", "3"}, true);
+  EXPECT_EQ(write.exitCode, 3);
+  EXPECT_EQ(write.out, "EInOutError 5: File access denied\n");
+  EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file + "-"));
 }
 
 TEST(WriteSetting, KeepsThePermissionsOfTheSettingsFile) {
@@ -252,7 +266,8 @@ TEST(WriteSetting, LinkedSettingsFileIsWrittenAtItsTarget) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadFileBytes(target), "[S]\r\nk=2\r\n");
-  EXPECT_EQ(ReadFileBytes(target + "-"), "[S]\r\nk=3\r\n") << "the new content waits beside the target";
+  EXPECT_FALSE(std::filesystem::exists(target + "-"));
+  EXPECT_FALSE(std::filesystem::exists(link + "-"));
 }
 
 TEST(WriteSetting, LinkToADirectoryGivesFalseAndChangesNothing) {

@@ -84,18 +84,16 @@ bool FolderRefusesNewFiles(const std::string& path) {
 // file is removed when that fails.
 void WriteAndReplace(const std::string& temporaryName, const std::string& target, TextFileWriter& out,
                      std::optional<mode_t> oldMode, const std::vector<std::string>& entries) {
-  try {
-    if (oldMode) out.SetMode(*oldMode);
-    for (const std::string& entry : entries) out.WriteLine(entry);
-    out.Close();
-  } catch (const EInOutError&) {
-    unlink(temporaryName.c_str());
-    throw EWriteError();
-  }
-  if (!RenameDurably(temporaryName, target)) {
-    unlink(temporaryName.c_str());
-    throw EWriteError();
-  }
+  SaveThroughTemporaryFile(temporaryName, [&] {
+    try {
+      if (oldMode) out.SetMode(*oldMode);
+      for (const std::string& entry : entries) out.WriteLine(entry);
+      out.Close();
+    } catch (const EInOutError&) {
+      throw EWriteError();
+    }
+    if (!RenameDurably(temporaryName, target)) throw EWriteError();
+  });
 }
 
 }  // namespace

@@ -112,6 +112,15 @@ void TextFileWriter::Close() {
 
 TextFileWriter::~TextFileWriter() { file_.Close(); }
 
+void SaveThroughTemporaryFile(const std::string& temporaryName, const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (...) {
+    unlink(temporaryName.c_str());
+    throw;
+  }
+}
+
 void ReplaceFile(const std::string& source, const std::string& target) {
   struct stat info {};
   if (lstat(target.c_str(), &info) == 0 && (info.st_mode & 0222) == 0) throw EInOutError(5);

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,11 @@ class TextFileWriter {
   UniqueFd file_{-1};
   std::string buffer_;
 };
+
+// Runs steps, which fill the fresh file at temporaryName and rename it over
+// its target. When they fail, in whatever way, the temporary file is removed
+// before the failure goes on: nothing would ever read it.
+void SaveThroughTemporaryFile(const std::string& temporaryName, const std::function<void()>& steps);
 
 // Replaces target by source with one rename (see RenameDurably), so target
 // is never missing. A target whose write bits are all off is read-only: then

@@ -12,7 +12,7 @@ QStringList LazyText::formats() const { return {"text/plain", "text/plain;charse
 
 bool LazyText::hasFormat(const QString& mimeType) const { return formats().contains(mimeType); }
 
-const std::string* LazyText::Made() const {
+const QByteArray* LazyText::Made() const {
   if (text_ || failed_) return text_ ? &*text_ : nullptr;
   try {
     text_ = make_();
@@ -26,12 +26,13 @@ const std::string* LazyText::Made() const {
   return &*text_;
 }
 
-// The bytes are handed out without a copy: they stay as long as this does.
+// The bytes are handed out shared, without a copy; a QString is the
+// caller's own, made for each request.
 QVariant LazyText::retrieveData(const QString& mimeType, QMetaType type) const {
-  const std::string* text = hasFormat(mimeType) ? Made() : nullptr;
+  const QByteArray* text = hasFormat(mimeType) ? Made() : nullptr;
   if (text == nullptr) return {};
-  if (type.id() == QMetaType::QString) return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
-  return QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size()));
+  if (type.id() == QMetaType::QString) return QString::fromUtf8(*text);
+  return *text;
 }
 
 }  // namespace zwirnel

@@ -4,7 +4,7 @@
 
 namespace zwirnel {
 
-void LogClipboard::Offer(QClipboard::Mode mode, std::function<std::string()> make) {
+void LogClipboard::Offer(QClipboard::Mode mode, std::function<QByteArray()> make) {
   QClipboard* clipboard = QApplication::clipboard();
   if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return;
   auto* text = new LazyText(std::move(make));

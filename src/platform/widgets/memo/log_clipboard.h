@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QClipboard>
 #include <QPointer>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "lazy_text.h"
@@ -23,7 +23,7 @@ class LogClipboard {
 
   // Offers the text make gives, on the clipboard or as the primary
   // selection; as the latter only where the system has one.
-  void Offer(QClipboard::Mode mode, std::function<std::string()> make);
+  void Offer(QClipboard::Mode mode, std::function<QByteArray()> make);
   // Makes the texts offered so far, which no longer depend on the lines.
   void KeepOfferedTexts();
 

@@ -128,7 +128,7 @@ void TMemo::OfferPrimarySelection() { OfferSelection(QClipboard::Selection); }
 void TMemo::OfferSelection(QClipboard::Mode mode) {
   if (!HasSelection()) return;
   clipboard_.Offer(mode, [&lines = lines_, selection = Selection()] {
-    return zwirnel::TextBetween(lines, selection.first, selection.second);
+    return BytesBetween(lines, selection.first, selection.second);
   });
 }
 

@@ -15,17 +15,33 @@ TextPoint PointOf(const LogLines& lines, TextPosition position) {
   return {line, static_cast<int>(column)};
 }
 
-std::string TextBetween(const LogLines& lines, TextPoint from, TextPoint to) {
-  std::string text;
-  text.reserve(lines.BytesBefore(std::min(to.line + 1, lines.Count())) - lines.BytesBefore(from.line));
+namespace {
+
+// The text in a string type of the caller's: std::string, or QByteArray.
+template <class Bytes>
+Bytes JoinedBetween(const LogLines& lines, TextPoint from, TextPoint to) {
+  using Size = decltype(Bytes().size());
+  Bytes text;
+  text.reserve(
+      static_cast<Size>(lines.BytesBefore(std::min(to.line + 1, lines.Count())) - lines.BytesBefore(from.line)));
   for (int line = from.line; line <= to.line; ++line) {
     const std::string_view bytes = lines[line];
     const size_t begin = line == from.line ? Utf8OffsetOf(bytes, static_cast<size_t>(from.column)) : 0;
     const size_t end = line == to.line ? Utf8OffsetOf(bytes, static_cast<size_t>(to.column)) : bytes.size();
-    text += bytes.substr(begin, end - begin);
+    text.append(bytes.data() + begin, static_cast<Size>(end - begin));
     if (line != to.line) text += '\n';
   }
   return text;
+}
+
+}  // namespace
+
+std::string TextBetween(const LogLines& lines, TextPoint from, TextPoint to) {
+  return JoinedBetween<std::string>(lines, from, to);
+}
+
+QByteArray BytesBetween(const LogLines& lines, TextPoint from, TextPoint to) {
+  return JoinedBetween<QByteArray>(lines, from, to);
 }
 
 }  // namespace zwirnel

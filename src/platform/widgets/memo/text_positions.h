@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <algorithm>
 #include <compare>
 #include <cstdint>
@@ -38,5 +39,7 @@ TextPosition PositionOf(const LogLines& lines, TextPoint point);
 TextPoint PointOf(const LogLines& lines, TextPosition position);
 // The text from one point to a later one, a line break between lines.
 std::string TextBetween(const LogLines& lines, TextPoint from, TextPoint to);
+// The same text made in a QByteArray, which the clipboard hands out shared.
+QByteArray BytesBetween(const LogLines& lines, TextPoint from, TextPoint to);
 
 }  // namespace zwirnel

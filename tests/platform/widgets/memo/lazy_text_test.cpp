@@ -1,12 +1,16 @@
 #include "platform/widgets/memo/lazy_text.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/widgets/memo/memo.h"
 #include "support/modal_answer.h"
@@ -23,7 +27,7 @@ TEST(LazyText, IsMadeOnceWhenFirstAskedFor) {
   int made = 0;
   auto* text = new LazyText([&] {
     ++made;
-    return std::string("Gr\u00FC\u00DFe\n");
+    return QByteArray("Gr\u00FC\u00DFe\n");
   });
   QApplication::clipboard()->setMimeData(text);
   EXPECT_EQ(made, 0);
@@ -54,10 +58,83 @@ TEST(LazyText, CopiedLogTextStaysWhatWasSelected) {
   }
 }
 
+// A log of about 50 MB, all of it selected and copied.
+std::unique_ptr<TMemo> CopiedLargeLog() {
+  auto memo = std::make_unique<TMemo>(nullptr);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 650'000; ++i) {
+    lines.push_back(std::to_string(i % 7) + ": /home/nutzer/bilder/urlaub/ordner_" + std::to_string(i) +
+                    "/ein_recht_langer_name_" + std::to_string(i) + ".jpg");
+  }
+  memo->SetLines(lines);
+  memo->SelectAll();
+  memo->CopyToClipboard();
+  return memo;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The heap bytes in use: handed out by malloc and not given back. Under
+// AddressSanitizer its own count, which leaves out the freed blocks that it
+// keeps resident for a while.
+long HeldBytes() {
+#ifdef __SANITIZE_ADDRESS__
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>(heap.uordblks + heap.hblkhd);
+#endif
+}
+
+// Each read of the offer, however often another program asks for it, costs
+// no more than the first: three reads hold one text, whether the bytes are
+// kept by each reader (as transfers to other programs still under way
+// keep them) or a QString is made and let go each time.
+TEST(LazyText, ReadingTheOfferAgainHoldsNoMoreThanTheFirstRead) {
+  const struct {
+    const char* name;
+    std::function<void(std::vector<QByteArray>&)> read;
+  } specs[] = {
+      {"bytes, kept by each reader",
+       [](std::vector<QByteArray>& kept) {
+         kept.push_back(QApplication::clipboard()->mimeData()->data("text/plain"));
+       }},
+      {"text, let go after each read", [](std::vector<QByteArray>&) { EXPECT_FALSE(ClipboardText().isEmpty()); }},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    const std::unique_ptr<TMemo> memo = CopiedLargeLog();
+    const auto copy = static_cast<long>(memo->Text().size());
+    std::vector<QByteArray> kept;
+    const long before = HeldBytes();
+    spec.read(kept);
+    const long afterOne = HeldBytes();
+    spec.read(kept);
+    spec.read(kept);
+    const long afterThree = HeldBytes();
+    EXPECT_GT(afterOne - before, copy / 2) << "the first read makes the text";
+    EXPECT_LT(afterThree - afterOne, copy / 8) << "later reads hold no further copy";
+    for (const QByteArray& bytes : kept) EXPECT_EQ(bytes.size(), copy);
+  }
+}
+
+// Bytes handed out stay whole after the offer is gone, as when something
+// else is copied while another program still reads the last copy.
+TEST(LazyText, HandedOutBytesOutliveTheOffer) {
+  const std::unique_ptr<TMemo> memo = CopiedLargeLog();
+  const QByteArray handedOut = QApplication::clipboard()->mimeData()->data("text/plain");
+  const std::string expected = memo->Text();
+  QApplication::clipboard()->setText("etwas anderes");
+  ASSERT_EQ(static_cast<size_t>(handedOut.size()), expected.size());
+  EXPECT_TRUE(std::string_view(handedOut.constData(), expected.size()) == expected);
+}
+
 // Without memory for the text, nothing is pasted and the error display
 // says why, once however often a paste is tried; the program goes on.
 TEST(LazyText, TextThatCannotBeMadeIsGivenUpAndTheErrorShownOnce) {
-  QApplication::clipboard()->setMimeData(new LazyText([]() -> std::string { throw std::bad_alloc(); }));
+  QApplication::clipboard()->setMimeData(new LazyText([]() -> QByteArray { throw std::bad_alloc(); }));
   testing::ShownBox shown;
   testing::AnswerNextMessageBox(shown);
   EXPECT_EQ(ClipboardText(), "");
