@@ -12,7 +12,7 @@ QStringList LazyText::formats() const { return {"text/plain", "text/plain;charse
 
 bool LazyText::hasFormat(const QString& mimeType) const { return formats().contains(mimeType); }
 
-const QByteArray* LazyText::Made() const {
+const QByteArray* TextMadeOnce::Made() {
   if (text_ || failed_) return text_ ? &*text_ : nullptr;
   try {
     text_ = make_();
@@ -29,7 +29,7 @@ const QByteArray* LazyText::Made() const {
 // The bytes are handed out shared, without a copy; a QString is the
 // caller's own, made for each request.
 QVariant LazyText::retrieveData(const QString& mimeType, QMetaType type) const {
-  const QByteArray* text = hasFormat(mimeType) ? Made() : nullptr;
+  const QByteArray* text = hasFormat(mimeType) ? text_->Made() : nullptr;
   if (text == nullptr) return {};
   if (type.id() == QMetaType::QString) return QString::fromUtf8(*text);
   return *text;

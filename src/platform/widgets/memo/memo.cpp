@@ -127,7 +127,7 @@ void TMemo::OfferPrimarySelection() { OfferSelection(QClipboard::Selection); }
 
 void TMemo::OfferSelection(QClipboard::Mode mode) {
   if (!HasSelection()) return;
-  clipboard_.Offer(mode, [&lines = lines_, selection = Selection()] {
+  clipboard_.Offer(mode, Selection(), [&lines = lines_, selection = Selection()] {
     return BytesBetween(lines, selection.first, selection.second);
   });
 }

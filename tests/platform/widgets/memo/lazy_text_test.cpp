@@ -25,10 +25,10 @@ QString ClipboardText() { return QApplication::clipboard()->text(); }
 // log after.
 TEST(LazyText, IsMadeOnceWhenFirstAskedFor) {
   int made = 0;
-  auto* text = new LazyText([&] {
+  auto* text = new LazyText(std::make_shared<TextMadeOnce>([&] {
     ++made;
     return QByteArray("Gr\u00FC\u00DFe\n");
-  });
+  }));
   QApplication::clipboard()->setMimeData(text);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(ClipboardText(), QString::fromUtf8("Gr\u00FC\u00DFe\n"));
@@ -120,6 +120,26 @@ TEST(LazyText, ReadingTheOfferAgainHoldsNoMoreThanTheFirstRead) {
   }
 }
 
+// The same part of the same lines offered again (a selection copied once
+// more, or made and then copied, which offers it as the primary selection
+// and on the clipboard) shares the text made for the offer before; a part
+// offered after a line changed is made anew, and shows the change.
+TEST(LazyText, OffersOfTheSamePartShareOneText) {
+  const std::unique_ptr<TMemo> memo = CopiedLargeLog();
+  const auto copy = static_cast<long>(memo->Text().size());
+  std::vector<QByteArray> kept{QApplication::clipboard()->mimeData()->data("text/plain")};
+  const long afterFirst = HeldBytes();
+  memo->CopyToClipboard();
+  kept.push_back(QApplication::clipboard()->mimeData()->data("text/plain"));
+  EXPECT_LT(HeldBytes() - afterFirst, copy / 8) << "the same part offered again holds no further copy";
+  memo->SetLine(0, "anders");
+  memo->SelectAll();
+  memo->CopyToClipboard();
+  kept.push_back(QApplication::clipboard()->mimeData()->data("text/plain"));
+  EXPECT_TRUE(kept.back().startsWith("anders\n"));
+  EXPECT_FALSE(kept.front().startsWith("anders\n"));
+}
+
 // Bytes handed out stay whole after the offer is gone, as when something
 // else is copied while another program still reads the last copy.
 TEST(LazyText, HandedOutBytesOutliveTheOffer) {
@@ -134,7 +154,8 @@ TEST(LazyText, HandedOutBytesOutliveTheOffer) {
 // Without memory for the text, nothing is pasted and the error display
 // says why, once however often a paste is tried; the program goes on.
 TEST(LazyText, TextThatCannotBeMadeIsGivenUpAndTheErrorShownOnce) {
-  QApplication::clipboard()->setMimeData(new LazyText([]() -> QByteArray { throw std::bad_alloc(); }));
+  QApplication::clipboard()->setMimeData(
+      new LazyText(std::make_shared<TextMadeOnce>([]() -> QByteArray { throw std::bad_alloc(); })));
   testing::ShownBox shown;
   testing::AnswerNextMessageBox(shown);
   EXPECT_EQ(ClipboardText(), "");
