@@ -1,5 +1,7 @@
 #include "json_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -33,6 +35,32 @@ void AppendJsonString(std::string_view bytes, std::string& out) {
       out.append(bytes.substr(pos, c.length));
     }
     pos += c.length;
+  }
+  out += '"';
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t pos = 0; pos < bytes.size();) {
+    const DecodedChar c = DecodeCharAt(bytes, pos);
+    if (!c.isUtf8) return false;
+    pos += c.length;
+  }
+  return true;
+}
+
+void AppendJsonBase64(std::string_view bytes, std::string& out) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out += '"';
+  for (size_t pos = 0; pos < bytes.size(); pos += 3) {
+    const size_t taken = std::min<size_t>(3, bytes.size() - pos);
+    uint32_t triple = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      triple = (triple << 8) | (i < taken ? static_cast<unsigned char>(bytes[pos + i]) : 0U);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+      constexpr uint32_t kSixBits = 0x3F;
+      out += i <= taken ? kDigits[(triple >> (18 - 6 * i)) & kSixBits] : '=';
+    }
   }
   out += '"';
 }

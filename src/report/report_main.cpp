@@ -1,6 +1,5 @@
 // zwirnel-report: runs a search without windows and prints its report; see
 // its manual page, zwirnel-report(1).
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,9 +21,11 @@
 #include "platform/text/display_text.h"
 #include "product/maker.h"
 #include "product/version.h"
+#include "report/name_patterns.h"
 #include "report/output_sink.h"
 #include "report/report_options.h"
 #include "report/report_view.h"
+#include "report/sources_file.h"
 #include "search/search_run.h"
 #include "stage/file_locations.h"
 #include "stage/source_list.h"
@@ -99,25 +100,16 @@ StatusLine StatusLineOnStandardError() {
   return shared ? StatusLine::kSharedWithOutput : StatusLine::kOwnTerminal;
 }
 
-bool MatchesAny(const std::vector<std::string>& patterns, std::string_view name) {
-  const std::string terminated(name);
-  for (const std::string& pattern : patterns) {
-    if (fnmatch(pattern.c_str(), terminated.c_str(), 0) == 0) return true;
-  }
-  return false;
-}
-
 class Report {
  public:
   explicit Report(const ReportOptions& options)
       : options_(options),
+        excluded_(options.excludes, options.iexcludes),
         view_(out_, options.format, options.content, stderr, StatusLineOnStandardError(), interrupted,
               std::max<size_t>(options.readersAhead, 1)) {
     rules_.oneFileSystem = options.oneFileSystem;
     rules_.readersAhead = options.readersAhead;
-    if (!options.excludes.empty()) {
-      rules_.isExcluded = [this](std::string_view name) { return MatchesAny(options_.excludes, name); };
-    }
+    if (!excluded_.Empty()) rules_.isExcluded = [this](std::string_view name) { return excluded_.Match(name); };
     rules_.onNotListed = [this](std::string_view path, int error, bool isSource) {
       sourceNotSearched_ = sourceNotSearched_ || isSource;
       if (!isSource && !options_.verbose) return;
@@ -151,7 +143,7 @@ class Report {
       } catch (const std::system_error& error) {  // the walk's reading thread cannot start
         status = kOutOfResources;
         failure = std::string("Kein Thread zum Lesen der Verzeichnisse: ") + error.code().message();
-      } catch (const std::exception& error) {  // the source list cannot be read
+      } catch (const std::exception& error) {  // the source list or a sources file cannot be read
         status = kBadUsage;
         failure = error.what();
       }
@@ -169,11 +161,30 @@ class Report {
   }
 
  private:
-  std::vector<std::string> Sources() const {
-    return options_.directories.empty() ? LoadSourceList(DesktopSourceListFile()) : options_.directories;
+  // The sources files' directories, then the arguments'; with neither,
+  // the desktop program's source list. A list file that is not there
+  // searches nothing, and says so: a job whose list was lost must not
+  // look as if it searched.
+  std::vector<std::string> Sources() {
+    if (options_.sourcesFiles.empty() && options_.directories.empty()) {
+      const std::string listFile = DesktopSourceListFile();
+      if (FileExists(listFile)) return LoadSourceList(listFile);
+      sourceNotSearched_ = true;
+      Complain("keine Quellenliste: „" + DisplayText(listFile) + "“ gibt es nicht");
+      return {};
+    }
+    std::vector<std::string> sources;
+    for (const SourcesFile& file : options_.sourcesFiles) {
+      const std::vector<std::string> named =
+          ReadSourcesFile(file, [] { return interrupted.load(std::memory_order_relaxed) != 0; });
+      sources.insert(sources.end(), named.begin(), named.end());
+    }
+    sources.insert(sources.end(), options_.directories.begin(), options_.directories.end());
+    return sources;
   }
 
   const ReportOptions& options_;
+  const NamePatterns excluded_;
   OutputSink out_{STDOUT_FILENO, &lastWriteTimedOut};
   ReportView view_;
   ScanRules rules_;

@@ -3,9 +3,11 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "report_option_table.h"
 #include "walk/walk_options.h"
 
 namespace zwirnel {
@@ -15,7 +17,7 @@ const char kReportHelp[] =
     "Sucht Dateien mit gleichem Namen (Groß- und Kleinschreibung zählt nicht) in\n"
     "den angegebenen Verzeichnissen und allen Unterverzeichnissen oder, ohne\n"
     "Verzeichnisse, in denen der Quellenliste des Programms zwirnel, das neben\n"
-    "zwirnel-report installiert ist.\n"
+    "zwirnel-report installiert ist. Alle Verzeichnisse sind eine Suche.\n"
     "\n"
     "  -0, --null               jede Gruppe als ihre Pfade, jeder gefolgt von einem\n"
     "                           NUL-Byte, und ein weiteres NUL-Byte nach der Gruppe\n"
@@ -26,6 +28,11 @@ const char kReportHelp[] =
     "  -x, --one-file-system    keine Verzeichnisse auf anderen Dateisystemen betreten\n"
     "  -E, --exclude=MUSTER     Dateien und Verzeichnisse übergehen, deren Name auf das\n"
     "                           Shell-Muster passt (mehrfach möglich)\n"
+    "  -I, --iexclude=MUSTER    ebenso, aber Groß- und Kleinschreibung zählt nicht,\n"
+    "                           wie beim Vergleich der Namen\n"
+    "      --sources=DATEI      die Verzeichnisse aus DATEI, eines je Zeile, vor\n"
+    "                           denen der Argumente („-“: die Standardeingabe)\n"
+    "      --sources0=DATEI     ebenso, mit einem NUL-Byte nach jedem Verzeichnis\n"
     "  -j, --readers=ANZAHL     so viele Verzeichnisse zugleich vorauslesen, von 0\n"
     "                           bis 16 (vorgegeben: 8); mehr hilft auf Netz- und\n"
     "                           langsamen Dateisystemen\n"
@@ -34,24 +41,36 @@ const char kReportHelp[] =
     "  -h, --help               diese Hilfe zeigen und beenden\n"
     "  -V, --version            die Version zeigen und beenden\n"
     "\n"
-    "Exit-Status: 0 durchsucht; 1 eine Quelle war nicht durchsuchbar; 2 falscher\n"
-    "Aufruf oder Quellenliste nicht lesbar; 3 Ausgabe nicht schreibbar; 4 nicht\n"
-    "genug Speicher oder Dateideskriptoren; 130 mit Strg+C abgebrochen.\n"
+    "Exit-Status: 0 durchsucht; 1 eine Quelle war nicht durchsuchbar oder die\n"
+    "Quellenliste fehlt; 2 falscher Aufruf oder Quellen nicht lesbar; 3 Ausgabe\n"
+    "nicht schreibbar; 4 nicht genug Speicher oder Dateideskriptoren; 130 mit\n"
+    "Strg+C abgebrochen.\n"
     "\n"
     "Mehr in der Handbuchseite: man zwirnel-report\n";
 
 namespace {
 
-constexpr int kJsonOption = 256;
-constexpr char kShortOptions[] = ":0cxE:j:vhV";
+// getopt_long's short options (":" first: a missing argument is told
+// apart) and long options, both from the one table.
+std::string ShortOptions() {
+  std::string letters = ":";
+  for (const ReportOption& known : kReportOptionTable) {
+    if (known.letter == '\0') continue;
+    letters += known.letter;
+    if (known.argument != OptionArgument::kNone) letters += ':';
+  }
+  return letters;
+}
 
-constexpr option kLongOptions[] = {
-    {"null", no_argument, nullptr, '0'},          {"json", no_argument, nullptr, kJsonOption},
-    {"content", no_argument, nullptr, 'c'},       {"one-file-system", no_argument, nullptr, 'x'},
-    {"exclude", required_argument, nullptr, 'E'}, {"readers", required_argument, nullptr, 'j'},
-    {"verbose", no_argument, nullptr, 'v'},       {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
-};
+std::vector<option> LongOptions() {
+  std::vector<option> options;
+  for (const ReportOption& known : kReportOptionTable) {
+    const int argument = known.argument == OptionArgument::kNone ? no_argument : required_argument;
+    options.push_back({known.longName.data(), argument, nullptr, known.value});
+  }
+  options.push_back({nullptr, 0, nullptr, 0});
+  return options;
+}
 
 // The option that getopt_long just refused, as the user wrote it, and
 // whether it is one of ours (refused for its argument). A long one stands
@@ -67,10 +86,11 @@ RefusedOption Refused(char** argv) {
   const std::string argument = argv[optind - 1];
   const std::string longName = argument.starts_with("--") ? argument.substr(0, argument.find('=')) : std::string();
   if (!longName.empty() && optopt == 0) return {longName, false};
-  const bool isKnownLong = std::any_of(std::begin(kLongOptions), std::end(kLongOptions), [&](const option& known) {
-    return known.name != nullptr && known.val == optopt && longName.size() > 2 &&
-           std::string_view(known.name).starts_with(std::string_view(longName).substr(2));
-  });
+  const bool isKnownLong =
+      std::any_of(kReportOptionTable.begin(), kReportOptionTable.end(), [&](const ReportOption& known) {
+        return known.value == optopt && longName.size() > 2 &&
+               known.longName.starts_with(std::string_view(longName).substr(2));
+      });
   if (isKnownLong) return {longName, true};
   return {std::string("-") + static_cast<char>(optopt), false};
 }
@@ -109,7 +129,9 @@ void CheckArguments(ReportOptions& options) {
   if (std::find(options.directories.begin(), options.directories.end(), "") != options.directories.end()) {
     options.usageError = "ein leeres Argument ist kein Verzeichnis (für das ganze Dateisystem: „/“)";
   }
-  for (const std::string& pattern : options.excludes) {
+  std::vector<std::string> patterns = options.excludes;
+  patterns.insert(patterns.end(), options.iexcludes.begin(), options.iexcludes.end());
+  for (const std::string& pattern : patterns) {
     if (pattern.find('/') != std::string::npos) {
       options.usageError = "Muster „" + pattern + "“ enthält „/“ und passt auf keinen Namen";
     }
@@ -122,15 +144,21 @@ ReportOptions ParseReportOptions(int argc, char** argv) {
   ReportOptions options;
   opterr = 0;
   optind = 0;
+  const std::string shortOptions = ShortOptions();
+  const std::vector<option> longOptions = LongOptions();
   int option = 0;
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the options are read before any thread starts
-  while (options.usageError.empty() && (option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1) {
+  while (options.usageError.empty() &&
+         // NOLINTNEXTLINE(concurrency-mt-unsafe): the options are read before any thread starts
+         (option = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) != -1) {
     switch (option) {
       case '0': SetFormat(options, ReportFormat::kNullSeparated); break;
       case kJsonOption: SetFormat(options, ReportFormat::kJsonLines); break;
       case 'c': options.content = true; break;
       case 'x': options.oneFileSystem = true; break;
       case 'E': options.excludes.emplace_back(optarg); break;
+      case 'I': options.iexcludes.emplace_back(optarg); break;
+      case kSourcesOption: options.sourcesFiles.push_back({optarg, '\n'}); break;
+      case kSources0Option: options.sourcesFiles.push_back({optarg, '\0'}); break;
       case 'j': SetReadersAhead(options, optarg); break;
       case 'v': options.verbose = true; break;
       case 'h': options.showHelp = true; break;

@@ -6,6 +6,7 @@
 
 #include "report_view.h"
 #include "search/scan_rules.h"
+#include "sources_file.h"
 
 namespace zwirnel {
 
@@ -18,7 +19,9 @@ struct ReportOptions {
   bool content = false;                          // which members of a group have the same bytes
   size_t readersAhead = kReadersAheadByDefault;  // threads listing directories ahead of the walk
   ReportFormat format = ReportFormat::kLog;
-  std::vector<std::string> excludes;
+  std::vector<std::string> excludes;      // -E: patterns whose letters count as they are
+  std::vector<std::string> iexcludes;     // -I: patterns compared as names are
+  std::vector<SourcesFile> sourcesFiles;  // --sources, --sources0: their directories come first
   std::vector<std::string> directories;
   std::string usageError;  // not empty: the command line is wrong, and says so
 };

@@ -205,12 +205,30 @@ void ReportView::WriteJsonGroups(const std::vector<std::string>& paths, const st
       AppendJsonString(paths[member], record_);
       AppendJsonFacts(facts[member]);
     }
-    record_.append("], \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
+    record_.append("]");
+    AppendJsonBase64Paths({paths.begin() + static_cast<std::ptrdiff_t>(first), size});
+    record_.append(", \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
     if (content_) AppendJsonContent(compared[group].Classes());
     out_.Append(record_.append("}\n"));
     out_.EndRecord();
     first += size;
   }
+}
+
+// Only a group where a path holds a byte that is not UTF-8 has the key, so
+// that readers which turn \udcXX into U+FFFD still find the exact bytes.
+void ReportView::AppendJsonBase64Paths(std::span<const std::string> paths) {
+  if (std::all_of(paths.begin(), paths.end(), [](const std::string& path) { return IsValidUtf8(path); })) return;
+  record_.append(", \"paths_base64\": [");
+  for (size_t member = 0; member < paths.size(); ++member) {
+    if (member > 0) record_.append(", ");
+    if (IsValidUtf8(paths[member])) {
+      record_.append("null");
+    } else {
+      AppendJsonBase64(paths[member], record_);
+    }
+  }
+  record_.append("]");
 }
 
 void ReportView::AppendJsonFacts(const std::optional<FileFacts>& facts) {

@@ -24,7 +24,8 @@ struct GroupClasses;
 enum class ReportFormat {
   kLog,            // the log lines, as the desktop program's log shows them
   kNullSeparated,  // each group's paths, each followed by a NUL, and a NUL after the group
-  kJsonLines,      // one {"paths": [...], "sizes": [...], "mtimes": [...]} object a line for each group
+  kJsonLines,      // one {"paths": [...], "sizes": [...], "mtimes": [...]} object a line for each group,
+                   // with "paths_base64" where a path is not UTF-8
 };
 
 // Where the status line goes.
@@ -90,6 +91,7 @@ class ReportView : public SearchView {
   void AppendPathsWithContent(std::span<const std::string> paths, const std::vector<std::optional<uint32_t>>& classes);
   void WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
                        const std::vector<GroupClasses>& compared);
+  void AppendJsonBase64Paths(std::span<const std::string> paths);
   void AppendJsonFacts(const std::optional<FileFacts>& facts);
   void AppendJsonContent(const std::vector<std::optional<uint32_t>>& classes);
 

@@ -254,6 +254,68 @@ TEST(ReportCommandLine, NullAndJsonGiveBackTheExactBytes) {
   EXPECT_EQ(json.out.find("\xE4"), std::string::npos) << "a stray byte is escaped";
 }
 
+// A JSON reader that turns a lone surrogate into U+FFFD, as jq does, still
+// finds a path's exact bytes: in "paths_base64", where a group's path is
+// not UTF-8 (null for the paths that are), and a group of UTF-8 paths has
+// no such key.
+TEST(ReportCommandLine, JsonGivesTheBytesOfPathsThatAreNotUtf8InBase64) {
+  if (RunCommand({"jq", "--version"}).exitCode != 0) GTEST_SKIP() << "needs jq";
+  TempDir tree;
+  const std::string stray = tree.WriteFile("a/\xE4rger\xFF"), utf8 = tree.WriteFile("b/\xC3\xA4rger\xC3\xBF");
+  const std::string x = tree.WriteFile("a/x"), y = tree.WriteFile("b/X");
+  std::ofstream(tree / "out.json", std::ios::binary) << Report({"--json", tree / "a", tree / "b"}).out;
+  const auto keys = RunCommand({"jq", "-c", "[.paths_base64 | if . then map(type) else null end]", tree / "out.json"});
+  EXPECT_EQ(keys.out, "[null]\n[[\"string\",\"null\"]]\n");
+  const auto bytes =
+      RunCommand({"sh", "-c", "jq -r '.paths_base64[]? | values' \"$0\" | base64 -d", tree / "out.json"});
+  EXPECT_EQ(bytes.exitCode, 0) << bytes.err;
+  EXPECT_EQ(bytes.out, stray);
+  const auto paths = RunCommand({"jq", "-r", ".paths[]", tree / "out.json"});
+  EXPECT_EQ(paths.out, x + "\n" + y + "\n" + tree / "a/\xEF\xBF\xBDrger\xEF\xBF\xBD\n" + utf8 + "\n")
+      << "jq loses the stray bytes of \\udcXX, which scripts in Python rely on";
+}
+
+// --iexclude compares a pattern as the search compares names: the letter
+// case of A to Z and the umlauts ignored, a decomposed umlaut equal to a
+// composed one, a byte of code page 1252 equal to its character; --exclude
+// compares the letters as they are.
+TEST(ReportCommandLine, IexcludeComparesAsNamesAreCompared) {
+  TempDir tree;
+  const std::string lower = tree.WriteFile("a/foto.jpg"), upper = tree.WriteFile("b/Foto.JPG");
+  const std::string mixed = tree.WriteFile("c/FOTO.jpg"), capitals = tree.WriteFile("d/FOTO.JPG");
+  const std::string composed = tree.WriteFile("a/\xC3\x84rger.txt"), decomposed = tree.WriteFile("b/a\xCC\x88rger.txt");
+  tree.WriteFile("c/\xC4RGER.txt");
+  const std::string legacy = tree / "c/\xC3\x84RGER.txt";  // as the log shows it
+  const std::vector<std::string> photos{lower, upper, mixed, capitals}, trouble{composed, decomposed, legacy};
+  struct {
+    const char* name;
+    Arguments patterns;
+    std::string out;
+  } specs[] = {
+      {"no pattern", {}, LogOf({trouble, photos})},
+      {"-E drops only the exact letters", {"-E", "*.jpg"}, LogOf({trouble, {upper, capitals}})},
+      {"-I drops every spelling", {"-I", "*.jpg"}, LogOf({trouble})},
+      {"-I in capitals", {"--iexclude=*.JPG"}, LogOf({trouble})},
+      {"-I with a bracket of capitals", {"-I", "[F]OTO.*"}, LogOf({trouble})},
+      {"-E with a composed umlaut", {"-E", "\xC3\x84rger.txt"}, LogOf({photos, {decomposed, legacy}})},
+      {"-I with a composed umlaut", {"-I", "\xC3\x84rger.txt"}, LogOf({photos})},
+      {"-I with a decomposed small umlaut", {"-I", "a\xCC\x88*"}, LogOf({photos})},
+      {"-I with a byte of code page 1252", {"-I", "\xE4*"}, LogOf({photos})},
+      {"-I with a question mark for the umlaut", {"-I", "?rger.txt"}, LogOf({photos})},
+      {"-I and -E together", {"-I", "*.jpg", "-E", "a*"}, LogOf({{composed, legacy}})},
+      {"-I with a pattern that matches no name", {"-I", "*.png"}, LogOf({trouble, photos})},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    Arguments arguments = spec.patterns;
+    arguments.insert(arguments.end(), {tree / "a", tree / "b", tree / "c", tree / "d"});
+    const auto result = Report(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, spec.out);
+  }
+  EXPECT_EQ(Report({"-I", "a/*", tree / "a"}).exitCode, 2) << "a pattern with a slash matches no name";
+}
+
 // Beside its paths, each JSON group gives every member's size and time of
 // last change as the file system tells them, and null for a member that
 // is not there (a broken link); read back by Python's json module.

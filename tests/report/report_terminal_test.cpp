@@ -327,7 +327,7 @@ std::vector<std::string> ManualExamples() {
   bool inExamples = false;
   for (std::string line; std::getline(manual, line);) {
     if (line.starts_with(".SH")) inExamples = line == ".SH BEISPIELE";
-    if (!inExamples || !line.starts_with(".B zwirnel-report")) continue;
+    if (!inExamples || !line.starts_with(".B ") || line.find("zwirnel-report") == std::string::npos) continue;
     std::string command;
     for (size_t pos = 3; pos < line.size(); ++pos) {
       if (line.compare(pos, 2, "\\-") == 0) {
@@ -357,6 +357,7 @@ TEST(ReportManual, ExamplesRunAsWritten) {
   home.WriteFile("Projekte/a/readme", "eins\n");
   home.WriteFile("Projekte/b/README", "zwei\n");
   home.WriteFile("Projekte/.git/readme");
+  home.WriteFile("Projekte/fotos-2025/urlaub.JPG");
   const std::string path = std::filesystem::path(ZWIRNEL_REPORT).parent_path().string() + ":" + std::getenv("PATH");
   struct {
     std::vector<std::string> shown;
@@ -364,6 +365,7 @@ TEST(ReportManual, ExamplesRunAsWritten) {
   } expected[] = {
       {{"0: " + home / "Bilder/urlaub.jpg", "1: " + home / "Sicherung/2025/Urlaub.JPG"}, 9},
       {{" " + home / "Projekte/a/readme\n", " " + home / "Projekte/b/README\n"}, 2},
+      {{"0: " + home / "Projekte/fotos-2025/urlaub.JPG\n1: " + home / "Bilder/urlaub.jpg\n"}, 9},
   };
   const std::vector<std::string> examples = ManualExamples();
   ASSERT_EQ(examples.size(), std::size(expected));

@@ -57,7 +57,7 @@ TEST(ZwirnelReport, SearchesTheDesktopProgramsSourceListBesideIt) {
 TEST(ZwirnelReport, NoSourceListFile) {
   InstalledReport report;
   const auto result = RunCommand({report.program});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1) << "nothing could be searched";
   EXPECT_EQ(result.out, "Lade Quellenliste.\nKeine Verzeichnisquellen vorhanden.\n");
 }
 
