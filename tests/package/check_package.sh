@@ -20,6 +20,9 @@ failed=0
 files=$(dpkg-deb -c "$package" | awk '{print $6}')
 expected=(./usr/bin/zwirnel ./usr/bin/zwirnel-report
           ./usr/share/man/man1/zwirnel.1.gz ./usr/share/man/man1/zwirnel-report.1.gz
+          ./usr/share/man/de/man1/zwirnel.1.gz ./usr/share/man/de/man1/zwirnel-report.1.gz
+          ./usr/share/bash-completion/completions/zwirnel-report ./usr/share/zsh/vendor-completions/_zwirnel-report
+          ./usr/share/fish/vendor_completions.d/zwirnel-report.fish
           "./usr/share/applications/$app.desktop" "./usr/share/metainfo/$app.metainfo.xml"
           "./usr/share/icons/hicolor/scalable/apps/$app.svg"
           ./usr/share/doc/zwirnel/copyright ./usr/share/doc/zwirnel/changelog.Debian.gz)
@@ -42,6 +45,22 @@ for program in zwirnel zwirnel-report; do
   grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' <<<"$dynamic" || { echo "$program is not bound at start"; failed=1; }
   readelf -l "$work/root/usr/bin/$program" | grep -q GNU_RELRO || { echo "$program has no read-only relocations"; failed=1; }
 done
+
+# The English manual pages stand where every locale but German looks, the
+# German ones under de/.
+for page in zwirnel zwirnel-report; do
+  zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH DESCRIPTION' || { echo "man1/$page.1 is not English"; failed=1; }
+  zcat "$work/root/usr/share/man/de/man1/$page.1.gz" | grep -q '^\.SH BESCHREIBUNG' || { echo "de/man1/$page.1 is not German"; failed=1; }
+done
+
+# The desktop entry says what the program does, in German and English,
+# with the words a launcher's search is given.
+entry="$work/root/usr/share/applications/$app.desktop"
+for line in '^Comment=.*gleichem Namen' '^Comment\[en\]=.*same name' '^GenericName\[en\]=' \
+            '^Keywords=.*Duplikat;.*doppelt;.*gleichnamig;.*Dateien;' '^Keywords\[en\]=.*duplicate;.*same name;'; do
+  grep -qE "$line" "$entry" || { echo "the desktop entry lacks $line"; failed=1; }
+done
+grep -q '<summary xml:lang="en">' "$work/root/usr/share/metainfo/$app.metainfo.xml" || { echo "no English summary"; failed=1; }
 
 lintian --fail-on error "$package" 2>/dev/null || { echo "lintian found errors"; failed=1; }
 exit $failed

@@ -311,22 +311,40 @@ TEST(ReportIntoAPipe, GrowsItTo1MiBAndNeverShrinksIt) {
   }
 }
 
+// The German pages and the English ones, as man renders them and as groff
+// checks them with every warning.
 TEST(ReportManual, RendersWithoutWarnings) {
-  for (const char* manual : {ZWIRNEL_REPORT_MANUAL, ZWIRNEL_PROGRAM_MANUAL}) {
+  for (const char* manual :
+       {ZWIRNEL_REPORT_MANUAL, ZWIRNEL_PROGRAM_MANUAL, ZWIRNEL_REPORT_MANUAL_EN, ZWIRNEL_PROGRAM_MANUAL_EN}) {
     SCOPED_TRACE(manual);
     const auto result = RunCommand({"sh", "-c", "MANWIDTH=80 man --warnings -l \"$0\" 2>&1 >/dev/null", manual});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "");
+    const auto groff = RunCommand({"groff", "-k", "-ww", "-z", "-man", manual});
+    EXPECT_EQ(groff.exitCode, 0);
+    EXPECT_EQ(groff.err, "");
   }
 }
 
-// The command lines of the manual page's examples, as a shell reads them.
-std::vector<std::string> ManualExamples() {
-  std::ifstream manual(ZWIRNEL_REPORT_MANUAL);
+// The English pages are English, where every locale but German reads them:
+// the German pages stand apart, under de/.
+TEST(ReportManual, TheEnglishPagesAreEnglish) {
+  for (const auto& [manual, heading] :
+       {std::pair{ZWIRNEL_REPORT_MANUAL_EN, "EXIT STATUS"}, std::pair{ZWIRNEL_PROGRAM_MANUAL_EN, "EXIT STATUS"},
+        std::pair{ZWIRNEL_REPORT_MANUAL, "EXIT-STATUS"}}) {
+    SCOPED_TRACE(manual);
+    const auto result = RunCommand({"sh", "-c", "LANG=C MANWIDTH=80 man -l \"$0\" 2>/dev/null", manual});
+    EXPECT_NE(result.out.find(heading), std::string::npos) << result.out;
+  }
+}
+
+// The command lines of a manual page's examples, as a shell reads them.
+std::vector<std::string> ManualExamples(const char* page, const std::string& heading) {
+  std::ifstream manual(page);
   std::vector<std::string> examples;
   bool inExamples = false;
   for (std::string line; std::getline(manual, line);) {
-    if (line.starts_with(".SH")) inExamples = line == ".SH BEISPIELE";
+    if (line.starts_with(".SH")) inExamples = line == ".SH " + heading;
     if (!inExamples || !line.starts_with(".B ") || line.find("zwirnel-report") == std::string::npos) continue;
     std::string command;
     for (size_t pos = 3; pos < line.size(); ++pos) {
@@ -367,16 +385,19 @@ TEST(ReportManual, ExamplesRunAsWritten) {
       {{" " + home / "Projekte/a/readme\n", " " + home / "Projekte/b/README\n"}, 2},
       {{"0: " + home / "Projekte/fotos-2025/urlaub.JPG\n1: " + home / "Bilder/urlaub.jpg\n"}, 9},
   };
-  const std::vector<std::string> examples = ManualExamples();
-  ASSERT_EQ(examples.size(), std::size(expected));
-  for (size_t i = 0; i < examples.size(); ++i) {
-    SCOPED_TRACE(examples[i]);
-    const auto result = RunCommand({"env", "HOME=" + home.Path(), "PATH=" + path, "sh", "-ec", examples[i]});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    for (const std::string& shown : expected[i].shown) EXPECT_NE(result.out.find(shown), std::string::npos);
-    EXPECT_EQ(static_cast<size_t>(std::count(result.out.begin(), result.out.end(), '\n')), expected[i].lines)
-        << result.out;
+  for (const auto& [page, heading] :
+       {std::pair{ZWIRNEL_REPORT_MANUAL, "BEISPIELE"}, std::pair{ZWIRNEL_REPORT_MANUAL_EN, "EXAMPLES"}}) {
+    const std::vector<std::string> examples = ManualExamples(page, heading);
+    ASSERT_EQ(examples.size(), std::size(expected));
+    for (size_t i = 0; i < examples.size(); ++i) {
+      SCOPED_TRACE(examples[i]);
+      const auto result = RunCommand({"env", "HOME=" + home.Path(), "PATH=" + path, "sh", "-ec", examples[i]});
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.err, "");
+      for (const std::string& shown : expected[i].shown) EXPECT_NE(result.out.find(shown), std::string::npos);
+      EXPECT_EQ(static_cast<size_t>(std::count(result.out.begin(), result.out.end(), '\n')), expected[i].lines)
+          << result.out;
+    }
   }
 }
 
