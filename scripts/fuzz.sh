@@ -14,7 +14,7 @@ targets=(settings display_text matching_key json_string source_list)
 choice=${1:-all}
 seconds=${2:-60}
 [ "$choice" = all ] || targets=("$choice")
-scripts/setup.sh
+scripts/setup.sh test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZWIRNEL_FUZZ=ON -DZWIRNEL_SANITIZE=ON -DZWIRNEL_TESTS=OFF -DZWIRNEL_BENCH=OFF >/dev/null

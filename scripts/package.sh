@@ -10,7 +10,7 @@
 #   sudo apt remove zwirnel                           # takes every file away again
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh package
 # Debian's build flags with every hardening it offers (fortified functions,
 # stack protection, relocations read-only and bound at start).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

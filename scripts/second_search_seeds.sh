@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-120}
 seed=${2:-$(date +%s)}
 batch=4
-scripts/setup.sh
+scripts/setup.sh test
 
 dir=build-test-plain
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_SANITIZE=OFF -DZWIRNEL_WERROR=ON \

@@ -8,7 +8,7 @@
 # search against a fresh one on random trees for 25 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 
 echo "=== format: every source file as .clang-format says"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
