@@ -55,6 +55,10 @@ void FindBar::Close() {
 }
 
 void FindBar::ShowState(const QString& text, bool found) {
+  // A screen reader hears each change of the text, so the same text is not
+  // set again.
+  if (text == state_->text() && found == found_) return;
+  found_ = found;
   state_->setText(text);
   QPalette palette = this->palette();
   if (!found) {
