@@ -157,15 +157,17 @@ TEST_F(FindInLog, ASearchClosesTheBarAndFindingGoesOnInTheNewLog) {
   WaitForCount("5 von 5");
 }
 
-// A log long enough that the search for a match runs in slices between
-// events: steps asked for meanwhile follow one another as they would at
-// once, and a query found nowhere leaves nothing selected.
+// A log long enough (30 MB) that the search for a match runs in slices
+// between events, and the bar says so meanwhile: steps asked for meanwhile
+// follow one another as they would at once, and a query found nowhere
+// leaves nothing selected.
 TEST_F(FindInLog, StepsDuringALongSearchFollowOneAnother) {
   constexpr int kLines = 400000;
   std::vector<std::string> lines;
   lines.reserve(kLines);
   for (int line = 0; line < kLines; ++line) {
-    lines.push_back("0: /home/anna/baum/ordner_" + std::to_string(line % 97) + "/datei_" + std::to_string(line));
+    lines.push_back("0: /home/anna/baum/ordner_" + std::to_string(line % 97) + "/unterordner_mit_langem_namen_" +
+                    std::to_string(line % 89) + "/datei_" + std::to_string(line));
   }
   for (const int line : {kLines - 3, kLines - 2, kLines - 1}) lines[static_cast<size_t>(line)] += "/Rechnung.pdf";
   Form1->Memo1->SetLines(lines);
@@ -173,6 +175,7 @@ TEST_F(FindInLog, StepsDuringALongSearchFollowOneAnother) {
   Press(Qt::Key_F, Qt::ControlModifier);
   QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "rechnung");
   QApplication::sendEvent(QApplication::focusWidget(), &typed);
+  EXPECT_EQ(Bar()->State(), QString::fromUtf8("Wird gesucht \u2026")) << "said while the search runs";
   Press(Qt::Key_Return);
   Press(Qt::Key_F3);
   Press(Qt::Key_Return, Qt::ShiftModifier);
