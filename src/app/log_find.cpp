@@ -10,7 +10,12 @@ namespace {
 // How long one slice of finding or counting may hold the event loop, and
 // how many bytes of lines it looks at between looks at the clock.
 constexpr auto kWorkSlice = std::chrono::milliseconds(8);
-constexpr size_t kBytesBetweenLooks = 64 * 1024;
+constexpr size_t kBytesBetweenLooks = size_t{64} * 1024;
+// How long finding and counting may take before the bar says that it is
+// looking: a result that comes sooner replaces the one before at once, so
+// that a screen reader hears one word a key, not "looking" and then the
+// result, in a log of some seven million lines too.
+constexpr auto kLookingUnsaid = std::chrono::milliseconds(500);
 
 QString Number(uint64_t number) {
   return QLocale(QLocale::German, QLocale::Germany).toString(static_cast<qulonglong>(number));
@@ -76,6 +81,7 @@ void LogFind::Find(const QString& query) {
 }
 
 void LogFind::StartSearch(LogPoint from, bool backwards) {
+  asked_ = std::chrono::steady_clock::now();
   backwards_ = backwards;
   search_ = std::make_unique<MatchSearch>(*matcher_, log_->Count(), from, backwards);
   WorkOn();
@@ -149,6 +155,7 @@ void LogFind::StartCounting() {
 
 void LogFind::ShowState() {
   if (!matcher_ || matcher_->Empty()) return bar_->ShowState({}, true);
+  if (!Settled() && std::chrono::steady_clock::now() - asked_ < kLookingUnsaid) return;
   if (search_) return bar_->ShowState(QString::fromUtf8("Wird gesucht \u2026"), true);
   if (!current_) return bar_->ShowState(QString::fromUtf8("Nicht gefunden"), false);
   const std::optional<uint64_t> ordinal = counter_->Done() ? counter_->OrdinalOf(Lines(), *current_) : std::nullopt;

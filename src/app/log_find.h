@@ -2,6 +2,7 @@
 
 #include <QBasicTimer>
 #include <QObject>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -57,6 +58,8 @@ class LogFind : public QObject {
   void Show(const std::optional<FoundMatch>& found);
   // Counts the matches anew, unless there is nothing to find.
   void StartCounting();
+  // Shows what was found; what is still looked for or counted only once
+  // that has taken a while.
   void ShowState();
 
   TMemo* log_;
@@ -66,8 +69,9 @@ class LogFind : public QObject {
   std::deque<bool> steps_;  // steps asked for during the search, backwards or not
   std::unique_ptr<MatchCounter> counter_;
   std::optional<LogMatch> current_;
-  bool wrapped_ = false;    // whether the search went round an end to it
-  bool backwards_ = false;  // whether it went backwards
+  bool wrapped_ = false;                         // whether the search went round an end to it
+  bool backwards_ = false;                       // whether it went backwards
+  std::chrono::steady_clock::time_point asked_;  // when the key came that the work is for
   QBasicTimer working_;
 };
 

@@ -158,9 +158,9 @@ TEST_F(FindInLog, ASearchClosesTheBarAndFindingGoesOnInTheNewLog) {
 }
 
 // A log long enough (30 MB) that the search for a match runs in slices
-// between events, and the bar says so meanwhile: steps asked for meanwhile
-// follow one another as they would at once, and a query found nowhere
-// leaves nothing selected.
+// between events: steps asked for meanwhile follow one another as they
+// would at once, the bar says nothing until their result, and a query found
+// nowhere leaves nothing selected.
 TEST_F(FindInLog, StepsDuringALongSearchFollowOneAnother) {
   constexpr int kLines = 400000;
   std::vector<std::string> lines;
@@ -175,11 +175,16 @@ TEST_F(FindInLog, StepsDuringALongSearchFollowOneAnother) {
   Press(Qt::Key_F, Qt::ControlModifier);
   QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "rechnung");
   QApplication::sendEvent(QApplication::focusWidget(), &typed);
-  EXPECT_EQ(Bar()->State(), QString::fromUtf8("Wird gesucht \u2026")) << "said while the search runs";
   Press(Qt::Key_Return);
   Press(Qt::Key_F3);
   Press(Qt::Key_Return, Qt::ShiftModifier);
-  WaitForCount("2 von 3");
+  QStringList said{Bar()->State()};
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    if (said.back() != Bar()->State()) said.append(Bar()->State());
+    return Bar()->State() == "2 von 3";
+  }));
+  EXPECT_EQ(said.join(" | ").toStdString(), " | 2 von 3")
+      << "a result that comes soon is said without a word before it";
   EXPECT_EQ(Form1->Memo1->Selection().first.line, kLines - 2);
   EXPECT_EQ(Selected(), "Rechnung");
 
