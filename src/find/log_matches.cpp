@@ -1,51 +1,78 @@
 #include "log_matches.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zwirnel {
 
+MatchSearch::MatchSearch(const LineMatcher& matcher, int lineCount, LogPoint from, bool backwards)
+    : matcher_(matcher),
+      lineCount_(lineCount),
+      from_(from),
+      backwards_(backwards),
+      line_(backwards ? std::min(from.line, lineCount - 1) : std::max(from.line, 0)) {
+  Settle();
+}
+
+bool MatchSearch::SearchOn(const LineSource& source, size_t bytes) {
+  size_t looked = 0;
+  while (!done_) {
+    const std::string_view text = source.line(line_);
+    scratch_.clear();
+    matcher_.FindIn(text, scratch_);
+    if (backwards_) std::reverse(scratch_.begin(), scratch_.end());
+    const auto taken = std::find_if(scratch_.begin(), scratch_.end(),
+                                    [&](const ColumnRange& r) { return line_ != from_.line || Takes(r.begin); });
+    if (taken != scratch_.end()) {
+      found_ = FoundMatch{{line_, *taken}, wrapped_};
+      done_ = true;
+      break;
+    }
+    line_ += backwards_ ? -1 : 1;
+    Settle();
+    looked += std::max<size_t>(text.size(), 1);
+    if (looked >= bytes) break;
+  }
+  return done_;
+}
+
+bool MatchSearch::Takes(int column) const {
+  const bool behind = column >= from_.column;
+  return backwards_ == wrapped_ ? behind : !behind;
+}
+
+bool MatchSearch::InPass() const {
+  if (backwards_) return line_ >= (wrapped_ ? std::max(from_.line, 0) : 0);
+  return line_ < (wrapped_ ? std::min(from_.line + 1, lineCount_) : lineCount_);
+}
+
+void MatchSearch::Settle() {
+  if (InPass()) return;
+  if (!wrapped_) {
+    wrapped_ = true;
+    line_ = backwards_ ? lineCount_ - 1 : 0;
+    if (InPass()) return;
+  }
+  done_ = true;
+}
+
 namespace {
 
-// The first (or last) match in a line that accept takes.
-template <typename Accept>
-std::optional<LogMatch> MatchIn(const LineSource& lines, const LineMatcher& matcher, int line, bool last,
-                                Accept accept) {
-  std::vector<ColumnRange> found;
-  matcher.FindIn(lines.line(line), found);
-  if (last) std::reverse(found.begin(), found.end());
-  const auto taken = std::find_if(found.begin(), found.end(), accept);
-  if (taken == found.end()) return std::nullopt;
-  return LogMatch{line, *taken};
+std::optional<FoundMatch> SearchedThrough(const LineSource& lines, const LineMatcher& matcher, LogPoint from,
+                                          bool backwards) {
+  MatchSearch search(matcher, lines.count, from, backwards);
+  search.SearchOn(lines, SIZE_MAX);
+  return search.Found();
 }
 
 }  // namespace
 
 std::optional<FoundMatch> NextMatch(const LineSource& lines, const LineMatcher& matcher, LogPoint from) {
-  for (int line = std::max(from.line, 0); line < lines.count; ++line) {
-    const auto match = MatchIn(lines, matcher, line, false,
-                               [&](const ColumnRange& r) { return line != from.line || r.begin >= from.column; });
-    if (match) return FoundMatch{*match, false};
-  }
-  for (int line = 0; line <= std::min(from.line, lines.count - 1); ++line) {
-    const auto match = MatchIn(lines, matcher, line, false,
-                               [&](const ColumnRange& r) { return line != from.line || r.begin < from.column; });
-    if (match) return FoundMatch{*match, true};
-  }
-  return std::nullopt;
+  return SearchedThrough(lines, matcher, from, false);
 }
 
 std::optional<FoundMatch> PreviousMatch(const LineSource& lines, const LineMatcher& matcher, LogPoint before) {
-  for (int line = std::min(before.line, lines.count - 1); line >= 0; --line) {
-    const auto match = MatchIn(lines, matcher, line, true,
-                               [&](const ColumnRange& r) { return line != before.line || r.begin < before.column; });
-    if (match) return FoundMatch{*match, false};
-  }
-  for (int line = lines.count - 1; line >= std::max(before.line, 0); --line) {
-    const auto match = MatchIn(lines, matcher, line, true,
-                               [&](const ColumnRange& r) { return line != before.line || r.begin >= before.column; });
-    if (match) return FoundMatch{*match, true};
-  }
-  return std::nullopt;
+  return SearchedThrough(lines, matcher, before, true);
 }
 
 MatchCounter::MatchCounter(const LineMatcher& matcher, int lineCount) : matcher_(matcher), lineCount_(lineCount) {}
@@ -56,11 +83,12 @@ uint64_t MatchCounter::CountIn(std::string_view line) const {
   return scratch_.size();
 }
 
-bool MatchCounter::CountOn(const LineSource& source, int lines) {
-  const int end = std::min(lineCount_, counted_ + lines);
-  for (; counted_ < end; ++counted_) {
+bool MatchCounter::CountOn(const LineSource& source, size_t bytes) {
+  for (size_t counted = 0; counted_ < lineCount_ && counted < bytes; ++counted_) {
     if (counted_ % kLinesPerTotal == 0) totalsBefore_.push_back(total_);
-    total_ += CountIn(source.line(counted_));
+    const std::string_view text = source.line(counted_);
+    total_ += CountIn(text);
+    counted += std::max<size_t>(text.size(), 1);
   }
   return Done();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,11 +39,50 @@ struct FoundMatch {
   bool wrapped = false;
 };
 
-// The first match that starts at or behind from; after the last line the
-// search goes on from the first.
+// Looks for the next match from a point (or the previous one before it) a
+// slice at a time, so that a long log with no match never holds up the one
+// who asked. On: the first match that starts at or behind from; after the
+// last line the search goes on from the first. Backwards: the last match
+// that starts before from; before the first line it goes on from the last.
+class MatchSearch {
+ public:
+  MatchSearch(const LineMatcher& matcher, int lineCount, LogPoint from, bool backwards);
+
+  // Looks on through lines until at least bytes of them are looked at (a
+  // line at least, an empty one counting as one byte); true once the search
+  // has ended, with a match or without.
+  bool SearchOn(const LineSource& source, size_t bytes);
+  bool Done() const { return done_; }
+  // The match found, once done; none where the log holds none.
+  const std::optional<FoundMatch>& Found() const { return found_; }
+
+ private:
+  // Whether a match that starts at column may be taken on the line the
+  // search started in: on the first pass behind from (backwards: before
+  // it), on the pass round the end the rest of that line.
+  bool Takes(int column) const;
+  // Whether line_ lies in the current pass: on, from from's line to the
+  // last (round the end: from the first to from's line); backwards the
+  // reverse.
+  bool InPass() const;
+  // Where line_ has left its pass: onto the pass round the end, or done.
+  void Settle();
+
+  const LineMatcher& matcher_;
+  int lineCount_;
+  LogPoint from_;
+  bool backwards_;
+  bool wrapped_ = false;  // on the pass round the end
+  int line_;              // the line looked at next
+  bool done_ = false;
+  std::optional<FoundMatch> found_;
+  std::vector<ColumnRange> scratch_;
+};
+
+// The first match that starts at or behind from, round the end: a search
+// run to its end at once.
 std::optional<FoundMatch> NextMatch(const LineSource& lines, const LineMatcher& matcher, LogPoint from);
-// The last match that starts before before; before the first line the
-// search goes on from the last.
+// The last match that starts before before, round the start.
 std::optional<FoundMatch> PreviousMatch(const LineSource& lines, const LineMatcher& matcher, LogPoint before);
 
 // Counts the matches in a log a slice at a time, so that counting a long
@@ -52,8 +92,9 @@ class MatchCounter {
  public:
   MatchCounter(const LineMatcher& matcher, int lineCount);
 
-  // Counts on through at most lines more lines; true once all are counted.
-  bool CountOn(const LineSource& source, int lines);
+  // Counts on through lines until at least bytes of them are counted (a
+  // line at least, an empty one counting as one byte); true once all are.
+  bool CountOn(const LineSource& source, size_t bytes);
   bool Done() const { return counted_ == lineCount_; }
   // The matches counted so far.
   uint64_t Total() const { return total_; }

@@ -92,12 +92,19 @@ TEST_F(FindInLog, ATypedLetterFindsItsDecomposedSpelling) {
   WaitForCount("1 von 1");
 }
 
-TEST_F(FindInLog, NothingFoundIsShownAndTheSelectionStays) {
+// Nothing found leaves nothing selected, which would look like a match;
+// the caret stays where the search started, so that taking the letter back
+// finds the match again.
+TEST_F(FindInLog, NothingFoundIsShownAndNothingStaysSelected) {
   Press(Qt::Key_F, Qt::ControlModifier);
   Type("rechnung");
   Type("x");
   EXPECT_EQ(Bar()->State(), "Nicht gefunden");
+  EXPECT_FALSE(Form1->Memo1->HasSelection());
+  EXPECT_EQ(Form1->Memo1->Caret(), (TextPoint{0, 14}));
+  Press(Qt::Key_Backspace);
   EXPECT_EQ(Selected(), "Rechnung");
+  EXPECT_EQ(Form1->Memo1->Selection().first, (TextPoint{0, 14}));
 }
 
 // Escape gives the focus back to the log with the match selected; F3 goes
@@ -148,6 +155,63 @@ TEST_F(FindInLog, ASearchClosesTheBarAndFindingGoesOnInTheNewLog) {
   EXPECT_EQ(Form1->Memo1->Line(Form1->Memo1->CaretLine()), "1: " + tree / "b/Rechnung.pdf");
   Press(Qt::Key_F, Qt::ControlModifier);
   WaitForCount("5 von 5");
+}
+
+// A log long enough (30 MB) that the search for a match runs in slices
+// between events: steps asked for meanwhile follow one another as they
+// would at once, the bar says nothing until their result, and a query found
+// nowhere leaves nothing selected.
+TEST_F(FindInLog, StepsDuringALongSearchFollowOneAnother) {
+  constexpr int kLines = 400000;
+  std::vector<std::string> lines;
+  lines.reserve(kLines);
+  for (int line = 0; line < kLines; ++line) {
+    lines.push_back("0: /home/anna/baum/ordner_" + std::to_string(line % 97) + "/unterordner_mit_langem_namen_" +
+                    std::to_string(line % 89) + "/datei_" + std::to_string(line));
+  }
+  for (const int line : {kLines - 3, kLines - 2, kLines - 1}) lines[static_cast<size_t>(line)] += "/Rechnung.pdf";
+  Form1->Memo1->SetLines(lines);
+  Form1->Memo1->SetSelStart(0);
+  Press(Qt::Key_F, Qt::ControlModifier);
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "rechnung");
+  QApplication::sendEvent(QApplication::focusWidget(), &typed);
+  Press(Qt::Key_Return);
+  Press(Qt::Key_F3);
+  Press(Qt::Key_Return, Qt::ShiftModifier);
+  QStringList said{Bar()->State()};
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    if (said.back() != Bar()->State()) said.append(Bar()->State());
+    return Bar()->State() == "2 von 3";
+  }));
+  EXPECT_EQ(said.join(" | ").toStdString(), " | 2 von 3")
+      << "a result that comes soon is said without a word before it";
+  EXPECT_EQ(Form1->Memo1->Selection().first.line, kLines - 2);
+  EXPECT_EQ(Selected(), "Rechnung");
+
+  QKeyEvent more(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "x");
+  QApplication::sendEvent(QApplication::focusWidget(), &more);
+  WaitForCount("Nicht gefunden");
+  EXPECT_FALSE(Form1->Memo1->HasSelection());
+}
+
+// A name found, the bar closed, a second search: Ctrl+F opens the bar with
+// the name in its field and finds it in the new log, and counts it there.
+TEST_F(FindInLog, ReopenedAfterASecondSearchTheBarFindsInTheNewLog) {
+  TempDir tree;
+  tree.WriteFile("a/rechnung.pdf");
+  tree.WriteFile("b/Rechnung.pdf");
+  WriteSourceList({tree / "a", tree / "b"});
+  Form1->Suchen1->trigger();
+  Press(Qt::Key_F, Qt::ControlModifier);
+  Type("rechnung.pdf");
+  const std::pair<TextPoint, TextPoint> first = Form1->Memo1->Selection();
+  WaitForCount("1 von 5");
+  Press(Qt::Key_Escape);
+  Form1->Suchen1->trigger();
+  Press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Bar()->Query(), "rechnung.pdf");
+  EXPECT_EQ(Form1->Memo1->Selection(), first) << "from the caret a search leaves at the log's end, round to the start";
+  WaitForCount(QString::fromUtf8("1 von 7 \u2013 Weiter am Anfang"));
 }
 
 // F3 with nothing to find yet opens the bar.

@@ -135,6 +135,23 @@ check(field is not None and field.getState().contains(pyatspi.STATE_FOCUSED),
 found_state = wait_for(lambda: find(main, "alert"), 5)
 check(found_state is not None and wait_for(lambda: found_state.name.startswith("1 von "), 5),
       f"the find bar's count is an alert a screen reader speaks ({found_state.name if found_state else None!r})")
+if found_state is not None:
+    # Each key tells a screen reader what was found once, when it changed,
+    # and not at all when it stayed ("Fertig." is in the log once).
+    heard = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: heard.append(event.source.name) if event.source == found_state else None,
+        "object:property-change:accessible-name")
+    before = found_state.name
+    for key in ["period", "BackSpace", "x", "BackSpace", "BackSpace"]:
+        wait_for(lambda: False, 0.6)
+        heard.clear()
+        subprocess.run(["xdotool", "key", key], check=True)
+        wait_for(lambda: False, 0.6)
+        now = found_state.name
+        check(heard == ([now] if now != before else []),
+              f"after {key}, a screen reader hears what was found once if it changed ({before!r} to {now!r}: {heard!r})")
+        before = now
 subprocess.run(["xdotool", "type", "--delay", "50", "xyz"], check=True)
 check(found_state is not None and wait_for(lambda: found_state.name == "Nicht gefunden", 5),
       "a screen reader hears \"Nicht gefunden\"")

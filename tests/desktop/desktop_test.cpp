@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +131,28 @@ class DesktopProgram {
   std::string OpenSourcesDialog() { return RunMenuCommand(1, 0); }
   std::string OpenAboutWindow() { return RunMenuCommand(2, 0); }
   void Search() { RunMenuCommand(1, 1); }
+
+  // Waits until the program has used no processor time for 0.4 s: a search
+  // started by the menu has ended, and its report is in the log.
+  void WaitUntilIdle() const {
+    const auto used = [this] {
+      std::istringstream stat(ReadFileBytes("/proc/" + std::to_string(pid_) + "/stat"));
+      std::string field;
+      long long ticks = 0;
+      for (int index = 1; index <= 15 && stat >> field; ++index) {
+        if (index >= 14) ticks += std::stoll(field);  // utime and stime
+      }
+      return ticks;
+    };
+    long long before = used();
+    for (int waited = 0; waited < 300; ++waited) {
+      std::this_thread::sleep_for(400ms);
+      const long long now = used();
+      if (now == before) return;
+      before = now;
+    }
+    ADD_FAILURE() << "the program kept busy";
+  }
 
   // Types keys into the main window, as xdotool names them.
   void Keys(std::vector<std::string> keys) const {
@@ -369,6 +394,71 @@ TEST(OnARealDesktop, ClosingDuringASearchEndsTheProgram) {
   program.Search();
   EXPECT_EQ(program.Quit(), 0);
   EXPECT_NE(ReadFileBytes(program.Settings()).find("[Window->Form1]\r\nCoordX="), std::string::npos);
+}
+
+// A name found, the bar closed, a second search: Ctrl+F opens the bar with
+// the name still in its field and finds it in the new log, selected there
+// for Escape and Ctrl+C to copy.
+TEST(OnARealDesktop, FindingAfterASecondSearchFindsTheName) {
+  TempDir tree;
+  tree.WriteFile("a/gleich.txt");
+  tree.WriteFile("b/gleich.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  program.Start();
+  program.Search();
+  program.Keys({"ctrl+f"});
+  Xdotool({"type", "--delay", "50", "gleich.txt"});
+  program.Keys({"Escape"});
+  program.Search();
+  RunCommand({"sh", "-c", "printf leer | timeout 10 xclip -i -selection clipboard"});
+  program.Keys({"ctrl+f"});
+  program.Keys({"Escape", "ctrl+c"});
+  EXPECT_EQ(Selection("clipboard"), "gleich.txt");
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// A log of some 850 million characters (eight reports of 100,000 files
+// whose folder's path is a thousand characters long): while keys type a query
+// found nowhere into the find bar, the window answers the window manager's
+// ping within 0.1 s.
+TEST(OnARealDesktop, FindingNothingInALongLogLeavesTheWindowAnswering) {
+  TempDir tree;
+  std::string deep = tree.Path();
+  for (int level = 0; level < 10; ++level) deep += "/" + std::string(96, 'o') + "_" + std::to_string(level);
+  for (const char* side : {"/a", "/b"}) {
+    std::filesystem::create_directories(deep + side);
+    for (int file = 0; file < 50000; ++file) {
+      std::ofstream(deep + side + "/datei_" + std::to_string(file) + ".txt");
+    }
+  }
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  program.Start();
+  for (int search = 0; search < 8; ++search) {
+    program.Search();
+    program.WaitUntilIdle();
+  }
+  program.Keys({"ctrl+f"});
+  std::atomic<bool> typed = false;
+  std::thread typing([&typed] {
+    Xdotool({"type", "--delay", "150", "ein_solcher_name"});
+    typed = true;
+  });
+  int longest = 0, pings = 0;
+  while (!typed) {
+    const testing::CommandResult ping = RunCommand({ZWIRNEL_X_WINDOW_PROBE, "ping", program.MainWindow()});
+    EXPECT_EQ(ping.exitCode, 0) << ping.out;
+    if (ping.exitCode == 0) longest = std::max(longest, std::stoi(ping.out));
+    ++pings;
+    std::this_thread::sleep_for(20ms);
+  }
+  typing.join();
+  EXPECT_GE(pings, 10);
+  EXPECT_LT(longest, 100) << "the longest answer to a ping, in ms";
+  std::printf("the longest of %d answers to a ping: %d ms\n", pings, longest);
+  program.WaitUntilIdle();
+  EXPECT_EQ(program.Quit(), 0);
 }
 
 // The menus by keys alone: Alt+Z opens "Zwirnel" and S runs "Suchen"; F10

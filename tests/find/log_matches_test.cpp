@@ -67,6 +67,59 @@ TEST(NextMatch, NothingWhereNothingMatches) {
   EXPECT_FALSE(NextMatch(SourceOf({}), LineMatcher("a"), {}).has_value());
 }
 
+// Searched a slice at a time, as the window does between events, a search
+// ends at the match it finds at once, from every point and either way.
+TEST(MatchSearch, ASearchInSlicesFindsWhatOneSearchFinds) {
+  const LineMatcher matcher("a");
+  for (const bool backwards : {false, true}) {
+    for (int line = -1; line <= 4; ++line) {
+      for (int column = 0; column <= 9; ++column) {
+        SCOPED_TRACE(std::to_string(backwards) + " " + std::to_string(line) + ":" + std::to_string(column));
+        const LogPoint from{line, column};
+        const auto whole =
+            backwards ? PreviousMatch(SourceOf(kLines), matcher, from) : NextMatch(SourceOf(kLines), matcher, from);
+        MatchSearch sliced(matcher, static_cast<int>(kLines.size()), from, backwards);
+        int slices = 1;
+        for (; !sliced.SearchOn(SourceOf(kLines), 1); ++slices) {
+        }
+        ASSERT_TRUE(whole.has_value());
+        ASSERT_TRUE(sliced.Found().has_value());
+        EXPECT_EQ(sliced.Found()->match, whole->match);
+        EXPECT_EQ(sliced.Found()->wrapped, whole->wrapped);
+        EXPECT_LE(slices, 5) << "a line a slice, the start line twice at most";
+      }
+    }
+  }
+}
+
+// A slice looks at lines until it has looked at the bytes it may, so that
+// neither many short lines nor a few long ones make it long; a log without
+// a match ends without one, each line looked at once, the first twice.
+TEST(MatchSearch, ASliceLooksAtLinesUntilItsBytesAreUsed) {
+  const std::vector<std::string> lines = {"0123456789", "", "0123456789", std::string(100, 'x'), "0123456789"};
+  std::vector<int> looked;
+  const LineSource source{[&](int index) {
+                            looked.push_back(index);
+                            return std::string_view(lines[static_cast<size_t>(index)]);
+                          },
+                          static_cast<int>(lines.size())};
+  const LineMatcher matcher("a");
+  MatchSearch search(matcher, source.count, {1, 0}, false);
+  EXPECT_FALSE(search.SearchOn(source, 12));
+  EXPECT_EQ(looked, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(search.SearchOn(source, 1));
+  EXPECT_EQ(looked.back(), 4);
+  EXPECT_TRUE(search.SearchOn(source, 1000));
+  EXPECT_EQ(looked, (std::vector<int>{1, 2, 3, 4, 0, 1}));
+  EXPECT_FALSE(search.Found().has_value());
+  EXPECT_TRUE(search.Done());
+
+  looked.clear();
+  MatchCounter counter(matcher, source.count);
+  EXPECT_FALSE(counter.CountOn(source, 11));
+  EXPECT_EQ(looked, (std::vector<int>{0, 1}));
+}
+
 TEST(MatchCounter, CountsSliceBySliceAndTellsEachMatchsPlace) {
   const LineMatcher matcher("a");
   MatchCounter counter(matcher, static_cast<int>(kLines.size()));

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QStyle>
 
+#include "cross_icon.h"
 #include "widget_accessibility.h"
 
 namespace zwirnel {
@@ -25,7 +25,7 @@ FindBar::FindBar(QWidget* control)
   layout->addWidget(field_, 1);
   layout->addWidget(state_);
   MarkAsAlert(state_);
-  close_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  close_->setIcon(CrossIcon(palette()));
   close_->setAutoRaise(true);
   close_->setAccessibleName(QString::fromUtf8("Finden beenden"));
   close_->setToolTip(QString::fromUtf8("Finden beenden (Esc)"));
@@ -55,6 +55,10 @@ void FindBar::Close() {
 }
 
 void FindBar::ShowState(const QString& text, bool found) {
+  // A screen reader hears each change of the text, so the same text is not
+  // set again.
+  if (text == state_->text() && found == found_) return;
+  found_ = found;
   state_->setText(text);
   QPalette palette = this->palette();
   if (!found) {
@@ -68,6 +72,12 @@ void FindBar::ShowState(const QString& text, bool found) {
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == control_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) FollowControl();
   return QWidget::eventFilter(watched, event);
+}
+
+// The close button's cross follows the palette, light or dark.
+void FindBar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) close_->setIcon(CrossIcon(palette()));
+  QWidget::changeEvent(event);
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

@@ -24,7 +24,7 @@ class FindBar : public QWidget {
   // What the search found, as shown.
   QString State() const { return state_->text(); }
   // Shows what the search found; a search that found nothing also colours
-  // the field. A screen reader speaks it.
+  // the field. A screen reader speaks it, once for each change.
   void ShowState(const QString& text, bool found);
 
   // Called with the field's text at every change.
@@ -36,6 +36,7 @@ class FindBar : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -45,6 +46,7 @@ class FindBar : public QWidget {
   QLineEdit* field_;
   QLabel* state_;
   QToolButton* close_;
+  bool found_ = true;
 };
 
 }  // namespace zwirnel
