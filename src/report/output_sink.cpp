@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <cerrno>
 #include <iterator>
 #include <system_error>
-
-#include "platform/files/unique_fd.h"
 
 namespace zwirnel {
 
@@ -23,18 +22,54 @@ void OutputSink::EndRecord() {
   if (complete_ >= kWriteSize) WriteCompleteRecords();
 }
 
+namespace {
+
+// A regular file or a block device takes every write without waiting for a
+// reader.
+bool HasAReader(int fd) {
+  struct stat target {};
+  return fstat(fd, &target) != 0 || !(S_ISREG(target.st_mode) || S_ISBLK(target.st_mode));
+}
+
+}  // namespace
+
 void OutputSink::WriteCompleteRecords() {
   if (complete_ == 0) return;
   if (beforeWrite_) beforeWrite_();
-  if (pipeBytes_ < 0) pipeBytes_ = std::max(fcntl(fd_, F_GETPIPE_SZ), 0);
+  if (pipeBytes_ < 0) {
+    pipeBytes_ = std::max(fcntl(fd_, F_GETPIPE_SZ), 0);
+    hasAReader_ = HasAReader(fd_);
+  }
+  ReaderPatience* const patience = hasAReader_ ? patience_ : nullptr;
   const std::string_view records = std::string_view(buffer_).substr(0, complete_);
-  const bool written = pipeBytes_ > 0 ? WriteIntoPipe(records) : WriteFully(fd_, records, stopWaiting_);
+  if (patience != nullptr) patience->WritesBegin();
+  const bool written = pipeBytes_ > 0 ? WriteIntoPipe(records, patience) : WriteWhole(records, patience);
+  const int error = errno;
+  if (patience != nullptr) patience->WritesEnd();
   buffer_.erase(0, complete_);
   complete_ = 0;
   recordEnds_.clear();
   if (written) return;
-  if (errno == EINTR) throw Interrupted();
-  throw OutputError(errno);
+  if (error == EINTR) throw Interrupted();
+  throw OutputError(error);
+}
+
+// Writes all of records, taking a write up again after a signal, unless
+// patience ran out; false, with errno EINTR then, when not.
+bool OutputSink::WriteWhole(std::string_view records, ReaderPatience* patience) {
+  while (!records.empty()) {
+    if (patience != nullptr && patience->RanOut()) {
+      errno = EINTR;
+      return false;
+    }
+    const ssize_t written = write(fd_, records.data(), records.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;  // no progress and no reason given
+    if (written <= 0) return false;
+    records.remove_prefix(static_cast<size_t>(written));
+    if (patience != nullptr) patience->ReaderTook();
+  }
+  return true;
 }
 
 // Bytes the pipe takes now without waiting: its free pages, less one for
@@ -57,37 +92,32 @@ size_t OutputSink::RoomOfTheEmptyPipe() const {
   return pages > 2 ? (pages - 2) * page : 0;
 }
 
-// Waits a moment for the reader to take some of the pipe; false, with errno
-// EINTR, when the waiting is to stop.
-bool OutputSink::WaitForRoom() {
-  constexpr timespec kMoment{0, 1000000};
-  nanosleep(&kMoment, nullptr);
-  if (stopWaiting_ == nullptr || *stopWaiting_ == 0) return true;
-  errno = EINTR;
-  return false;
-}
-
 // Writes the records, the start of buffer_, as far as each write can go
 // without ending inside one: the records that fit into the room the pipe
 // has, or into PIPE_BUF bytes, which a pipe takes whole or not at all. A
-// record larger than both waits for room, unless it is larger than even the
-// empty pipe has room for (its size less two pages): only that one can be
-// cut.
-bool OutputSink::WriteIntoPipe(std::string_view records) {
+// record larger than both waits a moment at a time for room, unless it is
+// larger than even the empty pipe has room for (its size less two pages):
+// only that one can be cut. Room that grows, and every write, tell patience
+// that the reader took bytes; false, with errno EINTR, once it ran out.
+bool OutputSink::WriteIntoPipe(std::string_view records, ReaderPatience* patience) {
+  constexpr timespec kMoment{0, 1000000};
   auto nextEnd = recordEnds_.begin();
+  size_t lastRoom = 0;
   for (size_t done = 0; done < records.size();) {
-    if (stopWaiting_ != nullptr && *stopWaiting_ != 0) {
+    if (patience != nullptr && patience->RanOut()) {
       errno = EINTR;
       return false;
     }
     while (*nextEnd <= done) ++nextEnd;
     const size_t room = PipeRoom();
+    if (room > lastRoom && patience != nullptr) patience->ReaderTook();
+    lastRoom = room;
     const size_t limit = done + std::max(room, size_t{PIPE_BUF});
     auto end = nextEnd;
     while (std::next(end) != recordEnds_.end() && *std::next(end) <= limit) ++end;
     const size_t stop = *end;
     if (stop > limit && stop - done <= RoomOfTheEmptyPipe()) {
-      if (!WaitForRoom()) return false;
+      nanosleep(&kMoment, nullptr);
       continue;
     }
     const ssize_t written = write(fd_, records.data() + done, stop - done);
@@ -96,6 +126,7 @@ bool OutputSink::WriteIntoPipe(std::string_view records) {
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
     ++writesSinceEmpty_;
+    if (patience != nullptr) patience->ReaderTook();
   }
   return true;
 }

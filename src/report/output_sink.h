@@ -1,6 +1,5 @@
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -23,6 +22,21 @@ class OutputError : public std::runtime_error {
 // Ctrl+C was pressed: the run ends early.
 struct Interrupted {};
 
+// Bounds how long writes wait for a reader of the output that takes
+// nothing (of a pipe, a terminal): the sink tells it when a run of writes
+// begins and ends and when the reader took bytes, and asks it whether to
+// wait on. Writes into a regular file or a block device wait for no reader
+// and never ask.
+class ReaderPatience {
+ public:
+  virtual ~ReaderPatience() = default;
+  virtual void WritesBegin() = 0;
+  virtual void ReaderTook() = 0;
+  virtual void WritesEnd() = 0;
+  // True when the writes are to wait no longer.
+  virtual bool RanOut() const = 0;
+};
+
 // Collects output in records (a line, a group) and writes whole records to
 // a descriptor, many at a time, so that output cut short by an interruption
 // still ends with a complete record. Into a pipe, whose reader may stop
@@ -32,12 +46,10 @@ struct Interrupted {};
 // than the empty pipe has room for (its size less two pages) can be cut.
 class OutputSink {
  public:
-  // A write that a signal interrupts is taken up again, unless
-  // *stopWaiting (when given) is set by then: then the sink raises
-  // Interrupted, so that a reader that has stopped reading cannot hold the
-  // program.
-  explicit OutputSink(int fd, const volatile std::sig_atomic_t* stopWaiting = nullptr)
-      : fd_(fd), stopWaiting_(stopWaiting) {}
+  // A write that a signal interrupts is taken up again, unless patience
+  // (when given) ran out by then: then the sink raises Interrupted, so that
+  // a reader that has stopped reading cannot hold the program.
+  explicit OutputSink(int fd, ReaderPatience* patience = nullptr) : fd_(fd), patience_(patience) {}
 
   // Adds bytes to the record under way.
   void Append(std::string_view bytes) { buffer_.append(bytes); }
@@ -59,21 +71,23 @@ class OutputSink {
  private:
   static constexpr size_t kWriteSize = size_t{1} << 16;
 
-  bool WriteIntoPipe(std::string_view records);
+  bool WriteIntoPipe(std::string_view records, ReaderPatience* patience);
+  bool WriteWhole(std::string_view records, ReaderPatience* patience);
   size_t PipeRoom();
   size_t RoomOfTheEmptyPipe() const;
-  bool WaitForRoom();
 
   int fd_;
-  const volatile std::sig_atomic_t* stopWaiting_;
+  ReaderPatience* patience_;
   std::string buffer_;
   size_t complete_ = 0;             // bytes of buffer_ that hold complete records
   std::vector<size_t> recordEnds_;  // where in buffer_ each complete record ends
   std::function<void()> beforeWrite_;
   // The pipe fd writes into: its size in bytes, 0 when fd is no pipe, -1
-  // until the first write asks; and how many writes since the pipe was last
-  // seen empty, each of which may hold a page of the pipe that is not full.
+  // until the first write asks; whether fd has a reader to wait for; and how
+  // many writes since the pipe was last seen empty, each of which may hold a
+  // page of the pipe that is not full.
   long pipeBytes_ = -1;
+  bool hasAReader_ = false;
   size_t writesSinceEmpty_ = 0;
 };
 

@@ -41,27 +41,44 @@ constexpr int kOutputFailed = 3;
 constexpr int kOutOfResources = 4;
 constexpr int kInterrupted = 130;
 
-// How long an interrupted program may still wait for the reader of its
-// output to take the complete lines it has; after that, the timer comes
-// again every tenth of a second until no write waits any more.
-constexpr suseconds_t kLastWriteMicroseconds = 400000;
-constexpr suseconds_t kLastWriteRepeatMicroseconds = 100000;
+// Once Ctrl+C was pressed, how long a run of writes waits for a reader of
+// the output that takes nothing; after that, the timer comes again every
+// tenth of a second, so that a write blocked meanwhile ends too.
+constexpr suseconds_t kPatienceMicroseconds = 400000;
+constexpr suseconds_t kPatienceRepeatMicroseconds = 100000;
 
 // An atomic, not a sig_atomic_t, since the threads that compare content
 // look at it too; lock-free, so the signal handler may set it.
 std::atomic<int> interrupted = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
-volatile std::sig_atomic_t lastWriteTimedOut = 0;
+// Shared with the signal handlers: whether a run of writes to standard
+// output is under way, whether the timer for its reader runs, and whether
+// the reader took nothing until the timer came.
+volatile std::sig_atomic_t writingOutput = 0;
+volatile std::sig_atomic_t patienceRunning = 0;
+volatile std::sig_atomic_t readerRanOut = 0;
 
-// Ctrl+C: the run ends at the next line, and the time for writing what is
-// left starts.
-void OnInterrupt(int) {
-  interrupted.store(1, std::memory_order_relaxed);
-  const itimerval lastWrite{{0, kLastWriteRepeatMicroseconds}, {0, kLastWriteMicroseconds}};
-  setitimer(ITIMER_REAL, &lastWrite, nullptr);
+// (Re)starts the timer; async-signal-safe.
+void StartPatience() {
+  const itimerval patience{{0, kPatienceRepeatMicroseconds}, {0, kPatienceMicroseconds}};
+  setitimer(ITIMER_REAL, &patience, nullptr);
+  patienceRunning = 1;
 }
 
-void OnLastWriteTimeout(int) { lastWriteTimedOut = 1; }
+void StopPatience() {
+  const itimerval none{};
+  setitimer(ITIMER_REAL, &none, nullptr);
+  patienceRunning = 0;
+}
+
+// Ctrl+C: the run ends at the next line; a write under way now waits for
+// the reader no longer than the timer says.
+void OnInterrupt(int) {
+  interrupted.store(1, std::memory_order_relaxed);
+  if (writingOutput != 0) StartPatience();
+}
+
+void OnPatienceRanOut(int) { readerRanOut = 1; }
 
 // Neither signal restarts a write that waits for the reader: the output
 // sink decides whether to wait on.
@@ -69,9 +86,34 @@ void CatchInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnLastWriteTimeout;
+  action.sa_handler = OnPatienceRanOut;
   sigaction(SIGALRM, &action, nullptr);
 }
+
+// The timer runs only while writes wait for the reader after Ctrl+C, and
+// starts again whenever the reader takes bytes: a reader that goes on
+// reading gets everything, however long the search took to notice Ctrl+C,
+// and one that stopped reading holds the program kPatienceMicroseconds. A
+// reader that ran out of patience gets no more writes.
+class PatienceAfterInterrupt final : public ReaderPatience {
+ public:
+  void WritesBegin() override {
+    writingOutput = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // before a handler may look
+    if (interrupted.load(std::memory_order_relaxed) != 0 && patienceRunning == 0) StartPatience();
+  }
+  void ReaderTook() override {
+    if (patienceRunning == 0) return;
+    StartPatience();
+    readerRanOut = 0;
+  }
+  void WritesEnd() override {
+    writingOutput = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (patienceRunning != 0) StopPatience();
+  }
+  bool RanOut() const override { return readerRanOut != 0; }
+};
 
 void Complain(const std::string& text) { std::fprintf(stderr, "zwirnel-report: %s\n", text.c_str()); }
 
@@ -185,7 +227,8 @@ class Report {
 
   const ReportOptions& options_;
   const NamePatterns excluded_;
-  OutputSink out_{STDOUT_FILENO, &lastWriteTimedOut};
+  PatienceAfterInterrupt patience_;
+  OutputSink out_{STDOUT_FILENO, &patience_};
   ReportView view_;
   ScanRules rules_;
   SearchCounters counters_;

@@ -98,12 +98,16 @@ void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_vi
 void ReportView::GroupEnded() {
   waitingGroups_.push_back(groupSize_);
   queued_.emplace_back(std::nullopt);
-  if (waitingPaths_.size() >= kMembersLookedUpTogether) WriteWaitingGroups();
+  if (waitingPaths_.size() >= kMembersLookedUpTogether) WriteWaitingGroups([this] { return InterruptedNow(); });
 }
 
 void ReportView::Finish() {
+  WriteWhatWaits([this] { return InterruptedNow(); });
+}
+
+void ReportView::WriteWhatWaits(const std::function<bool()>& stop) {
   ForgetUnendedGroup();
-  if (!waitingGroups_.empty()) WriteWaitingGroups();
+  if (!waitingGroups_.empty()) WriteWaitingGroups(stop);
 }
 
 // Members of a group the run did not end are neither looked up nor written.
@@ -117,7 +121,7 @@ void ReportView::ForgetUnendedGroup() {
 // log's lines before the first group that waits for its contents are
 // written.
 void ReportView::Abandon() {
-  if (!content_) return Finish();
+  if (!content_) return WriteWhatWaits({});
   for (const std::optional<std::string>& line : queued_) {
     if (!line) break;
     AppendLine(*line);
@@ -129,20 +133,19 @@ void ReportView::Abandon() {
 }
 
 // The groups that waited, and in the log the lines between them, in their
-// order. The content of each group is compared before any is written;
-// Ctrl+C meanwhile writes none of them.
-void ReportView::WriteWaitingGroups() {
+// order. The content (and in JSON the facts) of each group is looked at
+// before any is written.
+void ReportView::WriteWaitingGroups(const std::function<bool()>& stop) {
   const std::vector<std::string> paths = std::exchange(waitingPaths_, {});
   const std::vector<std::string> lines = std::exchange(waitingLines_, {});
   const std::vector<size_t> sizes = std::exchange(waitingGroups_, {});
   const std::vector<std::optional<std::string>> queued = std::exchange(queued_, {});
   std::vector<GroupClasses> compared;
   if (content_) {
-    compared =
-        CompareGroups(comparisons_, paths, sizes, [this] { return interrupted_.load(std::memory_order_relaxed) != 0; });
-    StopWhenInterrupted();
+    compared = CompareGroups(comparisons_, paths, sizes, stop);
+    if (stop && stop()) throw Interrupted();
   }
-  if (format_ == ReportFormat::kJsonLines) return WriteJsonGroups(paths, sizes, compared);
+  if (format_ == ReportFormat::kJsonLines) return WriteJsonGroups(paths, sizes, compared, stop);
   size_t group = 0;
   size_t first = 0;
   for (const std::optional<std::string>& line : queued) {
@@ -188,8 +191,9 @@ void ReportView::AppendPathsWithContent(std::span<const std::string> paths,
 // Each group's paths, sizes and times are gathered apart and written
 // together.
 void ReportView::WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
-                                 const std::vector<GroupClasses>& compared) {
-  const std::vector<std::optional<FileFacts>> facts = facts_.Of(paths);
+                                 const std::vector<GroupClasses>& compared, const std::function<bool()>& stop) {
+  const std::vector<std::optional<FileFacts>> facts = facts_.Of(paths, stop);
+  if (stop && stop()) throw Interrupted();
   size_t first = 0;
   for (size_t group = 0; group < sizes.size(); ++group) {
     const size_t size = sizes[group];

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,6 +62,8 @@ class ReportView : public SearchView {
   // one, every refresh is asked for, to notice Ctrl+C.
   bool RefreshWouldRepaint() const override;
   void Refresh() override;
+  // The search waits for the file system, or walks folders without files.
+  void StayResponsive() override { StopWhenInterrupted(); }
   void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
   // In JSON, the facts of members found while the walk runs are looked up
   // meanwhile.
@@ -70,27 +73,32 @@ class ReportView : public SearchView {
   // Takes the status line off the terminal until the next refresh.
   void ClearStatusLine();
   // Writes the whole groups that wait for their facts or contents, at the
-  // end of a run that went through.
+  // end of a run that went through; Ctrl+C meanwhile writes none of them.
   void Finish();
   // What a run that failed or was stopped writes of what waits: the groups
-  // waiting for their facts; of those waiting for their contents nothing,
-  // nor the log's lines after the first of them.
+  // waiting for their facts, looked up whatever happens meanwhile; of those
+  // waiting for their contents nothing, nor the log's lines after the first
+  // of them.
   void Abandon();
 
  private:
   void StopWhenInterrupted() const {
-    if (interrupted_.load(std::memory_order_relaxed) != 0) throw Interrupted();
+    if (InterruptedNow()) throw Interrupted();
   }
   void DrawStatusLine();
   void AppendLine(std::string_view line);
   void AppendMemberLine(std::string_view line);
+  bool InterruptedNow() const { return interrupted_.load(std::memory_order_relaxed) != 0; }
   void GroupEnded();
   void ForgetUnendedGroup();
-  void WriteWaitingGroups();
+  // Writes what waits for its facts or contents; once stop says so (Ctrl+C),
+  // none of it, for the looks end then.
+  void WriteWhatWaits(const std::function<bool()>& stop);
+  void WriteWaitingGroups(const std::function<bool()>& stop);
   void AppendLinesWithContent(std::span<const std::string> lines, const std::vector<std::optional<uint32_t>>& classes);
   void AppendPathsWithContent(std::span<const std::string> paths, const std::vector<std::optional<uint32_t>>& classes);
   void WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
-                       const std::vector<GroupClasses>& compared);
+                       const std::vector<GroupClasses>& compared, const std::function<bool()>& stop);
   void AppendJsonBase64Paths(std::span<const std::string> paths);
   void AppendJsonFacts(const std::optional<FileFacts>& facts);
   void AppendJsonContent(const std::vector<std::optional<uint32_t>>& classes);

@@ -6,6 +6,10 @@ namespace zwirnel {
 
 namespace {
 
+// How long the walk may go through folders without a word to the view, as
+// often as a window answers the window system while it waits.
+constexpr auto kResponsiveInterval = std::chrono::milliseconds(100);
+
 int32_t Incremented(int32_t counter) { return static_cast<int32_t>(static_cast<uint32_t>(counter) + 1); }
 
 }  // namespace
@@ -35,6 +39,7 @@ WalkTrace DirectoryScan::TakeTrace() {
 void DirectoryScan::SubdirectoryMet(std::string_view) {
   counters_.DirCount = Incremented(counters_.DirCount);
   ++directoriesMet_;
+  StayResponsiveWhereDue();
 }
 
 void DirectoryScan::SubdirectoryNotListed(std::string_view name, int error) {
@@ -75,7 +80,24 @@ void DirectoryScan::FileMet(std::string_view name) {
 void DirectoryScan::RefreshWhereItWouldRepaint() {
   if (!view_.RefreshWouldRepaint()) return;
   ShowWhatWasMet();
+  lastHeard_ = std::chrono::steady_clock::now();
   view_.Refresh();
+}
+
+void DirectoryScan::StayResponsive() {
+  ShowWhatWasMet();
+  lastHeard_ = std::chrono::steady_clock::now();
+  view_.StayResponsive();
+}
+
+// The status fields stay as the last file met set them: a folder sets
+// nothing there, and a status that changed with the time taken would show
+// one search differently from the next.
+void DirectoryScan::StayResponsiveWhereDue() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastHeard_ < kResponsiveInterval) return;
+  lastHeard_ = now;
+  view_.StayResponsive();
 }
 
 void DirectoryScan::ShowWhatWasMet() {

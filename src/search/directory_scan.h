@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,11 +37,7 @@ class DirectoryScan : private TreeVisitor {
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
-                            .whileWaiting =
-                                [this] {
-                                  ShowWhatWasMet();
-                                  view_.StayResponsive();
-                                },
+                            .whileWaiting = [this] { StayResponsive(); },
                             .source = rules.listings
                                           ? std::make_shared<RememberedListings>(rules.listings, rules.isExcluded)
                                           : nullptr}) {
@@ -90,6 +87,12 @@ class DirectoryScan : private TreeVisitor {
   void ShowWhatWasMet();
   // Shows what was met and refreshes, where a refresh would repaint now.
   void RefreshWhereItWouldRepaint();
+  // Shows what was met and keeps the view responsive.
+  void StayResponsive();
+  // Keeps the view responsive where it heard nothing for
+  // kResponsiveInterval: folders that hold only folders bring no refresh,
+  // and may come one after another without a long wait for any.
+  void StayResponsiveWhereDue();
   bool TellMember(uint32_t entry);
 
   FileList& files_;
@@ -104,6 +107,7 @@ class DirectoryScan : private TreeVisitor {
   WalkTrace trace_;
   size_t directoriesMet_ = 0;  // sources and subdirectories
   bool fileStatusShown_ = true;
+  std::chrono::steady_clock::time_point lastHeard_ = std::chrono::steady_clock::now();  // by the view
   TreeWalker walker_;
   std::vector<OpenDirectory> path_;
   std::unordered_set<DirectoryIdentity, DirectoryIdentityHash> entered_;

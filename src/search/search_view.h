@@ -114,7 +114,8 @@ class SearchView {
   virtual void Refresh() = 0;
 
   // The search waits for a slow disk or network, and calls this about ten
-  // times a second while the wait lasts: a window answers the window system
+  // times a second while the wait lasts, and as often while it goes through
+  // folders that hold only folders: a window answers the window system
   // (repaints, a window manager's ping) without handling input.
   virtual void StayResponsive() {}
 };

@@ -8,13 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -230,6 +236,151 @@ TEST(ReportInterrupted, EndsWhileComparingContent) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
 }
+
+#ifdef ZWIRNEL_LATENCY_FS
+
+// A tree mirrored through the latency file system, whose search takes
+// seconds: groups of same-named files, then folders that hold only folders,
+// where the walk meets no file for a long time and seldom waits long for
+// one folder, then more groups. Searched as its three sources, in order.
+struct SlowTree {
+  TempDir dir;
+  std::vector<std::string> sources{dir / "fern/vorn", dir / "fern/leer", dir / "fern/hinten"};
+  std::optional<testing::LatencyMount> mount;
+
+  SlowTree() {
+    for (const char* part : {"vorn", "hinten"}) {
+      for (int group = 0; group < 40; ++group) {
+        for (int copy = 0; copy < 3; ++copy) {
+          dir.WriteFile(std::string("quelle/") + part + "/k" + std::to_string(copy) + "/u" + std::to_string(group) +
+                            "/datei" + std::to_string(group) + ".txt",
+                        "Inhalt " + std::to_string((group + copy) % 5));
+        }
+      }
+    }
+    for (int folder = 0; folder < 400; ++folder) {
+      dir.MakeDir("quelle/leer/e" + std::to_string(folder / 20) + "/f" + std::to_string(folder));
+    }
+    mount.emplace(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 5);
+  }
+};
+
+// zwirnel-report with its output into a file, or into a pipe that another
+// process reads meanwhile, interrupted with SIGINT after delay; its exit
+// status (-1 when it did not exit) and the output.
+std::pair<int, std::string> RunInterrupted(const std::vector<std::string>& arguments, bool intoAPipe,
+                                           std::chrono::milliseconds delay, const TempDir& scratch) {
+  const std::string file = scratch / "ausgabe";
+  int pipeEnds[2] = {-1, -1};
+  if (intoAPipe && pipe(pipeEnds) != 0) return {-1, ""};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = intoAPipe ? pipeEnds[1] : open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    if (intoAPipe) close(pipeEnds[0]);
+    std::vector<char*> argv{const_cast<char*>(ZWIRNEL_REPORT)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::future<std::string> read;
+  if (intoAPipe) {
+    close(pipeEnds[1]);
+    read = std::async(std::launch::async, [readEnd = pipeEnds[0]] { return ReadToTheEnd(readEnd); });
+  }
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::string out = intoAPipe ? read.get() : testing::ReadFileBytes(file);
+  if (intoAPipe) close(pipeEnds[0]);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(out)};
+}
+
+// Interrupted at any moment, also long after the last moment the search
+// could have noticed it, the program ends with 130, and its output, into a
+// file or a pipe, is the start of the uninterrupted run's, as far as a
+// line's end: the lines it had written, beginning with the two written
+// before the walk, are all there.
+TEST(ReportInterrupted, KeepsEveryCompleteLineWhenever) {
+  SlowTree tree;
+  if (!tree.mount->Mounted()) GTEST_SKIP() << tree.mount->Why();
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string firstLines;
+  } specs[] = {
+      {"log", {}, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n"},
+      {"content", {"-c"}, "Lade Quellenliste.\nDurchsuche Verzeichnisse nach Dateien.\n"},
+      {"JSON", {"--json"}, ""},
+  };
+  TempDir scratch;
+  for (const auto& spec : specs) {
+    std::vector<std::string> arguments = spec.options;
+    arguments.insert(arguments.end(), tree.sources.begin(), tree.sources.end());
+    std::vector<std::string> command{ZWIRNEL_REPORT};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const std::string whole = RunCommand(command).out;
+    ASSERT_TRUE(whole.ends_with("\n")) << spec.name;
+    int interrupted = 0;
+    for (const int milliseconds : {100, 350, 600, 850, 1100}) {
+      for (const bool intoAPipe : {false, true}) {
+        SCOPED_TRACE(std::string(spec.name) + (intoAPipe ? " into a pipe" : " into a file") + ", SIGINT after " +
+                     std::to_string(milliseconds) + " ms");
+        const auto [status, out] =
+            RunInterrupted(arguments, intoAPipe, std::chrono::milliseconds(milliseconds), scratch);
+        if (status == 0) {
+          EXPECT_EQ(out, whole) << "ended before the signal";
+          continue;
+        }
+        ++interrupted;
+        EXPECT_EQ(status, 130);
+        EXPECT_TRUE(out.starts_with(spec.firstLines)) << out;
+        EXPECT_TRUE(whole.starts_with(out)) << out;
+        EXPECT_TRUE(out.empty() || out.ends_with("\n")) << out;
+      }
+    }
+    EXPECT_GT(interrupted, 0) << spec.name << ": every run ended before its signal";
+  }
+}
+
+// A reader that stopped reading before Ctrl+C, while the search still ran,
+// holds the program no longer than one that stops while it writes: the
+// output that waited for the walk's end cannot go into the full pipe, and
+// the program ends with 130.
+TEST(ReportInterrupted, EndsWhenTheReaderStoppedBeforeTheSignal) {
+  SlowTree tree;
+  if (!tree.mount->Mounted()) GTEST_SKIP() << tree.mount->Why();
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  if (fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20) < 0) GTEST_SKIP() << "the pipe cannot hold 1 MiB";
+  const int flags = fcntl(pipeEnds[1], F_GETFL);
+  fcntl(pipeEnds[1], F_SETFL, flags | O_NONBLOCK);
+  const std::string filler(1 << 16, 'x');
+  while (write(pipeEnds[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(pipeEnds[1], F_SETFL, flags);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    execl(ZWIRNEL_REPORT, ZWIRNEL_REPORT, tree.sources[0].c_str(), tree.sources[1].c_str(), tree.sources[2].c_str(),
+          nullptr);
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the walk goes through the folders of folders
+  kill(child, SIGINT);
+  int status = 0;
+  const bool ended = EndsWithinTenSeconds(child, status);
+  close(pipeEnds[0]);
+  ASSERT_TRUE(ended) << "still waiting for the reader ten seconds after Ctrl+C";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
+#endif
 
 // The pipe the report goes into is grown to 1 MiB, so that the program and
 // the reader wake each other less often; a pipe made larger already keeps

@@ -116,6 +116,36 @@ TEST(ScanDirectory, SameScanWhateverTheReadersAheadOnASlowFileSystem) {
 #endif
 }
 
+// A view whose user stops the search the first time it is kept responsive.
+class StoppedWhenResponsiveView : public RecordingView {
+ public:
+  void StayResponsive() override { throw SearchStopped(); }
+};
+
+// Folders that hold only folders bring no refresh, and on a file system that
+// answers each request late none of them keeps the walk waiting long: the
+// view is still kept responsive, and its user can stop the walk there.
+TEST(ScanDirectory, KeepsTheViewResponsiveInFoldersOfFolders) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  for (int folder = 0; folder < 100; ++folder) {
+    dir.MakeDir("quelle/e" + std::to_string(folder / 10) + "/f" + std::to_string(folder));
+  }
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 5);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  StoppedWhenResponsiveView view;
+  SearchCounters counters;
+  ProgressDisplay progress{view, counters};
+  FileList files;
+  NameGroups groups;
+  DirectoryScan scan(files, groups, view, counters, progress);
+  EXPECT_THROW(scan.ScanDirectory(dir / "fern"), SearchStopped);
+  EXPECT_LT(counters.DirCount, 110);
+#endif
+}
+
 TEST(ScanDirectory, TrailingSlashGivesTheSamePaths) {
   TempDir dir;
   dir.WriteFile("a/b.txt");

@@ -88,7 +88,8 @@ void FactsAhead::StopLookingAhead() {
   folders_.reset();
 }
 
-std::vector<std::optional<FileFacts>> FactsAhead::Of(const std::vector<std::string>& paths) {
+std::vector<std::optional<FileFacts>> FactsAhead::Of(const std::vector<std::string>& paths,
+                                                     const std::function<bool()>& stop) {
   StopLookingAhead();
   if (slowSeen_) asked_.ExpectSlowLooks();
   std::vector<std::optional<FileFacts>> facts(paths.size());
@@ -104,7 +105,7 @@ std::vector<std::optional<FileFacts>> FactsAhead::Of(const std::vector<std::stri
     facts[path] = found->second;
     found_.erase(found);
   }
-  const std::vector<std::optional<FileFacts>> looked = asked_.Of(notFound);
+  const std::vector<std::optional<FileFacts>> looked = asked_.Of(notFound, stop);
   for (size_t path = 0; path < notFound.size(); ++path) facts[placeOf[path]] = looked[path];
   return facts;
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,7 +52,10 @@ class FactsAhead {
   // The facts of each path, in the paths' order: of a path named ahead as
   // they were looked up then, of any other as looked up now. Each path
   // named ahead is asked for once; looking ahead ends with the first call.
-  std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths);
+  // Once stop (when given) says so, no more files are looked at: the facts
+  // of those left are then nothing.
+  std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths,
+                                           const std::function<bool()>& stop = {});
 
  private:
   // How many quick looks, with none slow, tell that looking ahead is not

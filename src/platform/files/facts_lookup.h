@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ class FactsLookup {
   explicit FactsLookup(size_t threads, std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
       : slowLook_(slowLook), looks_(threads, slowLook) {}
 
-  std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths);
+  // Once stop (when given) says so, no more files are looked at: the facts
+  // of those left are then nothing.
+  std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths,
+                                           const std::function<bool()>& stop = {});
 
   // Takes the looks for slow from now on, as others at the same files
   // found them.
@@ -36,8 +40,9 @@ class FactsLookup {
   static constexpr int kSlowInARow = 3;
 
   // Looks at paths along their paths from the first on until looks are
-  // slow; returns where it stopped.
-  size_t LookAlongWhileQuick(const std::vector<std::string>& paths, std::vector<std::optional<FileFacts>>& facts);
+  // slow; returns where it stopped, the end once stop says so.
+  size_t LookAlongWhileQuick(const std::vector<std::string>& paths, std::vector<std::optional<FileFacts>>& facts,
+                             const std::function<bool()>& stop);
 
   const std::chrono::nanoseconds slowLook_;
   int slowInARow_ = 0;

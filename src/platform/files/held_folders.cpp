@@ -50,22 +50,24 @@ size_t MostToHold() {
 }  // namespace
 
 HeldFolders::HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks)
-    : HeldFolders(paths, looks, nullptr) {}
+    : HeldFolders(paths, looks, nullptr, {}) {}
 
-void HeldFolders::LookAtEach(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook& look) {
-  const HeldFolders walked(paths, looks, &look);
+void HeldFolders::LookAtEach(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook& look,
+                             const StopRequested& stop) {
+  const HeldFolders walked(paths, looks, &look, stop);
 }
 
 // With look, the files of each level are looked at while the next level's
 // folders are opened: both need only the descriptors of the level between.
-HeldFolders::HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look)
+HeldFolders::HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look,
+                         const StopRequested& stop)
     : paths_(paths), folders_(paths), states_(folders_.Count(), kAlongThePath), most_(MostToHold()) {
   if (look != nullptr) {
     for (const size_t path : folders_.Unnamed()) (*look)(path, Place(path));
   }
   const std::vector<std::vector<size_t>>& levels = folders_.Levels();
   const std::vector<size_t> none;
-  for (size_t level = 0; level < levels.size() + (look != nullptr ? 1 : 0); ++level) {
+  for (size_t level = 0; level < levels.size() + (look != nullptr ? 1 : 0) && !(stop && stop()); ++level) {
     const std::vector<size_t>& opening = level < levels.size() ? levels[level] : none;
     const Files files = look != nullptr && level > 0 ? FilesLeftIn(levels[level - 1]) : Files{};
     looks.Run(opening.size() + files.size(), [&](size_t job) {

@@ -30,6 +30,8 @@ class HeldFolders {
 
   // What is done with a file from its place.
   using FileLook = std::function<void(size_t path, const FilePlace& place)>;
+  // Whether the work is to stop.
+  using StopRequested = std::function<bool()>;
 
   // Keeps views into paths, which must outlive it.
   HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks);
@@ -45,10 +47,14 @@ class HeldFolders {
   // the next are opened, and each folder is let go of once its files were
   // looked at and its folders opened; a folder with only a few files and no
   // folders has them looked at as it is opened, and is not held at all.
-  static void LookAtEach(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook& look);
+  // Once stop (when given) says so, no further level is opened, nor its
+  // files looked at.
+  static void LookAtEach(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook& look,
+                         const StopRequested& stop = {});
 
  private:
-  HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look);
+  HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look,
+              const StopRequested& stop);
 
   // The place of a file in the folder held as folder, or along its path
   // where folder is a state.

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string_view>
 
 namespace zwirnel {
@@ -43,17 +42,10 @@ class UniqueFd {
   int fd_;
 };
 
-// Writes all of data to fd, resuming after interruptions and short writes,
-// until *stopWaiting (when given) is set: a signal that sets it must come
-// again while a write waits, as a repeating timer does, to end that wait.
-// False when a write fails, or with errno EINTR when the writing was given
-// up.
-inline bool WriteFully(int fd, std::string_view data, const volatile std::sig_atomic_t* stopWaiting = nullptr) {
+// Writes all of data to fd, resuming after interruptions and short writes.
+// False when a write fails.
+inline bool WriteFully(int fd, std::string_view data) {
   while (!data.empty()) {
-    if (stopWaiting != nullptr && *stopWaiting != 0) {
-      errno = EINTR;
-      return false;
-    }
     const ssize_t written = write(fd, data.data(), data.size());
     if (written < 0 && errno == EINTR) continue;
     if (written == 0) errno = EIO;  // no progress and no reason given

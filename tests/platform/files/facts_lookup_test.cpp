@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,33 @@ TEST(FactsLookup, GivesEachPathsFactsInOrder) {
     for (int batch = 0; batch < 3; ++batch) ExpectFactsOfEach(paths, lookup.Of(paths));
     EXPECT_TRUE(lookup.Of({}).empty());
     ExpectFactsOfEach({paths[1]}, lookup.Of({paths[1]}));
+  }
+}
+
+// Once the work is to stop, no more files are looked at, quick or slow:
+// those left have no facts, and those looked at before have theirs.
+TEST(FactsLookup, LooksAtNoMoreOnceToldToStop) {
+  TempDir tree;
+  const std::vector<std::string> paths = FilesOfKnownSizes(tree);
+  for (const auto slowLook : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
+    SCOPED_TRACE(slowLook.count() == 0 ? "every look slow" : "every look quick");
+    for (const int questions : {0, 20}) {
+      SCOPED_TRACE(std::to_string(questions) + " questions before the stop");
+      FactsLookup lookup(4, slowLook);
+      std::atomic<int> asked = 0;
+      const std::vector<std::optional<FileFacts>> facts = lookup.Of(paths, [&] { return asked++ >= questions; });
+      ASSERT_EQ(facts.size(), paths.size());
+      size_t given = 0;
+      for (size_t path = 0; path < paths.size(); ++path) {
+        if (!facts[path]) continue;
+        ++given;
+        EXPECT_EQ(facts[path]->size, FactsOf(paths[path])->size) << paths[path];
+      }
+      EXPECT_LE(given, static_cast<size_t>(questions));
+      if (questions > 0) {
+        EXPECT_GT(given, 0u);
+      }
+    }
   }
 }
 
