@@ -70,6 +70,13 @@ std::optional<LogReports::Group> LogReports::GroupOfLine(int line) const {
   return *std::prev(after);
 }
 
+std::optional<int> LogReports::LineInLastReport(size_t group, uint32_t member) const {
+  if (firstGroup_ + group >= groups_.size()) return std::nullopt;
+  const Group& found = groups_[firstGroup_ + group];
+  if (member >= static_cast<uint32_t>(found.size)) return std::nullopt;
+  return found.firstLine + static_cast<int>(member);
+}
+
 const std::string* LogReports::ExactPath(int line) const {
   const auto exact = exactPaths_.find(line);
   return exact != exactPaths_.end() ? &exact->second : nullptr;

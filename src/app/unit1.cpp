@@ -17,6 +17,7 @@
 #include "platform/widgets/open_address.h"
 #include "platform/widgets/widget_accessibility.h"
 #include "product/maker.h"
+#include "results_window.h"
 #include "search/huge_page_allocator.h"
 #include "search/search_run.h"
 #include "sources/unit2.h"
@@ -92,6 +93,8 @@ void TForm1::BuildMenu() {
   Zwirnel1 = zwirnel->menuAction();
   Quellen1 = AddCommand(zwirnel, "&Datenquellen", [this] { Quellen1Click(); });
   Suchen1 = AddCommand(zwirnel, "&Suchen", [this] { Suchen1Click(); });
+  Ergebnisse1 = AddCommand(zwirnel, "&Ergebnisse", [this] { Ergebnisse1Click(); });
+  AddShortcut(Qt::CTRL | Qt::Key_E, [this] { Ergebnisse1Click(); });
   QMenu* help = MainMenu1->addMenu(QString::fromUtf8("&?"));
   NameMenu(help, "Hilfe");
   N1 = help->menuAction();
@@ -116,6 +119,7 @@ void TForm1::Quellen1Click() {
 // program as it ends otherwise.
 void TForm1::Suchen1Click() {
   logFind_->Forget();
+  const ResultsWhileSearching results(*ResultsWindow, resultsRecord_);
   bool closing = false;
   {
     const BusyWindows busy;
@@ -138,6 +142,22 @@ void TForm1::Suchen1Click() {
 void TForm1::StopSearchIfAsked() {
   if (BusyWindows::TakeCloseRequest() == this) throw WindowClosing();
   if (BusyWindows::TakeStopRequest()) throw SearchStopped();
+}
+
+void TForm1::Ergebnisse1Click() {
+  ResultsWindow->OnShowInLog = [this](size_t group, uint32_t member) { ShowInLog(group, member); };
+  ResultsWindow->show();
+  ResultsWindow->raise();
+  ResultsWindow->activateWindow();
+}
+
+// Selects the member's line in the log, and brings the log to the front.
+void TForm1::ShowInLog(size_t group, uint32_t member) {
+  const std::optional<int> line = reports_->LineInLastReport(group, member);
+  if (!line) return;
+  Memo1->SelectAndShow({*line, 0}, {*line, static_cast<int>(QString::fromStdString(Memo1->Line(*line)).size())});
+  activateWindow();
+  Memo1->setFocus();
 }
 
 void TForm1::ber1Click() { FMueber->ShowModal(); }

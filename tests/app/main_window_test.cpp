@@ -77,8 +77,8 @@ TEST_F(MainWindow, MenuInItsOrderWithAccessKeysAndWithoutShortcuts) {
       EXPECT_TRUE(item->shortcut().isEmpty());
     }
   }
-  EXPECT_EQ(captions, QStringList({"&Datei", "  &Beenden", "&Zwirnel", "  &Datenquellen", "  &Suchen", "&?",
-                                   QString::fromUtf8("  \u00FC&ber")}));
+  EXPECT_EQ(captions, QStringList({"&Datei", "  &Beenden", "&Zwirnel", "  &Datenquellen", "  &Suchen", "  &Ergebnisse",
+                                   "&?", QString::fromUtf8("  \u00FC&ber")}));
 }
 
 TEST_F(MainWindow, SearchFromTheMenuAppendsItsReportAndResetsTheStatusBar) {
