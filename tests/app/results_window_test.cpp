@@ -1,17 +1,20 @@
 #include "app/results_window.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
@@ -271,6 +274,130 @@ TEST_F(ResultsWindowTest, AFailedExportSaysSoAndLeavesNoPartOfTheFile) {
   for (const auto& entry : std::filesystem::directory_iterator(exports_.Path()))
     left.push_back(entry.path().filename());
   EXPECT_EQ(left, Lines{"taken.json"});
+}
+
+// The window keeps its place and size in its own section of the settings
+// file; a size no screen holds gives way to its first size.
+TEST_F(ResultsWindowTest, ComesBackInItsPlaceAndSizeUnlessNoScreenHoldsIt) {
+  ResultsWindow->show();
+  const QSize first = ResultsWindow->size();
+  ResultsWindow->SetLeft(150);
+  ResultsWindow->SetTop(120);
+  ResultsWindow->resize(640, 400);
+  ResultsWindow->hide();
+  EXPECT_NE(
+      ReadFileBytes(Settings()).find("[Window->Ergebnisse]\r\nCoordX=150\r\nCoordY=120\r\nWidth=640\r\nHeight=400\r\n"),
+      std::string::npos)
+      << ReadFileBytes(Settings());
+  ResultsWindow->resize(first);
+  ResultsWindow->show();
+  EXPECT_EQ(ResultsWindow->size(), QSize(640, 400));
+  EXPECT_EQ(ResultsWindow->Left(), 150);
+  ResultsWindow->resize(90000, 60000);
+  ResultsWindow->hide();
+  ResultsWindow->show();
+  EXPECT_EQ(ResultsWindow->size(), first);
+}
+
+// A second search of the same files repeats the report, and the table its
+// groups; a stopped search says so; while one runs the window says that.
+// Listings are kept only of folders that changed two seconds before they
+// were read, so the tree waits that long first.
+TEST_F(ResultsWindowTest, ASecondSearchRepeatsTheGroupsAndAStoppedOneSaysSo) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  Search();
+  const std::string whole = ExportTo("first.json");
+  Search();
+  EXPECT_EQ(ExportTo("second.json"), whole);
+  EXPECT_FALSE(ResultsWindow->Summary->text().contains("abgebrochen"));
+  {
+    ResultGroupsRecorder record;
+    const ResultsWhileSearching running(*ResultsWindow, record);
+    EXPECT_TRUE(ResultsWindow->Summary->text().startsWith(QString::fromUtf8("Eine Suche l\u00E4uft. 4 Gruppen")));
+    record.Begin(false);
+    record.End(false);
+  }
+  EXPECT_TRUE(
+      ResultsWindow->Summary->text().endsWith("Die Suche wurde abgebrochen: nicht alle Verzeichnisse durchsucht."));
+  EXPECT_EQ(ResultsWindow->Table->model()->rowCount(), 0);
+}
+
+// Enter on a member selects its line in the log.
+TEST_F(ResultsWindowTest, EnterOnAMemberSelectsItsLineInTheLog) {
+  Search();
+  Form1->Ergebnisse1->trigger();
+  QTreeView* table = ResultsWindow->Table;
+  table->setFocus();
+  const QModelIndex group = table->model()->index(1, 0);
+  table->setCurrentIndex(group);
+  QTest::keyClick(table, Qt::Key_Right);
+  QTest::keyClick(table, Qt::Key_Down);
+  QTest::keyClick(table, Qt::Key_Down);
+  ASSERT_EQ(table->currentIndex().parent(), group);
+  ASSERT_EQ(table->currentIndex().row(), 1);
+  QTest::keyClick(table, Qt::Key_Return);
+  const std::string member = table->model()->index(1, 0, group).data().toString().toStdString();
+  const std::string folder = table->model()->index(1, 1, group).data().toString().toStdString();
+  EXPECT_EQ(Form1->Memo1->SelectedText(), "1: " + folder + member.substr(3));
+}
+
+// Each group's paths and content, as Python reads them from JSON lines.
+std::string PathsAndContents(const std::string& jsonLines) {
+  TempDir dir;
+  const std::string file = dir.WriteFile("groups.json", jsonLines);
+  return OutputOf(
+      "python3 -c 'import json, sys\n"
+      "for line in open(sys.argv[1], encoding=\"utf-8\"): g = json.loads(line); print(g[\"paths\"], "
+      "g.get(\"content\"))' " +
+      Quoted(file));
+}
+
+// "Inhalte vergleichen" finds the classes zwirnel-report -c finds: equal
+// and different members, a member the user may not read, and a file of
+// /proc that reports no size; exported, they stand as --json -c writes them.
+TEST_F(ResultsWindowTest, ComparisonFindsWhatTheCommandFinds) {
+  if (RanAsUnprivilegedUser()) return;
+  tree_.WriteFile("a/secret.txt", "geheim");
+  tree_.WriteFile("b/secret.txt", "geheim");
+  chmod(tree_.WriteFile("c/secret.txt", "geheim").c_str(), 0);
+  tree_.WriteFile("a/ostype", "Linux\n");
+  sources_.emplace_back("/proc/sys/kernel");
+  WriteSourceList(sources_);
+  Search();
+  ResultsWindow->show();
+  QTest::mouseClick(ResultsWindow->Compare, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !ResultsWindow->Comparing(); }));
+  const std::string exported = ExportTo("compared.json");
+  EXPECT_NE(exported.find("\"content\": [0, 0, null]"), std::string::npos) << exported;
+  EXPECT_EQ(PathsAndContents(exported), PathsAndContents(ReportOf(sources_, "--json -c")));
+}
+
+// Stopped mid-way, a comparison keeps what it finished: the groups of the
+// runs compared whole show their classes, the others none.
+TEST_F(ResultsWindowTest, AStoppedComparisonKeepsWhatItFinished) {
+  TempDir many;
+  for (int file = 0; file < 1100; ++file) {
+    for (const char* folder : {"a/", "b/"}) many.WriteFile(folder + std::to_string(file), "1");
+  }
+  for (const char* folder : {"a/", "b/"}) {
+    ASSERT_EQ(truncate(many.WriteFile(std::string(folder) + "huge").c_str(), off_t{1} << 33), 0);  // 8 GiB, sparse
+  }
+  WriteSourceList({many / "a", many / "b"});
+  Search();
+  ResultsWindow->show();
+  ResultsWindow->SortBy->setCurrentText(QString::fromUtf8("Gr\u00F6\u00DFe"));
+  ResultsWindow->Descending->setChecked(false);
+  ASSERT_EQ(ResultsWindow->Results().shown.size(), 1101u);
+  QTest::mouseClick(ResultsWindow->Compare, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ResultsWindow->Progress->value() > 0 || !ResultsWindow->Comparing(); }));
+  ASSERT_TRUE(ResultsWindow->Comparing()) << "the huge files take long to read";
+  QTest::mouseClick(ResultsWindow->StopCompare, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !ResultsWindow->Comparing(); }));
+  const ShownResults& results = ResultsWindow->Results();
+  EXPECT_TRUE(results.details->Compared(*results.groups, results.shown.front()));
+  EXPECT_FALSE(results.details->Compared(*results.groups, results.shown.back())) << "the huge files";
+  EXPECT_TRUE(ResultsWindow->ProgressText->text().endsWith("(angehalten)"));
+  EXPECT_TRUE(ResultsWindow->Compare->isEnabled());
 }
 
 }  // namespace
