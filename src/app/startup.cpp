@@ -46,6 +46,7 @@ void StartUp(TApplication& application) {
   Form1->SetCaption(std::string(kProductName) + " " + kVersionText);
   Form2->SetCaption(Form1->Caption());
   FMueber->SetCaption(Form1->Caption());
+  ResultsWindow->SetCaption("Ergebnisse \u2013 " + Form1->Caption());
   SetMemoCaret(Form1->Memo1, Form1->Memo1->Count() + 1, 1);
 }
 
