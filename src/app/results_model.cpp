@@ -15,12 +15,6 @@ void ResultsTableModel::Reset() {
   endResetModel();
 }
 
-void ResultsTableModel::CellsChanged() {
-  if (results_.shown.empty()) return;
-  emit dataChanged(index(0, 0), index(static_cast<int>(results_.shown.size()) - 1, kResultColumns - 1));
-  emit layoutChanged();
-}
-
 ResultsTableModel::Place ResultsTableModel::PlaceOf(const QModelIndex& index) const {
   if (index.internalId() == 0) return {results_.shown[static_cast<size_t>(index.row())], std::nullopt};
   const uint32_t group = results_.shown[index.internalId() - 1];

@@ -41,8 +41,6 @@ class ResultsTableModel : public QAbstractItemModel {
 
   // The results were replaced, filtered or sorted anew.
   void Reset();
-  // What the cells show changed: sizes, times or contents.
-  void CellsChanged();
 
   // The group an index shows or belongs to, and the member's number or none.
   struct Place {

@@ -35,6 +35,7 @@ constexpr int kDefaultHeight = 480;
 constexpr size_t kMembersTogether = 2048;
 // As many threads as zwirnel-report uses, by default, once its walk is done.
 constexpr size_t kLookers = 16;
+constexpr auto kFactsShownEvery = std::chrono::milliseconds(250);
 
 // A choice of "Sortieren nach:", and the way it sorts first.
 struct SortChoice {
@@ -93,6 +94,7 @@ TResultsWindow::TResultsWindow()
       lookups_(
           this, [this](FactsPiece& piece) { TakeFacts(piece); },
           [this](bool) {
+            Table->viewport()->update();
             if (results_.order.by != ResultSort::kFound) ApplyFilterAndOrder();
             ShowSummary();
           }),
@@ -340,7 +342,7 @@ void TResultsWindow::LookUpFacts() {
 void TResultsWindow::TakeFacts(FactsPiece& piece) {
   for (size_t at = 0; at < piece.facts.size(); ++at)
     results_.details->SetFacts(piece.firstMember + at, piece.facts[at]);
-  model_.CellsChanged();
+  Table->viewport()->update();
   ShowSummary();
 }
 
@@ -420,7 +422,7 @@ void TResultsWindow::TakeContents(ContentPiece& piece) {
     bytesCompared_ += results_.details->GroupBytes(*results_.groups, piece.groups[at]);
   }
   Progress->setValue(Progress->value() + static_cast<int>(piece.groups.size()));
-  model_.CellsChanged();
+  Table->viewport()->update();
   ShowProgress();
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeView>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,6 +105,7 @@ class TResultsWindow : public TForm {
   bool searched_ = false;
   int64_t bytesToCompare_ = 0;
   int64_t bytesCompared_ = 0;
+  std::chrono::steady_clock::time_point factsShown_{};
   BackgroundPieces<FactsPiece> lookups_;
   BackgroundPieces<ContentPiece> comparisons_;
 };

@@ -27,6 +27,11 @@ class ResultDetails {
   std::optional<FileFacts> Facts(size_t member) const;
   void SetFacts(size_t member, const std::optional<FileFacts>& facts);
 
+  // The bytes held in memory.
+  size_t BytesHeld() const {
+    return facts_.capacity() * sizeof(FileFacts) + factsState_.capacity() + content_.capacity() * sizeof(int32_t);
+  }
+
   // The member's content class, kUnreadable, or kNotCompared.
   int32_t Content(size_t member) const { return content_[member]; }
   void SetContent(size_t member, std::optional<uint32_t> content);

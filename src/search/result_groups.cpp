@@ -22,6 +22,12 @@ std::string_view ResultGroups::Key(size_t group) const {
   return std::string_view(keys_).substr(keyStarts_[group], keyStarts_[group + 1] - keyStarts_[group]);
 }
 
+size_t ResultGroups::BytesHeld() const {
+  return members_.capacity() * sizeof(Member) + groupStarts_.capacity() * sizeof(size_t) + names_.capacity() +
+         folderTexts_.capacity() + folderStarts_.capacity() * sizeof(size_t) + keys_.capacity() +
+         keyStarts_.capacity() * sizeof(size_t) + folderOfDirectory_.capacity() * sizeof(uint32_t);
+}
+
 void ResultGroups::Add(uint32_t number, const MemberLineParts& line) {
   if (number == 0) {
     groupStarts_.push_back(members_.size());

@@ -35,6 +35,9 @@ class ResultGroups {
   // The matching key of the group's name (AppendMatchingKey).
   std::string_view Key(size_t group) const;
 
+  // The bytes the table holds in memory.
+  size_t BytesHeld() const;
+
   // Adds a member, as the report gives it; number 0 begins a group.
   void Add(uint32_t number, const MemberLineParts& line);
   // The first count groups, with every folder.
