@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -339,6 +341,44 @@ TEST_F(ResultsWindowTest, EnterOnAMemberSelectsItsLineInTheLog) {
   const std::string member = table->model()->index(1, 0, group).data().toString().toStdString();
   const std::string folder = table->model()->index(1, 1, group).data().toString().toStdString();
   EXPECT_EQ(Form1->Memo1->SelectedText(), "1: " + folder + member.substr(3));
+}
+
+// Tab goes through the controls in their order, and each has an access key
+// of its own, on its label or its caption.
+TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAnAccessKeyOfItsOwn) {
+  Search();
+  ResultsWindow->show();
+  ResultsWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ResultsWindow));
+  ResultsWindow->Filter->setFocus();
+  std::vector<QWidget*> reached{QApplication::focusWidget()};
+  for (int press = 0; press < 9; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.push_back(QApplication::focusWidget());
+  }
+  const std::vector<QWidget*> order{
+      ResultsWindow->Filter, ResultsWindow->FolderFilter, ResultsWindow->LeastSize, ResultsWindow->ContentFilter,
+      ResultsWindow->SortBy, ResultsWindow->Descending,   ResultsWindow->Table,     ResultsWindow->Compare,
+      ResultsWindow->Export, ResultsWindow->Filter};
+  EXPECT_EQ(reached, order);
+
+  std::map<QChar, QString> keys;
+  for (QLabel* label : ResultsWindow->findChildren<QLabel*>()) {
+    if (label->buddy() == nullptr) continue;
+    const qsizetype mark = label->text().indexOf('&');
+    ASSERT_GE(mark, 0) << label->text().toStdString();
+    EXPECT_TRUE(keys.emplace(label->text()[mark + 1].toLower(), label->text()).second) << label->text().toStdString();
+  }
+  for (QAbstractButton* button :
+       {static_cast<QAbstractButton*>(ResultsWindow->Descending), static_cast<QAbstractButton*>(ResultsWindow->Compare),
+        static_cast<QAbstractButton*>(ResultsWindow->StopCompare),
+        static_cast<QAbstractButton*>(ResultsWindow->Export)}) {
+    const qsizetype mark = button->text().indexOf('&');
+    ASSERT_GE(mark, 0) << button->text().toStdString();
+    EXPECT_TRUE(keys.emplace(button->text()[mark + 1].toLower(), button->text()).second)
+        << button->text().toStdString();
+  }
+  EXPECT_EQ(keys.size(), 10u);
 }
 
 // Each group's paths and content, as Python reads them from JSON lines.
