@@ -70,6 +70,13 @@ QLabel* Buddy(const char* caption, QWidget* control) {
   return label;
 }
 
+// A row of controls, side by side, without a margin of its own.
+QHBoxLayout* RowLayout(QWidget* row) {
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
 // Whether a window of this size fits on one of the screens.
 bool FitsAScreen(QSize size) {
   const QList<QScreen*> screens = QGuiApplication::screens();
@@ -148,8 +155,7 @@ void TResultsWindow::BuildControls() {
 
 QWidget* TResultsWindow::BuildFilterRow() {
   auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* layout = RowLayout(row);
   Filter = new QLineEdit;
   Filter->setObjectName("Filter");
   FolderFilter = new QLineEdit;
@@ -187,8 +193,7 @@ QWidget* TResultsWindow::BuildFilterRow() {
 
 QWidget* TResultsWindow::BuildSortRow() {
   auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* layout = RowLayout(row);
   SortBy = new QComboBox;
   SortBy->setObjectName("SortBy");
   for (const SortChoice& choice : kSortChoices) SortBy->addItem(QString::fromUtf8(choice.caption));
@@ -210,8 +215,7 @@ QWidget* TResultsWindow::BuildSortRow() {
 
 QWidget* TResultsWindow::BuildButtonRow() {
   auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* layout = RowLayout(row);
   Compare = new QPushButton(QString::fromUtf8("Inhalte &vergleichen"));
   Compare->setObjectName("Compare");
   StopCompare = new QPushButton(QString::fromUtf8("Vergleich a&nhalten"));
@@ -339,11 +343,17 @@ void TResultsWindow::LookUpFacts() {
   ShowSummary();
 }
 
+// The rows in view and the summary follow the facts that arrive a few
+// times a second, not at every run of them: counting a million members
+// takes a while.
 void TResultsWindow::TakeFacts(FactsPiece& piece) {
-  for (size_t at = 0; at < piece.facts.size(); ++at)
+  for (size_t at = 0; at < piece.facts.size(); ++at) {
     results_.details->SetFacts(piece.firstMember + at, piece.facts[at]);
+  }
+  if (std::chrono::steady_clock::now() - factsShown_ < kFactsShownEvery) return;
   Table->viewport()->update();
   ShowSummary();
+  factsShown_ = std::chrono::steady_clock::now();
 }
 
 // The selected groups, or where none is selected every group shown.
