@@ -7,7 +7,9 @@
 // extensions in mixed letter case. SHAPE says how often names recur across
 // folders: "mixed" (the default: about a third of all files belong to a
 // group), "many" (nearly every file does, so the report holds about as many
-// lines as there are files) or "few" (about one file in fifty does).
+// lines as there are files), "few" (about one file in fifty does) or
+// "groups" (nearly every file does, in many small groups: about 290,000
+// groups of a million files).
 // The same arguments always give the same tree.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,8 +33,8 @@ const char* const kFolders[] = {"Bilder", "dokumente", "Musik",  "projekte", "Ar
 
 class TreeWriter {
  public:
-  TreeWriter(std::string root, long files, unsigned commonInHundred)
-      : root_(std::move(root)), remaining_(files), commonInHundred_(commonInHundred) {}
+  TreeWriter(std::string root, long files, unsigned commonInHundred, unsigned commonNumbers)
+      : root_(std::move(root)), remaining_(files), commonInHundred_(commonInHundred), commonNumbers_(commonNumbers) {}
 
   void Write() {
     mkdir(root_.c_str(), 0755);
@@ -58,7 +60,7 @@ class TreeWriter {
   // Small numbers recur often across folders; large ones rarely.
   std::string FileName() {
     const bool common = random_() % 100 < commonInHundred_;
-    const unsigned number = common ? random_() % 200 : random_() % 10'000'000;
+    const unsigned number = common ? random_() % commonNumbers_ : random_() % 10'000'000;
     return kStems[random_() % std::size(kStems)] + std::to_string(number) +
            kExtensions[random_() % std::size(kExtensions)];
   }
@@ -71,6 +73,7 @@ class TreeWriter {
   std::string root_;
   long remaining_;
   unsigned commonInHundred_;  // how many names in a hundred come from the small, recurring numbers
+  unsigned commonNumbers_;    // how many of those there are
   std::mt19937 random_{1217};
 };
 
@@ -78,11 +81,15 @@ class TreeWriter {
 
 int main(int argc, char** argv) {
   const std::string shape = argc > 3 ? argv[3] : "mixed";
-  const unsigned commonInHundred = shape == "many" ? 100 : shape == "few" ? 2 : shape == "mixed" ? 33 : 0;
+  const unsigned commonInHundred = shape == "many" || shape == "groups" ? 100
+                                   : shape == "few"                     ? 2
+                                   : shape == "mixed"                   ? 33
+                                                                        : 0;
   if (argc < 2 || commonInHundred == 0) {
-    std::fprintf(stderr, "usage: make_tree DIR [FILES [mixed|many|few]]\n");
+    std::fprintf(stderr, "usage: make_tree DIR [FILES [mixed|many|few|groups]]\n");
     return 2;
   }
-  TreeWriter(argv[1], argc > 2 ? std::atol(argv[2]) : 200000, commonInHundred).Write();
+  const unsigned commonNumbers = shape == "groups" ? 2000 : 200;
+  TreeWriter(argv[1], argc > 2 ? std::atol(argv[2]) : 200000, commonInHundred, commonNumbers).Write();
   return 0;
 }

@@ -143,5 +143,18 @@ else
   echo "2 ms away: skipped, no FUSE file system can be mounted here"
 fi
 
+# The results window on a tree of a million files in about 290,000 groups:
+# the command plainly and with --json (which looks up every member's size
+# and time, as the window does in the background), then the window.
+echo
+tree=/tmp/zwirnel-bench-groups-$largest
+[ -d "$tree" ] || build-bench/bench/make_tree "$tree" "$largest" groups
+find "$tree" -type f >/dev/null  # warm the cache
+for options in "" "--json"; do
+  for _ in $(seq "$runs"); do timed "$report" $options "$tree" | cut -d' ' -f1; done | median |
+    awk -v options="${options:-plain}" '{ printf "results tree, zwirnel-report %s: %.2fs\n", options, $1 }'
+done
+"${pin[@]}" "${display[@]}" build-bench/bench/results_window_bench "$tree" 2>/dev/null
+
 echo
 build-bench/bench/long_line_paint_bench 2>/dev/null

@@ -70,6 +70,21 @@ std::optional<LogReports::Group> LogReports::GroupOfLine(int line) const {
   return *std::prev(after);
 }
 
+std::optional<size_t> LogReports::GroupInLastReport(int firstLine) const {
+  const auto first = groups_.begin() + static_cast<std::ptrdiff_t>(firstGroup_);
+  const auto found = std::lower_bound(first, groups_.end(), firstLine,
+                                      [](const Group& group, int wanted) { return group.firstLine < wanted; });
+  if (found == groups_.end() || found->firstLine != firstLine) return std::nullopt;
+  return static_cast<size_t>(found - first);
+}
+
+std::optional<int> LogReports::LineInLastReport(size_t group, uint32_t member) const {
+  if (firstGroup_ + group >= groups_.size()) return std::nullopt;
+  const Group& found = groups_[firstGroup_ + group];
+  if (member >= static_cast<uint32_t>(found.size)) return std::nullopt;
+  return found.firstLine + static_cast<int>(member);
+}
+
 const std::string* LogReports::ExactPath(int line) const {
   const auto exact = exactPaths_.find(line);
   return exact != exactPaths_.end() ? &exact->second : nullptr;

@@ -54,6 +54,12 @@ class LogReports {
 
   // The group whose member line is line.
   std::optional<Group> GroupOfLine(int line) const;
+  // The number in the last report of the group whose first line is
+  // firstLine; none for a group of an earlier report.
+  std::optional<size_t> GroupInLastReport(int firstLine) const;
+  // The line of a member of the last report: its group's number in that
+  // report and its own; none when there is no such member.
+  std::optional<int> LineInLastReport(size_t group, uint32_t member) const;
   // The exact path of a member line that does not show it as it is.
   const std::string* ExactPath(int line) const;
 

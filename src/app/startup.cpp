@@ -7,6 +7,7 @@
 #include "about/ueber_fm.h"
 #include "platform/widgets/memo/memo_accessibility.h"
 #include "platform/widgets/widget_accessibility.h"
+#include "results_window.h"
 #include "search/huge_page_allocator.h"
 #include "sources/unit2.h"
 #include "unit1.h"
@@ -39,11 +40,13 @@ void StartUp(TApplication& application) {
   application.CreateForm(Form1);
   application.CreateForm(Form2);
   application.CreateForm(FMueber);
+  application.CreateForm(ResultsWindow);
   AppendToLine(Form1->Memo1, 4, kVersionText);
   AppendToLine(FMueber->Memo1, 6, kVersionText);
   Form1->SetCaption(std::string(kProductName) + " " + kVersionText);
   Form2->SetCaption(Form1->Caption());
   FMueber->SetCaption(Form1->Caption());
+  ResultsWindow->SetCaption("Ergebnisse \u2013 " + Form1->Caption());
   SetMemoCaret(Form1->Memo1, Form1->Memo1->Count() + 1, 1);
 }
 

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
 #include <stdexcept>
@@ -14,9 +13,11 @@
 #include "platform/files/file_system.h"
 #include "platform/widgets/busy_windows.h"
 #include "platform/widgets/error_display.h"
+#include "platform/widgets/long_text_window.h"
 #include "platform/widgets/open_address.h"
 #include "platform/widgets/widget_accessibility.h"
 #include "product/maker.h"
+#include "results_window.h"
 #include "search/huge_page_allocator.h"
 #include "search/search_run.h"
 #include "sources/unit2.h"
@@ -92,6 +93,8 @@ void TForm1::BuildMenu() {
   Zwirnel1 = zwirnel->menuAction();
   Quellen1 = AddCommand(zwirnel, "&Datenquellen", [this] { Quellen1Click(); });
   Suchen1 = AddCommand(zwirnel, "&Suchen", [this] { Suchen1Click(); });
+  Ergebnisse1 = AddCommand(zwirnel, "&Ergebnisse", [this] { Ergebnisse1Click(); });
+  AddShortcut(Qt::CTRL | Qt::Key_E, [this] { Ergebnisse1Click(); });
   QMenu* help = MainMenu1->addMenu(QString::fromUtf8("&?"));
   NameMenu(help, "Hilfe");
   N1 = help->menuAction();
@@ -116,6 +119,7 @@ void TForm1::Quellen1Click() {
 // program as it ends otherwise.
 void TForm1::Suchen1Click() {
   logFind_->Forget();
+  const ResultsWhileSearching results(*ResultsWindow, resultsRecord_);
   bool closing = false;
   {
     const BusyWindows busy;
@@ -138,6 +142,22 @@ void TForm1::Suchen1Click() {
 void TForm1::StopSearchIfAsked() {
   if (BusyWindows::TakeCloseRequest() == this) throw WindowClosing();
   if (BusyWindows::TakeStopRequest()) throw SearchStopped();
+}
+
+void TForm1::Ergebnisse1Click() {
+  ResultsWindow->OnShowInLog = [this](size_t group, uint32_t member) { ShowInLog(group, member); };
+  ResultsWindow->show();
+  ResultsWindow->raise();
+  ResultsWindow->activateWindow();
+}
+
+// Selects the member's line in the log, and brings the log to the front.
+void TForm1::ShowInLog(size_t group, uint32_t member) {
+  const std::optional<int> line = reports_->LineInLastReport(group, member);
+  if (!line) return;
+  Memo1->SelectAndShow({*line, 0}, {*line, static_cast<int>(QString::fromStdString(Memo1->Line(*line)).size())});
+  activateWindow();
+  Memo1->setFocus();
 }
 
 void TForm1::ber1Click() { FMueber->ShowModal(); }
@@ -182,7 +202,8 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   const std::optional<ReportGroup> group = reports_->GroupOfLine(line);
   if (!group) return;
   QAction* compare = AddCommand(&menu, "Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
-  compare->setEnabled(!contentChecks_.Running(group->firstLine));
+  const bool inLast = reports_->GroupInLastReport(group->firstLine).has_value();
+  compare->setEnabled(inLast ? !ResultsWindow->Comparing() : !contentChecks_.Running(group->firstLine));
 }
 
 QString TForm1::Memo1ToolTip(int line) const {
@@ -194,10 +215,16 @@ QString TForm1::Memo1ToolTip(int line) const {
                                 "\nGe\u00E4ndert: " + GermanDateTime(facts->modified));
 }
 
-// The check runs in the background; the window says what it found when it
-// is done, in a message that waits for no answer, so that nothing waits on
-// it (a search running then goes on).
+// A group of the last search is compared in the results window, which
+// shows it selected and its members' classes in its column. A group of an
+// earlier report is checked in the background and its members listed in a
+// window that scrolls, whatever their number.
 void TForm1::CompareContent(const ReportGroup& group) {
+  if (const std::optional<size_t> inLast = reports_->GroupInLastReport(group.firstLine)) {
+    Ergebnisse1Click();
+    ResultsWindow->CompareGroup(*inLast);
+    return;
+  }
   std::vector<std::string> paths;
   for (int line = group.firstLine; line < group.firstLine + group.size; ++line) {
     paths.push_back(PathOfLine(line).value_or(""));
@@ -205,15 +232,18 @@ void TForm1::CompareContent(const ReportGroup& group) {
   contentChecks_.Start(group.firstLine, paths);
 }
 
-// A check the system refused what it needs says so, and why.
+// Each member's line with its content's number, " (=0)", or " (?)" when it
+// cannot be read, as zwirnel-report -c writes them, then the sets; a check
+// the system refused what it needs says so, and why.
 void TForm1::ShowContentClasses(int firstLine, const ContentClassList& classes, const std::string& failure) {
-  const std::string found = failure.empty() ? ContentClassesText(classes) : failure + ".";
-  auto* box = new QMessageBox(failure.empty() ? QMessageBox::Information : QMessageBox::Warning, "Inhalt vergleichen",
-                              QString::fromStdString(Memo1->Line(firstLine) + "\n\n" + found), QMessageBox::Ok, this);
-  box->setObjectName("ContentClasses");
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
+  std::string text = classes.empty() ? Memo1->Line(firstLine) + "\n" : std::string();
+  for (size_t member = 0; member < classes.size(); ++member) {
+    const std::optional<uint32_t> content = classes[member];
+    text += Memo1->Line(firstLine + static_cast<int>(member)) +
+            (content ? " (=" + std::to_string(*content) + ")\n" : std::string(" (?)\n"));
+  }
+  text += "\n" + (failure.empty() ? ContentClassesText(classes) : failure + ".");
+  ShowLongText(this, "ContentClasses", "Inhalt vergleichen", text);
 }
 
 void TForm1::StayResponsive() {

@@ -13,6 +13,7 @@
 #include "platform/widgets/memo/memo.h"
 #include "platform/widgets/status_bar.h"
 #include "search/groups_memory.h"
+#include "search/result_groups.h"
 #include "search/search_counters.h"
 #include "search/search_view.h"
 #include "walk/listing_memory.h"
@@ -32,6 +33,7 @@ class TForm1 : public TForm, public SearchView {
   QAction* Zwirnel1;
   QAction* Quellen1;
   QAction* Suchen1;
+  QAction* Ergebnisse1;
   QAction* N1;
   QAction* ber1;
   TStatusBar* StatusBar1;
@@ -40,6 +42,7 @@ class TForm1 : public TForm, public SearchView {
   void Beenden1Click();
   void Quellen1Click();
   void Suchen1Click();
+  void Ergebnisse1Click();
   void ber1Click();
   void FormShow();
   void FormHide();
@@ -54,10 +57,23 @@ class TForm1 : public TForm, public SearchView {
   bool TakesMembersInParts() const override { return true; }
   void AppendMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) override {
     reports_->AddMember(number, groupSize, line);
+    resultsRecord_.Add(number, line);
   }
-  bool ReportBegins(bool sameAsLastWhole) override { return reports_->Begin(sameAsLastWhole); }
-  void RepeatGroup() override { reports_->RepeatGroup(); }
-  void ReportEnds(bool wholeSearch) override { reports_->End(wholeSearch); }
+  // The results window's record repeats the groups where the log repeats
+  // the report.
+  bool ReportBegins(bool sameAsLastWhole) override {
+    const bool repeats = reports_->Begin(sameAsLastWhole);
+    resultsRecord_.Begin(repeats && sameAsLastWhole);
+    return repeats;
+  }
+  void RepeatGroup() override {
+    reports_->RepeatGroup();
+    resultsRecord_.Repeat();
+  }
+  void ReportEnds(bool wholeSearch) override {
+    reports_->End(wholeSearch);
+    resultsRecord_.End(wholeSearch);
+  }
 
   // Adds to the log's context menu, on a report line that names a file,
   // commands that open the folder holding it, copy its exact path and
@@ -77,7 +93,11 @@ class TForm1 : public TForm, public SearchView {
   // The exact path a report line names, or nothing for other lines.
   std::optional<std::string> PathOfLine(int line) const;
 
+  void ShowInLog(size_t group, uint32_t member);
+
   std::unique_ptr<LogReports> reports_;
+  // The groups of the last search, for the results window.
+  ResultGroupsRecorder resultsRecord_;
   std::unique_ptr<LogFind> logFind_;
   // The directories' listings, kept from one search to the next, so that a
   // search lists again only the directories that changed.

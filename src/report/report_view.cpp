@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "compare/groups_compared.h"
-#include "json_text.h"
+#include "json_group.h"
 #include "platform/files/file_facts.h"
 #include "platform/text/display_text.h"
 #include "platform/text/text_decoding.h"
@@ -188,8 +188,7 @@ void ReportView::AppendPathsWithContent(std::span<const std::string> paths,
   out_.EndRecord();
 }
 
-// Each group's paths, sizes and times are gathered apart and written
-// together.
+// Each group's line is written as a record of its own.
 void ReportView::WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
                                  const std::vector<GroupClasses>& compared, const std::function<bool()>& stop) {
   const std::vector<std::optional<FileFacts>> facts = facts_.Of(paths, stop);
@@ -197,52 +196,14 @@ void ReportView::WriteJsonGroups(const std::vector<std::string>& paths, const st
   size_t first = 0;
   for (size_t group = 0; group < sizes.size(); ++group) {
     const size_t size = sizes[group];
-    record_.assign("{\"paths\": [");
-    sizes_.clear();
-    mtimes_.clear();
-    for (size_t member = first; member < first + size; ++member) {
-      if (member > first) {
-        record_.append(", ");
-        sizes_.append(", ");
-        mtimes_.append(", ");
-      }
-      AppendJsonString(paths[member], record_);
-      AppendJsonFacts(facts[member]);
-    }
-    record_.append("]");
-    AppendJsonBase64Paths({paths.begin() + static_cast<std::ptrdiff_t>(first), size});
-    record_.append(", \"sizes\": [").append(sizes_).append("], \"mtimes\": [").append(mtimes_).append("]");
-    if (content_) AppendJsonContent(compared[group].Classes());
-    out_.Append(record_.append("}\n"));
+    record_.clear();
+    json_.Append({paths.begin() + static_cast<std::ptrdiff_t>(first), size},
+                 {facts.begin() + static_cast<std::ptrdiff_t>(first), size},
+                 content_ ? &compared[group].Classes() : nullptr, record_);
+    out_.Append(record_);
     out_.EndRecord();
     first += size;
   }
-}
-
-// Only a group where a path holds a byte that is not UTF-8 has the key, so
-// that readers which turn \udcXX into U+FFFD still find the exact bytes.
-void ReportView::AppendJsonBase64Paths(std::span<const std::string> paths) {
-  if (std::all_of(paths.begin(), paths.end(), [](const std::string& path) { return IsValidUtf8(path); })) return;
-  record_.append(", \"paths_base64\": [");
-  for (size_t member = 0; member < paths.size(); ++member) {
-    if (member > 0) record_.append(", ");
-    if (IsValidUtf8(paths[member])) {
-      record_.append("null");
-    } else {
-      AppendJsonBase64(paths[member], record_);
-    }
-  }
-  record_.append("]");
-}
-
-void ReportView::AppendJsonFacts(const std::optional<FileFacts>& facts) {
-  if (!facts) {
-    sizes_.append("null");
-    mtimes_.append("null");
-    return;
-  }
-  sizes_.append(std::to_string(facts->size));
-  AppendJsonTime(facts->modified, mtimes_);
 }
 
 void ReportView::SetStatus(int field, std::string_view text) {
@@ -280,17 +241,6 @@ void ReportView::ClearStatusLine() {
   std::fputs(kClearLine, status_);
   std::fflush(status_);
   statusShown_ = false;
-}
-
-// Members with the same number have the same bytes; null for one that
-// cannot be read.
-void ReportView::AppendJsonContent(const std::vector<std::optional<uint32_t>>& classes) {
-  record_.append(", \"content\": [");
-  for (size_t member = 0; member < classes.size(); ++member) {
-    if (member > 0) record_.append(", ");
-    record_.append(classes[member] ? std::to_string(*classes[member]) : "null");
-  }
-  record_.append("]");
 }
 
 }  // namespace zwirnel

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "json_group.h"
 #include "output_sink.h"
 #include "platform/files/batch_looks.h"
 #include "platform/files/facts_ahead.h"
@@ -99,9 +100,6 @@ class ReportView : public SearchView {
   void AppendPathsWithContent(std::span<const std::string> paths, const std::vector<std::optional<uint32_t>>& classes);
   void WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
                        const std::vector<GroupClasses>& compared, const std::function<bool()>& stop);
-  void AppendJsonBase64Paths(std::span<const std::string> paths);
-  void AppendJsonFacts(const std::optional<FileFacts>& facts);
-  void AppendJsonContent(const std::vector<std::optional<uint32_t>>& classes);
 
   OutputSink& out_;
   const ReportFormat format_;
@@ -122,8 +120,7 @@ class ReportView : public SearchView {
   std::vector<std::optional<std::string>> queued_;
   size_t groupStart_ = 0;  // where the group being reported begins in waitingPaths_
   size_t groupSize_ = 0;
-  std::string sizes_;   // a JSON group's sizes
-  std::string mtimes_;  // and its modification times
+  JsonGroupWriter json_;
 };
 
 // text cut to at most columns display columns, never inside a character;

@@ -20,6 +20,12 @@ std::string GermanSize(int64_t bytes) {
   return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " " + kUnits[unit];
 }
 
+std::string GermanCount(uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ".");
+  return digits;
+}
+
 std::string GermanDateTime(timespec moment) {
   tm local{};
   localtime_r(&moment.tv_sec, &local);

@@ -12,6 +12,9 @@ namespace zwirnel {
 // after a comma: "1,2 MB", "999,9 kB".
 std::string GermanSize(int64_t bytes);
 
+// A count with a dot between each three digits: "1.298.117".
+std::string GermanCount(uint64_t count);
+
 // A moment in the local time zone as "01.12.2026 14:03".
 std::string GermanDateTime(timespec moment);
 

@@ -18,6 +18,12 @@ void SaveWindowPosition(const std::string& windowName, int32_t left, int32_t top
   WriteSetting(SettingsFileName(), SectionOf(windowName), "CoordY", std::to_string(top));
 }
 
+void SaveWindowSize(const std::string& windowName, int32_t width, int32_t height) {
+  CreateFoldersFor(SettingsFileName());
+  WriteSetting(SettingsFileName(), SectionOf(windowName), "Width", std::to_string(width));
+  WriteSetting(SettingsFileName(), SectionOf(windowName), "Height", std::to_string(height));
+}
+
 int32_t LoadWindowEdge(const std::string& windowName, const std::string& key, int32_t current) {
   int32_t stored = 0;
   const std::string text = ReadSetting(SettingsFileName(), SectionOf(windowName), key);

@@ -12,7 +12,11 @@ namespace zwirnel {
 // refuses is not reported.
 void SaveWindowPosition(const std::string& windowName, int32_t left, int32_t top);
 
-// The stored edge under key, or current when none is stored, the stored
+// A window that can be resized keeps its size there too, under the keys
+// Width and Height, written as the edges are.
+void SaveWindowSize(const std::string& windowName, int32_t width, int32_t height);
+
+// The stored edge (or size) under key, or current when none is stored, the stored
 // text does not convert, or it is 0.
 int32_t LoadWindowEdge(const std::string& windowName, const std::string& key, int32_t current);
 

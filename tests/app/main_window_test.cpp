@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "address_catcher.h"
+#include "app/results_window.h"
 #include "app/unit3.h"
 #include "platform/text/display_text.h"
 #include "platform/widgets/error_display.h"
@@ -77,8 +80,8 @@ TEST_F(MainWindow, MenuInItsOrderWithAccessKeysAndWithoutShortcuts) {
       EXPECT_TRUE(item->shortcut().isEmpty());
     }
   }
-  EXPECT_EQ(captions, QStringList({"&Datei", "  &Beenden", "&Zwirnel", "  &Datenquellen", "  &Suchen", "&?",
-                                   QString::fromUtf8("  \u00FC&ber")}));
+  EXPECT_EQ(captions, QStringList({"&Datei", "  &Beenden", "&Zwirnel", "  &Datenquellen", "  &Suchen", "  &Ergebnisse",
+                                   "&?", QString::fromUtf8("  \u00FC&ber")}));
 }
 
 TEST_F(MainWindow, SearchFromTheMenuAppendsItsReportAndResetsTheStatusBar) {
@@ -209,9 +212,10 @@ TEST_F(MainWindow, TheReportShowsTheLinesASearchMakesWhole) {
   EXPECT_EQ(shown, whole.lines);
 }
 
-// "Inhalt vergleichen" on a report line checks its group's files in the
-// background, not twice at once, and then says which hold the same bytes.
-TEST_F(MainWindow, ContentOfAGroupIsComparedInTheBackground) {
+// "Inhalt vergleichen" on a report line of the last search compares its
+// group in the results window, in the background and not twice at once:
+// the group selected, each member's class in its column.
+TEST_F(MainWindow, ContentOfAGroupIsComparedInTheResultsWindow) {
   TempDir tree;
   const std::string first = tree.WriteFile("a/x.txt", "eins");
   tree.WriteFile("b/x.txt", "zwei");
@@ -225,19 +229,55 @@ TEST_F(MainWindow, ContentOfAGroupIsComparedInTheBackground) {
   Form1->Memo1ContextMenu(menu, firstLine + 2);
   ASSERT_EQ(compareCommand(menu)->text(), "Inhalt vergleichen");
   compareCommand(menu)->trigger();
+  EXPECT_TRUE(ResultsWindow->isVisible());
   QMenu whileRunning;
   Form1->Memo1ContextMenu(whileRunning, firstLine + 1);
-  EXPECT_FALSE(compareCommand(whileRunning)->isEnabled()) << "the group is being checked";
+  EXPECT_FALSE(compareCommand(whileRunning)->isEnabled()) << "the group is being compared";
 
-  QMessageBox* shown = nullptr;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = Form1->findChild<QMessageBox*>("ContentClasses")) != nullptr; }));
-  ASSERT_NE(shown, nullptr);
-  EXPECT_FALSE(shown->isModal());
-  EXPECT_EQ(shown->text().toStdString(), "0: " + first + "\n\nGleicher Inhalt: 0, 2\nEigener Inhalt: 1");
-  shown->close();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !ResultsWindow->Comparing(); }));
+  const QModelIndex group = ResultsWindow->Table->currentIndex();
+  ASSERT_TRUE(group.isValid());
+  QStringList contents;
+  for (int member = 0; member < 3; ++member) {
+    contents << ResultsWindow->Table->model()->index(member, 4, group).data().toString();
+  }
+  EXPECT_EQ(contents, QStringList({"gleich wie 2", "eigener Inhalt", "gleich wie 0"}));
+  EXPECT_EQ(ResultsWindow->Table->model()->index(group.row(), 4).data().toString(), "2 gleich, 1 eigener Inhalt");
   QMenu after;
   Form1->Memo1ContextMenu(after, firstLine);
   EXPECT_TRUE(compareCommand(after)->isEnabled());
+}
+
+// A group of an earlier report is compared in the background too, and its
+// members are listed with their classes in a window that scrolls and
+// stays within the screen, however many they are.
+TEST_F(MainWindow, ContentOfAnEarlierReportsGroupIsListedInAWindowThatScrolls) {
+  TempDir tree;
+  for (int member = 0; member < 400; ++member) tree.WriteFile("d" + std::to_string(member) + "/copyright", "same");
+  tree.WriteFile("other/x", "1");
+  tree.WriteFile("another/x", "1");
+  WriteSourceList({tree.Path()});
+  Form1->Suchen1->trigger();
+  int firstLine = 0;
+  while (Form1->Memo1->Line(firstLine).find("/copyright") == std::string::npos) ++firstLine;
+  WriteSourceList({tree / "other", tree / "another"});
+  Form1->Suchen1->trigger();
+  QMenu menu;
+  Form1->Memo1ContextMenu(menu, firstLine);
+  menu.actions().back()->trigger();
+  QDialog* shown = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = Form1->findChild<QDialog*>("ContentClasses")) != nullptr; }));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->isModal());
+  EXPECT_LE(shown->height(), shown->screen()->availableGeometry().height());
+  auto* field = shown->findChild<QPlainTextEdit*>();
+  ASSERT_NE(field, nullptr);
+  const QStringList lines = field->toPlainText().split('\n');
+  ASSERT_GT(lines.size(), 400);
+  EXPECT_EQ(lines[0].toStdString(), Form1->Memo1->Line(firstLine) + " (=0)");
+  EXPECT_EQ(lines[399].toStdString(), Form1->Memo1->Line(firstLine + 399) + " (=0)");
+  EXPECT_TRUE(lines.back().startsWith("Gleicher Inhalt: 0, 1, 2"));
+  shown->close();
 }
 
 // Over a report line, the log's tooltip gives the file's size and the time

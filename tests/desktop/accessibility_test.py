@@ -158,6 +158,38 @@ check(found_state is not None and wait_for(lambda: found_state.name == "Nicht ge
 subprocess.run(["xdotool", "key", "Escape"], check=True)
 check(wait_for(lambda: log.getState().contains(pyatspi.STATE_FOCUSED), 5), "Escape gives the focus back to the log")
 
+# The results window: Ctrl+E opens it; its table is a tree table with the
+# German column names, one row a group and its members below it, each
+# cell's text as shown; the summary above it is heard when it changes.
+subprocess.run(["xdotool", "key", "ctrl+e"], check=True)
+results = wait_for(lambda: next((w for w in windows(app, "dialog") if w.name.startswith("Ergebnisse")), None))
+check(results is not None, "Ctrl+E opens the results window, a dialog whose name begins with \"Ergebnisse\"")
+if results is not None:
+    table = find(results, "tree", "Gruppen")
+    check(table is not None, "the results are a tree named \"Gruppen\", read as a table")
+    if table is not None:
+        grid = table.queryTable()
+        headers = [grid.getColumnHeader(column).name for column in range(grid.nColumns)]
+        check(headers == ["Name", "Ordner", "Größe", "Geändert", "Inhalt"], f"the columns are read by name ({headers})")
+        group = grid.getAccessibleAt(0, 0)
+        check(group is not None and group.name.lower() == "gleich.txt (2 dateien)",
+              f"the group's row is read as shown ({group.name if group else None!r})")
+    summary = find(results, "label")
+    heard = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: heard.append(event.source.name) if summary is not None and event.source == summary else None,
+        "object:property-change:accessible-name")
+    check(summary is not None and summary.name.startswith("1 Gruppe, 2 Dateien"),
+          f"the summary counts the groups and files ({summary.name if summary else None!r})")
+    activate_window(results.name)
+    subprocess.run(["xdotool", "key", "alt+f"], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "50", "xyz"], check=True)
+    check(wait_for(lambda: any(name.startswith("0 von 1 Gruppen") for name in heard), 5),
+          f"a screen reader hears the summary change with the filter ({heard[-1:] if heard else None})")
+    subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+    time.sleep(0.5)
+    activate_window(main.name)
+
 menu_command(main, 1, 0)
 sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))
 check(sources is not None, "the sources dialog is a dialog")

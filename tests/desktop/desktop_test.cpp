@@ -46,15 +46,20 @@ std::string Xdotool(std::vector<std::string> arguments) {
   return Trimmed(RunCommand(arguments).out);
 }
 
+// A number that xwininfo gives of a window after label.
+int WindowInfo(const std::string& window, const std::string& label) {
+  const std::string info = RunCommand({"xwininfo", "-id", window}).out;
+  const size_t at = info.find(label);
+  return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size()));
+}
+
 // The screen position of a window's client area, inside the frame.
 Position ClientPosition(const std::string& window) {
-  const std::string info = RunCommand({"xwininfo", "-id", window}).out;
-  const auto valueAfter = [&](const std::string& label) {
-    const size_t at = info.find(label);
-    return at == std::string::npos ? -99999 : std::stoi(info.substr(at + label.size()));
-  };
-  return {valueAfter("Absolute upper-left X:"), valueAfter("Absolute upper-left Y:")};
+  return {WindowInfo(window, "Absolute upper-left X:"), WindowInfo(window, "Absolute upper-left Y:")};
 }
+
+// The size of a window's client area.
+Position ClientSize(const std::string& window) { return {WindowInfo(window, "Width:"), WindowInfo(window, "Height:")}; }
 
 // The real program, copied into a folder of its own, so that the settings
 // file beside it belongs to this test; a browser stand-in records every
@@ -176,6 +181,13 @@ class DesktopProgram {
   pid_t pid_ = 0;
   std::string main_;
 };
+
+// What xprop says of a window transient for the main window.
+std::string TransientForLine(const std::string& mainWindow) {
+  std::ostringstream line;
+  line << "WM_TRANSIENT_FOR(WINDOW): window id # 0x" << std::hex << std::stoul(mainWindow) << "\n";
+  return line.str();
+}
 
 // The text of an X selection ("clipboard" or "primary"), from its owner.
 std::string Selection(const std::string& name) {
@@ -490,12 +502,12 @@ TEST(OnARealDesktop, MenusOpenByTheirAccessKeysAndF10) {
   EXPECT_EQ(program.Quit(), 0);
 }
 
-// "Inhalt vergleichen" from the context menu, by keys: the message with
-// what the comparison found comes up over the main window, tied to it, and
-// goes with Return. (What it says is checked offscreen.)
+// "Inhalt vergleichen" from the context menu, by keys, on a group of the
+// last search: the results window comes up over the main window, tied to
+// it. (What it shows is checked offscreen.)
 TEST(OnARealDesktop, ContentOfAGroupIsComparedFromTheContextMenu) {
   TempDir tree;
-  const std::string first = tree.WriteFile("a/x.txt", "eins");
+  tree.WriteFile("a/x.txt", "eins");
   tree.WriteFile("b/x.txt", "zwei");
   tree.WriteFile("c/x.txt", "eins");
   DesktopProgram program;
@@ -509,15 +521,89 @@ TEST(OnARealDesktop, ContentOfAGroupIsComparedFromTheContextMenu) {
   program.Search();
   program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
   program.Keys({"Up", "Return"});  // the last command: "Inhalt vergleichen"
-  const std::string message = Xdotool({"search", "--sync", "--onlyvisible", "--name", "Inhalt vergleichen"});
-  ASSERT_FALSE(message.empty()) << "the message with what the comparison found";
-  const std::string transientFor =
-      RunCommand({"xprop", "-id", message.substr(0, message.find('\n')), "WM_TRANSIENT_FOR"}).out;
-  std::ostringstream mainId;
-  mainId << "0x" << std::hex << std::stoul(program.MainWindow());
-  EXPECT_NE(transientFor.find(mainId.str()), std::string::npos) << transientFor;
-  Xdotool({"windowactivate", "--sync", message.substr(0, message.find('\n')), "key", "Return"});
-  EXPECT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "Inhalt vergleichen"}).empty()) << "closed by Return";
+  const std::string results = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ergebnisse"});
+  ASSERT_FALSE(results.empty()) << "the results window, with what the comparison found";
+  EXPECT_EQ(RunCommand({"xprop", "-id", results.substr(0, results.find('\n')), "WM_TRANSIENT_FOR"}).out,
+            TransientForLine(program.MainWindow()));
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// The results window opens from the menu and by Ctrl+E, tied to the main
+// window but not modal: the log still takes keys beside it. It can be
+// resized and maximised, and comes back where it was left, in its size.
+TEST(OnARealDesktop, ResultsWindowOpensResizesMaximisesAndComesBack) {
+  TempDir tree;
+  tree.WriteFile("a/x.txt");
+  tree.WriteFile("b/X.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
+                                                        << "\r\n"
+                                                        << tree / "b"
+                                                        << "\r\n";
+  program.Start();
+  program.Search();
+  const std::string results = program.RunMenuCommand(1, 2);
+  EXPECT_TRUE(Xdotool({"getwindowname", results}).starts_with("Ergebnisse"));
+  EXPECT_EQ(RunCommand({"xprop", "-id", results, "WM_TRANSIENT_FOR"}).out, TransientForLine(program.MainWindow()));
+  Xdotool({"windowsize", "--sync", results, "700", "450"});
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ClientSize(results), (Position{700, 450}));
+  const Position left = ClientPosition(results);
+
+  program.Keys({"ctrl+a", "ctrl+c"});
+  EXPECT_NE(Selection("clipboard").find(tree / "b/X.txt"), std::string::npos) << "the log takes keys beside it";
+  Xdotool({"windowactivate", "--sync", results, "key", "--clearmodifiers", "alt+F4"});
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NE(ReadFileBytes(program.Settings()).find("[Window->Ergebnisse]\r\nCoordX="), std::string::npos);
+
+  program.Keys({"ctrl+e"});
+  const std::string again = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ergebnisse"});
+  ASSERT_FALSE(again.empty());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ClientSize(again), (Position{700, 450}));
+  EXPECT_EQ(ClientPosition(again), left);
+  RunCommand({ZWIRNEL_X_WINDOW_PROBE, "maximize", again});
+  EXPECT_GT(ClientSize(again).x, 1200) << "maximised on the 1280 pixels wide screen";
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// The results window by keys alone: Alt+F reaches the filter, Tab the
+// table, whose arrows go to a member, and Ctrl+S opens the export's file
+// dialog with its name field focused, where a typed name and Return write
+// the export.
+TEST(OnARealDesktop, ResultsWindowWorksByKeysAlone) {
+  TempDir tree;
+  tree.WriteFile("a/x.txt");
+  tree.WriteFile("b/X.txt");
+  tree.WriteFile("a/anders.txt");
+  tree.WriteFile("b/Anders.txt");
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
+                                                        << "\r\n"
+                                                        << tree / "b"
+                                                        << "\r\n";
+  program.Start();
+  program.Search();
+  program.Keys({"ctrl+e"});
+  const std::string results = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ergebnisse"});
+  ASSERT_FALSE(results.empty());
+  const auto keys = [&results](std::vector<std::string> pressed) {
+    pressed.insert(pressed.begin(), {"windowactivate", "--sync", results, "key", "--clearmodifiers", "--delay", "80"});
+    Xdotool(pressed);
+    std::this_thread::sleep_for(300ms);
+  };
+  keys({"alt+f", "A", "N", "D"});
+  keys({"ctrl+s"});
+  const std::string dialog = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Exportieren"});
+  ASSERT_FALSE(dialog.empty()) << "the export's file dialog";
+  const std::string exported = tree / "export.json";
+  Xdotool({"type", "--delay", "30", exported});
+  Xdotool({"key", "Return"});
+  for (int waited = 0; waited < 30 && !std::filesystem::exists(exported); ++waited) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(std::filesystem::exists(exported)) << "typed into the focused name field";
+  const std::string text = ReadFileBytes(exported);
+  EXPECT_NE(text.find("anders.txt"), std::string::npos);
+  EXPECT_EQ(text.find("x.txt"), std::string::npos) << "the filter's groups only";
   EXPECT_EQ(program.Quit(), 0);
 }
 

@@ -9,6 +9,8 @@
 //                                pixels with those before; prints the share
 //                                that differ, exit 1 when it is 2 % or more
 //                                (the window did not repaint).
+//   x_window_probe maximize WINDOW  asks the window manager to maximise
+//                                WINDOW, as a taskbar does (_NET_WM_STATE).
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -124,11 +126,30 @@ int Cover(xcb_connection_t* connection, const xcb_screen_t& screen, xcb_window_t
   return share < 0.02 ? 0 : 1;
 }
 
+int Maximize(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+  constexpr uint32_t kAdd = 1;
+  constexpr uint32_t kFromAPager = 2;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(connection, "_NET_WM_STATE");
+  message.data.data32[0] = kAdd;
+  message.data.data32[1] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+  message.data.data32[2] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  message.data.data32[3] = kFromAPager;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: x_window_probe ping|cover WINDOW\n");
+    std::fprintf(stderr, "usage: x_window_probe ping|cover|maximize WINDOW\n");
     return 2;
   }
   int screenNumber = 0;
@@ -138,9 +159,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
   const auto window = static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0));
   const std::string command = argv[1];
-  const int result = command == "ping"    ? Ping(connection, screens.data->root, window)
-                     : command == "cover" ? Cover(connection, *screens.data, window)
-                                          : 2;
+  const int result = command == "ping"       ? Ping(connection, screens.data->root, window)
+                     : command == "cover"    ? Cover(connection, *screens.data, window)
+                     : command == "maximize" ? Maximize(connection, screens.data->root, window)
+                                             : 2;
   xcb_disconnect(connection);
   return result;
 }

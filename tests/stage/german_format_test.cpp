@@ -32,6 +32,24 @@ TEST(GermanSize, BytesThenOneDecimalAfterAComma) {
   }
 }
 
+TEST(GermanCount, ADotBetweenEachThreeDigits) {
+  const struct {
+    uint64_t count;
+    const char* shown;
+  } specs[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1.000"},
+      {377880, "377.880"},
+      {1298117, "1.298.117"},
+      {18446744073709551615u, "18.446.744.073.709.551.615"},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.count);
+    EXPECT_EQ(GermanCount(spec.count), spec.shown);
+  }
+}
+
 TEST(GermanDateTime, DayMonthYearHoursMinutesInLocalTime) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();

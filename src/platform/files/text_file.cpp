@@ -94,6 +94,11 @@ void TextFileWriter::WriteLine(std::string_view line) {
   if (buffer_.size() >= kChunk) Flush();
 }
 
+void TextFileWriter::Write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kChunk) Flush();
+}
+
 void TextFileWriter::Flush() {
   const bool written = WriteFully(file_.get(), buffer_);
   buffer_.clear();

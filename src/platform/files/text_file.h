@@ -60,6 +60,8 @@ class TextFileWriter {
   // is buffered and waits until the file's data is on the disk, so that a
   // file renamed after it never comes back empty after a power cut.
   void WriteLine(std::string_view line);
+  // Writes bytes as they are, with no line break added.
+  void Write(std::string_view bytes);
   void Close();
 
   ~TextFileWriter();

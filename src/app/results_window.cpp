@@ -1,0 +1,472 @@
+#include "results_window.h"
+
+#include <QAccessible>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "compare/groups_compared.h"
+#include "platform/files/batch_looks.h"
+#include "platform/files/facts_lookup.h"
+#include "platform/widgets/error_display.h"
+#include "platform/widgets/qt_text.h"
+#include "results_export.h"
+#include "stage/german_format.h"
+#include "stage/window_placement.h"
+
+namespace zwirnel {
+
+TResultsWindow* ResultsWindow = nullptr;
+
+namespace {
+
+constexpr int kDefaultWidth = 760;
+constexpr int kDefaultHeight = 480;
+// How many members' facts are looked up, or contents compared, together,
+// as zwirnel-report does; a larger group goes whole.
+constexpr size_t kMembersTogether = 2048;
+// As many threads as zwirnel-report uses, by default, once its walk is done.
+constexpr size_t kLookers = 16;
+constexpr auto kFactsShownEvery = std::chrono::milliseconds(250);
+
+// A choice of "Sortieren nach:", and the way it sorts first.
+struct SortChoice {
+  const char* caption;
+  ResultSort by;
+  bool descending;
+};
+constexpr std::array<SortChoice, 8> kSortChoices{{
+    {"Fundreihenfolge", ResultSort::kFound, false},
+    {"Name", ResultSort::kName, false},
+    {"Anzahl", ResultSort::kCount, true},
+    {"Gr\u00F6\u00DFe", ResultSort::kSize, true},
+    {"Platz der Kopien", ResultSort::kCopies, true},
+    {"Ordner", ResultSort::kFolder, false},
+    {"Ge\u00E4ndert", ResultSort::kChanged, true},
+    {"Inhalt", ResultSort::kContent, false},
+}};
+
+// The sort a column's header stands for.
+constexpr std::array<ResultSort, kResultColumns> kColumnSorts{ResultSort::kName, ResultSort::kFolder, ResultSort::kSize,
+                                                              ResultSort::kChanged, ResultSort::kContent};
+
+int ChoiceOf(ResultSort by) {
+  const auto choice =
+      std::find_if(kSortChoices.begin(), kSortChoices.end(), [by](const SortChoice& one) { return one.by == by; });
+  return static_cast<int>(choice - kSortChoices.begin());
+}
+
+QLabel* Buddy(const char* caption, QWidget* control) {
+  auto* label = new QLabel(QString::fromUtf8(caption));
+  label->setBuddy(control);
+  return label;
+}
+
+// A row of controls, side by side, without a margin of its own.
+QHBoxLayout* RowLayout(QWidget* row) {
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
+// Whether a window of this size fits on one of the screens.
+bool FitsAScreen(QSize size) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::any_of(screens.begin(), screens.end(), [size](const QScreen* screen) {
+    return size.width() <= screen->availableGeometry().width() && size.height() <= screen->availableGeometry().height();
+  });
+}
+
+std::optional<std::string> ExportFileFromDialog(QWidget* parent) {
+  QFileDialog dialog(parent, QString::fromUtf8("Exportieren"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilters({"JSON Lines (*.json *.jsonl)", "CSV (*.csv)", QString::fromUtf8("Protokollzeilen (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToBytes(dialog.selectedFiles().front());
+}
+
+}  // namespace
+
+TResultsWindow::TResultsWindow()
+    : TForm("Ergebnisse", 240, 160),
+      lookups_(
+          this, [this](FactsPiece& piece) { TakeFacts(piece); },
+          [this](bool) {
+            Table->viewport()->update();
+            if (results_.order.by != ResultSort::kFound) ApplyFilterAndOrder();
+            ShowSummary();
+          }),
+      comparisons_(
+          this, [this](ContentPiece& piece) { TakeContents(piece); },
+          [this](bool stopped) { ComparisonEnded(stopped); }) {
+  setWindowFlag(Qt::WindowMaximizeButtonHint);
+  SetCaption("Ergebnisse");
+  BuildControls();
+  resize(kDefaultWidth, kDefaultHeight);
+  ChooseExportFile = [this] { return ExportFileFromDialog(this); };
+  OnShow = [this] { FormShow(); };
+  OnHide = [this] { FormHide(); };
+  ShowSummary();
+}
+
+void TResultsWindow::BuildControls() {
+  auto* layout = new QVBoxLayout(Client());
+  Summary = new QLabel;
+  Summary->setObjectName("Summary");
+  Summary->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  layout->addWidget(Summary);
+  layout->addWidget(BuildFilterRow());
+  layout->addWidget(BuildSortRow());
+  Table = new QTreeView;
+  Table->setObjectName("Table");
+  Table->setAccessibleName("Gruppen");
+  Table->setModel(&model_);
+  Table->setUniformRowHeights(true);
+  Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->header()->setSectionsClickable(true);
+  Table->header()->setSortIndicatorShown(true);
+  Table->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  Table->header()->resizeSection(0, 220);
+  Table->header()->resizeSection(1, 240);
+  QObject::connect(Table->header(), &QHeaderView::sectionClicked, [this](int section) {
+    const ResultSort by = kColumnSorts[static_cast<size_t>(section)];
+    const bool descending = results_.order.by == by ? !results_.order.descending
+                                                    : kSortChoices[static_cast<size_t>(ChoiceOf(by))].descending;
+    Guarded([&] { SortByColumn(static_cast<ResultColumn>(section), descending); });
+  });
+  QObject::connect(Table, &QAbstractItemView::activated,
+                   [this](const QModelIndex& index) { Guarded([&] { ActivateRow(index); }); });
+  layout->addWidget(Buddy("Gr&uppen:", Table));
+  layout->addWidget(Table, 1);
+  layout->addWidget(BuildButtonRow());
+  auto* exportKeys = new QShortcut(QKeySequence::Save, this);
+  QObject::connect(exportKeys, &QShortcut::activated, [this] { Guarded([this] { ExportShown(); }); });
+}
+
+QWidget* TResultsWindow::BuildFilterRow() {
+  auto* row = new QWidget;
+  QHBoxLayout* layout = RowLayout(row);
+  Filter = new QLineEdit;
+  Filter->setObjectName("Filter");
+  FolderFilter = new QLineEdit;
+  FolderFilter->setObjectName("FolderFilter");
+  LeastSize = new QSpinBox;
+  LeastSize->setObjectName("LeastSize");
+  LeastSize->setRange(0, std::numeric_limits<int>::max());
+  LeastSize->setSuffix(" kB");
+  ContentFilter = new QComboBox;
+  ContentFilter->setObjectName("ContentFilter");
+  ContentFilter->addItems({"alle Gruppen", "nur gleicher Inhalt", "nur verschiedener Inhalt"});
+  layout->addWidget(Buddy("&Filter:", Filter));
+  layout->addWidget(Filter, 2);
+  layout->addWidget(Buddy("&Ordner:", FolderFilter));
+  layout->addWidget(FolderFilter, 2);
+  layout->addWidget(Buddy("&Mindestgr\u00F6\u00DFe:", LeastSize));
+  layout->addWidget(LeastSize);
+  layout->addWidget(Buddy("&Inhalt:", ContentFilter));
+  layout->addWidget(ContentFilter);
+  const auto filterChanged = [this] {
+    Guarded([this] {
+      filter_.SetName(ToBytes(Filter->text()));
+      filter_.SetFolder(ToBytes(FolderFilter->text()));
+      filter_.leastSize = int64_t{LeastSize->value()} * 1000;
+      filter_.content = static_cast<ResultFilter::Content>(ContentFilter->currentIndex());
+      ApplyFilterAndOrder();
+    });
+  };
+  QObject::connect(Filter, &QLineEdit::textChanged, filterChanged);
+  QObject::connect(FolderFilter, &QLineEdit::textChanged, filterChanged);
+  QObject::connect(LeastSize, &QSpinBox::valueChanged, filterChanged);
+  QObject::connect(ContentFilter, &QComboBox::currentIndexChanged, filterChanged);
+  return row;
+}
+
+QWidget* TResultsWindow::BuildSortRow() {
+  auto* row = new QWidget;
+  QHBoxLayout* layout = RowLayout(row);
+  SortBy = new QComboBox;
+  SortBy->setObjectName("SortBy");
+  for (const SortChoice& choice : kSortChoices) SortBy->addItem(QString::fromUtf8(choice.caption));
+  Descending = new QCheckBox(QString::fromUtf8("&Absteigend"));
+  Descending->setObjectName("Descending");
+  layout->addWidget(Buddy("&Sortieren nach:", SortBy));
+  layout->addWidget(SortBy);
+  layout->addWidget(Descending);
+  layout->addStretch(1);
+  // A choice sorts the way it sorts first.
+  QObject::connect(SortBy, &QComboBox::currentIndexChanged, [this](int choice) {
+    const QSignalBlocker quiet(Descending);
+    Descending->setChecked(kSortChoices[static_cast<size_t>(choice)].descending);
+    Guarded([this] { SortChosen(); });
+  });
+  QObject::connect(Descending, &QCheckBox::toggled, [this] { Guarded([this] { SortChosen(); }); });
+  return row;
+}
+
+QWidget* TResultsWindow::BuildButtonRow() {
+  auto* row = new QWidget;
+  QHBoxLayout* layout = RowLayout(row);
+  Compare = new QPushButton(QString::fromUtf8("Inhalte &vergleichen"));
+  Compare->setObjectName("Compare");
+  StopCompare = new QPushButton(QString::fromUtf8("Vergleich a&nhalten"));
+  StopCompare->setObjectName("StopCompare");
+  StopCompare->setEnabled(false);
+  Progress = new QProgressBar;
+  Progress->setObjectName("Progress");
+  Progress->setAccessibleName("Fortschritt des Vergleichs");
+  ProgressText = new QLabel;
+  ProgressText->setObjectName("ProgressText");
+  Export = new QPushButton(QString::fromUtf8("&Exportieren\u2026"));
+  Export->setObjectName("Export");
+  for (QPushButton* button : {Compare, StopCompare, Export}) button->setAutoDefault(true);
+  layout->addWidget(Compare);
+  layout->addWidget(StopCompare);
+  layout->addWidget(Progress, 1);
+  layout->addWidget(ProgressText, 1);
+  layout->addWidget(Export);
+  QObject::connect(Compare, &QPushButton::clicked, [this] { Guarded([this] { CompareChosen(); }); });
+  QObject::connect(StopCompare, &QPushButton::clicked, [this] { comparisons_.Stop(); });
+  QObject::connect(Export, &QPushButton::clicked, [this] { Guarded([this] { ExportShown(); }); });
+  return row;
+}
+
+// The window comes back where it was left, in its size, unless no screen
+// holds that size: then in its first size.
+void TResultsWindow::FormShow() {
+  RestoreWindowPos(*this);
+  const QSize stored(LoadWindowEdge(Name(), "Width", width()), LoadWindowEdge(Name(), "Height", height()));
+  resize(stored.width() > 0 && stored.height() > 0 && FitsAScreen(stored) ? stored
+                                                                          : QSize(kDefaultWidth, kDefaultHeight));
+}
+
+void TResultsWindow::FormHide() {
+  SaveWindowPos(*this);
+  SaveWindowSize(Name(), width(), height());
+}
+
+ResultsWhileSearching::~ResultsWhileSearching() {
+  Guarded([this] { window_.SearchEnded(record_.TakeReport()); });
+}
+
+void TResultsWindow::SearchRuns() {
+  searchRuns_ = true;
+  ShowSummary();
+}
+
+void TResultsWindow::SearchEnded(const std::optional<ResultGroupsRecorder::Report>& report) {
+  lookups_.Stop();
+  comparisons_.Stop();
+  searchRuns_ = false;
+  searched_ = true;
+  whole_ = !report || report->whole;
+  results_.groups = report ? report->groups : std::make_shared<ResultGroups>();
+  results_.details = std::make_unique<ResultDetails>(results_.groups->MemberCount());
+  ApplyFilterAndOrder();
+  LookUpFacts();
+}
+
+void TResultsWindow::ApplyFilterAndOrder() {
+  results_.shown = ShownGroups(*results_.groups, *results_.details, filter_, results_.order);
+  results_.OrderChanged();
+  model_.Reset();
+  ShowSummary();
+}
+
+void TResultsWindow::SortByColumn(ResultColumn column, bool descending) {
+  results_.order = {kColumnSorts[static_cast<size_t>(column)], descending};
+  const QSignalBlocker quietChoice(SortBy);
+  const QSignalBlocker quietWay(Descending);
+  SortBy->setCurrentIndex(ChoiceOf(results_.order.by));
+  Descending->setChecked(descending);
+  Table->header()->setSortIndicator(static_cast<int>(column), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  ApplyFilterAndOrder();
+}
+
+void TResultsWindow::SortChosen() {
+  results_.order = {kSortChoices[static_cast<size_t>(SortBy->currentIndex())].by, Descending->isChecked()};
+  const auto column = std::find(kColumnSorts.begin(), kColumnSorts.end(), results_.order.by);
+  Table->header()->setSortIndicator(column == kColumnSorts.end() ? -1 : static_cast<int>(column - kColumnSorts.begin()),
+                                    results_.order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  ApplyFilterAndOrder();
+}
+
+// The summary is one line, and a screen reader is told when it changes.
+void TResultsWindow::ShowSummary() {
+  std::string text;
+  if (searchRuns_) text = "Eine Suche l\u00E4uft. ";
+  if (!searched_) {
+    text += "Noch nichts gefunden: hier erscheinen die Gruppen der letzten Suche.";
+  } else {
+    const ResultTotals shown = TotalsOf(*results_.groups, *results_.details, results_.shown);
+    const bool filtered = shown.groups != results_.groups->GroupCount();
+    const ResultTotals all = filtered ? TotalsOf(*results_.groups, *results_.details,
+                                                 ShownGroups(*results_.groups, *results_.details, {}, {}))
+                                      : shown;
+    text += ResultSummary(shown, all, filtered) + ".";
+    if (lookups_.Running()) text += " Gr\u00F6\u00DFen werden ermittelt.";
+    if (!whole_) text += " Die Suche wurde abgebrochen: nicht alle Verzeichnisse durchsucht.";
+  }
+  const QString shownText = QString::fromStdString(text);
+  if (Summary->text() == shownText) return;
+  Summary->setText(shownText);
+  QAccessibleEvent changed(Summary, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+// The members' facts are looked up a run of members at a time, from the
+// report's first on, as zwirnel-report --json looks them up.
+void TResultsWindow::LookUpFacts() {
+  const std::shared_ptr<const ResultGroups> groups = results_.groups;
+  const size_t members = groups->MemberCount();
+  auto lookup = std::make_shared<FactsLookup>(kLookers);
+  lookups_.Start((members + kMembersTogether - 1) / kMembersTogether,
+                 [groups, lookup, members](size_t step, const std::stop_token&) {
+                   FactsPiece piece{step * kMembersTogether, {}};
+                   std::vector<std::string> paths;
+                   for (size_t member = piece.firstMember;
+                        member < std::min(members, piece.firstMember + kMembersTogether); ++member) {
+                     paths.push_back(groups->Path(member));
+                   }
+                   piece.facts = lookup->Of(paths);
+                   return piece;
+                 });
+  ShowSummary();
+}
+
+// The rows in view and the summary follow the facts that arrive a few
+// times a second, not at every run of them: counting a million members
+// takes a while.
+void TResultsWindow::TakeFacts(FactsPiece& piece) {
+  for (size_t at = 0; at < piece.facts.size(); ++at) {
+    results_.details->SetFacts(piece.firstMember + at, piece.facts[at]);
+  }
+  if (std::chrono::steady_clock::now() - factsShown_ < kFactsShownEvery) return;
+  Table->viewport()->update();
+  ShowSummary();
+  factsShown_ = std::chrono::steady_clock::now();
+}
+
+// The selected groups, or where none is selected every group shown.
+void TResultsWindow::CompareChosen() {
+  std::vector<uint32_t> groups;
+  for (const QModelIndex& row : Table->selectionModel()->selectedRows()) groups.push_back(model_.PlaceOf(row).group);
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  if (groups.empty()) groups = results_.shown;
+  StartComparing(groups);
+}
+
+void TResultsWindow::CompareGroup(size_t group) {
+  if (group >= results_.groups->GroupCount()) return;
+  const QModelIndex row = model_.IndexOfGroup(static_cast<uint32_t>(group));
+  if (row.isValid()) {
+    Table->setCurrentIndex(row);
+    Table->scrollTo(row);
+  }
+  StartComparing({static_cast<uint32_t>(group)});
+}
+
+// Groups are compared a run of up to 2048 members at a time, several at
+// once where a comparison waits for the file system, as zwirnel-report -c
+// compares them.
+void TResultsWindow::StartComparing(const std::vector<uint32_t>& groups) {
+  std::vector<std::vector<uint32_t>> runs;
+  size_t members = kMembersTogether;
+  bytesToCompare_ = 0;
+  bytesCompared_ = 0;
+  for (const uint32_t group : groups) {
+    if (members + results_.groups->GroupSize(group) > kMembersTogether) {
+      runs.emplace_back();
+      members = 0;
+    }
+    runs.back().push_back(group);
+    members += results_.groups->GroupSize(group);
+    bytesToCompare_ += results_.details->GroupBytes(*results_.groups, group);
+  }
+  Progress->setRange(0, static_cast<int>(groups.size()));
+  Progress->setValue(0);
+  Compare->setEnabled(false);
+  StopCompare->setEnabled(true);
+  const std::shared_ptr<const ResultGroups> shared = results_.groups;
+  auto looks = std::make_shared<BatchLooks>(kLookers);
+  const size_t steps = runs.size();
+  comparisons_.Start(steps, [shared, looks, runs = std::move(runs)](size_t step, const std::stop_token& stop) {
+    ContentPiece piece{runs[step], {}, 0};
+    std::vector<std::string> paths;
+    std::vector<size_t> sizes;
+    for (const uint32_t group : piece.groups) {
+      const size_t first = shared->FirstMember(group);
+      for (size_t member = first; member < first + shared->GroupSize(group); ++member) {
+        paths.push_back(shared->Path(member));
+      }
+      sizes.push_back(shared->GroupSize(group));
+    }
+    const std::vector<GroupClasses> compared =
+        CompareGroups(*looks, paths, sizes, [&stop] { return stop.stop_requested(); });
+    // A group whose comparison failed counts as unreadable.
+    for (size_t group = 0; group < compared.size(); ++group) {
+      piece.classes.push_back(compared[group].failure ? std::vector<std::optional<uint32_t>>(sizes[group])
+                                                      : compared[group].classes);
+    }
+    return piece;
+  });
+  ShowProgress();
+}
+
+void TResultsWindow::TakeContents(ContentPiece& piece) {
+  for (size_t at = 0; at < piece.groups.size(); ++at) {
+    const size_t first = results_.groups->FirstMember(piece.groups[at]);
+    for (size_t number = 0; number < piece.classes[at].size(); ++number) {
+      results_.details->SetContent(first + number, piece.classes[at][number]);
+    }
+    bytesCompared_ += results_.details->GroupBytes(*results_.groups, piece.groups[at]);
+  }
+  Progress->setValue(Progress->value() + static_cast<int>(piece.groups.size()));
+  Table->viewport()->update();
+  ShowProgress();
+}
+
+void TResultsWindow::ComparisonEnded(bool stopped) {
+  Compare->setEnabled(true);
+  StopCompare->setEnabled(false);
+  ShowProgress(stopped ? " (angehalten)" : "");
+  if (filter_.content != ResultFilter::Content::kAny || results_.order.by == ResultSort::kContent) {
+    ApplyFilterAndOrder();
+  }
+}
+
+// The bytes compared so far of those to compare, as far as their sizes are
+// known.
+void TResultsWindow::ShowProgress(const std::string& state) {
+  ProgressText->setText(QString::fromStdString(GermanSize(bytesCompared_) + " von " + GermanSize(bytesToCompare_) +
+                                               " verglichen" + state));
+}
+
+// Enter, or a double click, on a member selects its line in the log.
+void TResultsWindow::ActivateRow(const QModelIndex& index) {
+  const ResultsTableModel::Place place = model_.PlaceOf(index);
+  if (place.member && OnShowInLog) OnShowInLog(place.group, *place.member);
+}
+
+void TResultsWindow::ExportShown() {
+  const std::optional<std::string> fileName = ChooseExportFile();
+  if (!fileName) return;
+  try {
+    const ExportedGroups exported{*results_.groups, *results_.details, results_.shown, results_.order};
+    WriteExport(*fileName, ExportText(exported, ExportFormatOf(*fileName)));
+  } catch (const ExportFailed& failure) {
+    QMessageBox::warning(this, QString::fromUtf8("Exportieren"), QString::fromStdString(failure.what()));
+  }
+}
+
+}  // namespace zwirnel
