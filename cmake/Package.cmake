@@ -25,4 +25,6 @@ Dateien mit gleichem Namen, ohne Rücksicht auf Groß- und Kleinschreibung.
 Dazu gehört zwirnel-report, dieselbe Suche auf der Kommandozeile.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# xdg-open opens a folder where no file manager answers on the session bus.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

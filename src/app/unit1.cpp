@@ -1,5 +1,7 @@
 #include "unit1.h"
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -9,10 +11,12 @@
 #include <utility>
 
 #include "about/ueber_fm.h"
+#include "log_trash.h"
 #include "platform/files/file_facts.h"
 #include "platform/files/file_system.h"
 #include "platform/widgets/busy_windows.h"
 #include "platform/widgets/error_display.h"
+#include "platform/widgets/file_manager.h"
 #include "platform/widgets/long_text_window.h"
 #include "platform/widgets/open_address.h"
 #include "platform/widgets/widget_accessibility.h"
@@ -69,6 +73,7 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   Memo1->OnToolTip = [this](int line) { return Memo1ToolTip(line); };
   logFind_ = std::make_unique<LogFind>(Memo1);
   reports_ = std::make_unique<LogReports>(*Memo1);
+  trash_ = std::make_unique<LogTrash>(this);
   AddShortcut(QKeySequence::Find, [this] { logFind_->Open(); });
   AddShortcut(Qt::Key_F3, [this] { logFind_->Step(false); });
   AddShortcut(Qt::SHIFT | Qt::Key_F3, [this] { logFind_->Step(true); });
@@ -106,6 +111,8 @@ void TForm1::AddShortcut(const QKeySequence& keys, std::function<void()> handler
   auto* shortcut = new QShortcut(keys, this);
   QObject::connect(shortcut, &QShortcut::activated, [handler = std::move(handler)] { Guarded(handler); });
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::Beenden1Click() { close(); }
 
@@ -194,6 +201,7 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   // Run as the menu bar's commands are, so that nothing escapes into the
   // event loop: a failure is shown in the error box.
   AddCommand(&menu, "Enthaltenden Ordner \u00F6ffnen", [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
+  AddCommand(&menu, "Im Dateimanager zeigen", [path] { ShowInFileManager(*path); });
   AddCommand(&menu, "Pfad kopieren", [path] {
     auto* mime = new QMimeData;
     mime->setData("text/plain", QByteArray::fromStdString(*path));
@@ -204,6 +212,23 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   QAction* compare = AddCommand(&menu, "Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
   const bool inLast = reports_->GroupInLastReport(group->firstLine).has_value();
   compare->setEnabled(inLast ? !ResultsWindow->Comparing() : !contentChecks_.Running(group->firstLine));
+  // The file as it is when the menu opens is the one the user decides on.
+  struct stat now {};
+  if (lstat(path->c_str(), &now) != 0) return;
+  AddCommand(&menu, "In den Papierkorb verschieben",
+             [this, file = KnownFile{*path, StampOf(now)}, others = OthersLeft(*group, line)] {
+               trash_->MoveAfterAsking(file, others);
+             });
+}
+
+int TForm1::OthersLeft(const ReportGroup& group, int line) const {
+  int left = 0;
+  for (int member = group.firstLine; member < group.firstLine + group.size; ++member) {
+    struct stat facts {};
+    const std::optional<std::string> path = PathOfLine(member);
+    if (member != line && path && lstat(path->c_str(), &facts) == 0) ++left;
+  }
+  return left;
 }
 
 QString TForm1::Memo1ToolTip(int line) const {

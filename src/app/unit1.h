@@ -20,11 +20,14 @@
 
 namespace zwirnel {
 
+class LogTrash;
+
 // The main window: the log, four status fields and the menu. A search runs
 // inside its menu handler and reports to the window through SearchView.
 class TForm1 : public TForm, public SearchView {
  public:
   TForm1();
+  ~TForm1() override;
 
   TMemo* Memo1;
   QMenuBar* MainMenu1;
@@ -89,6 +92,8 @@ class TForm1 : public TForm, public SearchView {
   void AddShortcut(const QKeySequence& keys, std::function<void()> handler);
   void StopSearchIfAsked();
   void CompareContent(const ReportGroup& group);
+  // How many members of the group other than line's are still there.
+  int OthersLeft(const ReportGroup& group, int line) const;
   void ShowContentClasses(int firstLine, const ContentClassList& classes, const std::string& failure);
   // The exact path a report line names, or nothing for other lines.
   std::optional<std::string> PathOfLine(int line) const;
@@ -98,6 +103,7 @@ class TForm1 : public TForm, public SearchView {
   std::unique_ptr<LogReports> reports_;
   // The groups of the last search, for the results window.
   ResultGroupsRecorder resultsRecord_;
+  std::unique_ptr<LogTrash> trash_;
   std::unique_ptr<LogFind> logFind_;
   // The directories' listings, kept from one search to the next, so that a
   // search lists again only the directories that changed.

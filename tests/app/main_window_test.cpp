@@ -37,6 +37,15 @@ using Lines = std::vector<std::string>;
 
 using MainWindow = ZwirnelTest;
 
+// The menu's command of that name, its access key's mark left out; null
+// when there is none.
+QAction* CommandOf(QMenu& menu, const char* text) {
+  for (QAction* action : menu.actions()) {
+    if (QString(action->text()).remove('&') == QString::fromUtf8(text)) return action;
+  }
+  return nullptr;
+}
+
 TEST_F(MainWindow, StateRightAfterStartUp) {
   TMemo* log = Form1->Memo1;
   EXPECT_EQ(log->Count(), 7);
@@ -119,13 +128,15 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
     Form1->Memo1ContextMenu(menu, line);
     QList<QAction*> actions = menu.actions();
     actions.removeIf([](const QAction* action) { return action->isSeparator(); });
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 6);
     EXPECT_TRUE(actions[0]->text().startsWith(QString::fromUtf8("Gr\u00F6\u00DFe: "))) << "the file's facts first";
     EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"));
-    EXPECT_EQ(actions[2]->text(), "Pfad kopieren");
-    EXPECT_EQ(actions[3]->text(), "Inhalt vergleichen");
+    EXPECT_EQ(actions[2]->text(), "Im Dateimanager zeigen");
+    EXPECT_EQ(actions[3]->text(), "Pfad kopieren");
+    EXPECT_EQ(actions[4]->text(), "Inhalt vergleichen");
+    EXPECT_EQ(actions[5]->text(), "In den Papierkorb verschieben");
     actions[1]->trigger();
-    actions[2]->trigger();
+    actions[3]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), path);
   }
   EXPECT_EQ(folders.opened, (QStringList{QString::fromStdString("file://" + tree / "a/"),
@@ -170,9 +181,9 @@ TEST_F(MainWindow, ASecondSearchOfAnUnchangedTreeGivesTheSameReport) {
     Form1->Memo1ContextMenu(menu, start + offset);
     QList<QAction*> actions = menu.actions();
     actions.removeIf([](const QAction* action) { return action->isSeparator(); });
-    ASSERT_EQ(actions.size(), 4);
-    EXPECT_EQ(actions[3]->text(), "Inhalt vergleichen") << "the line's group is known";
-    actions[2]->trigger();
+    ASSERT_EQ(actions.size(), 6);
+    EXPECT_EQ(actions[4]->text(), "Inhalt vergleichen") << "the line's group is known";
+    actions[3]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd);
   }
 }
@@ -224,15 +235,14 @@ TEST_F(MainWindow, ContentOfAGroupIsComparedInTheResultsWindow) {
   Form1->Suchen1->trigger();
   const int firstLine = Form1->Memo1->Count() - 5;
   ASSERT_EQ(Form1->Memo1->Line(firstLine), "0: " + first);
-  const auto compareCommand = [](QMenu& menu) { return menu.actions().back(); };
   QMenu menu;
   Form1->Memo1ContextMenu(menu, firstLine + 2);
-  ASSERT_EQ(compareCommand(menu)->text(), "Inhalt vergleichen");
-  compareCommand(menu)->trigger();
+  ASSERT_NE(CommandOf(menu, "Inhalt vergleichen"), nullptr);
+  CommandOf(menu, "Inhalt vergleichen")->trigger();
   EXPECT_TRUE(ResultsWindow->isVisible());
   QMenu whileRunning;
   Form1->Memo1ContextMenu(whileRunning, firstLine + 1);
-  EXPECT_FALSE(compareCommand(whileRunning)->isEnabled()) << "the group is being compared";
+  EXPECT_FALSE(CommandOf(whileRunning, "Inhalt vergleichen")->isEnabled()) << "the group is being compared";
 
   ASSERT_TRUE(QTest::qWaitFor([] { return !ResultsWindow->Comparing(); }));
   const QModelIndex group = ResultsWindow->Table->currentIndex();
@@ -245,7 +255,7 @@ TEST_F(MainWindow, ContentOfAGroupIsComparedInTheResultsWindow) {
   EXPECT_EQ(ResultsWindow->Table->model()->index(group.row(), 4).data().toString(), "2 gleich, 1 eigener Inhalt");
   QMenu after;
   Form1->Memo1ContextMenu(after, firstLine);
-  EXPECT_TRUE(compareCommand(after)->isEnabled());
+  EXPECT_TRUE(CommandOf(after, "Inhalt vergleichen")->isEnabled());
 }
 
 // A group of an earlier report is compared in the background too, and its
@@ -264,7 +274,8 @@ TEST_F(MainWindow, ContentOfAnEarlierReportsGroupIsListedInAWindowThatScrolls) {
   Form1->Suchen1->trigger();
   QMenu menu;
   Form1->Memo1ContextMenu(menu, firstLine);
-  menu.actions().back()->trigger();
+  ASSERT_NE(CommandOf(menu, "Inhalt vergleichen"), nullptr);
+  CommandOf(menu, "Inhalt vergleichen")->trigger();
   QDialog* shown = nullptr;
   EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = Form1->findChild<QDialog*>("ContentClasses")) != nullptr; }));
   ASSERT_NE(shown, nullptr);
@@ -460,6 +471,83 @@ TEST_F(MainWindow, CloseBoxEndsTheProgramLikeBeenden) {
   QTimer::singleShot(0, [] { Form1->close(); });
   EXPECT_EQ(application_->Run(), 0);
   EXPECT_EQ(hides, 1);
+}
+
+}  // namespace
+}  // namespace zwirnel::testing
+
+namespace zwirnel::testing {
+namespace {
+
+// Answers the confirmation with a key (Enter: its default button) or by
+// clicking the button of that text, and records its text and buttons; the
+// message that follows is closed with OK.
+struct Confirmation {
+  QString text;
+  QStringList buttons;
+};
+void AnswerConfirmation(Confirmation& seen, const QString& click) {
+  WhenModalShown([&seen, click](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    seen.text = box->text();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == click) chosen = button;
+    }
+    if (chosen == nullptr) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    WhenModalShown([](QWidget* summary) {
+      if (auto* message = qobject_cast<QMessageBox*>(summary)) message->button(QMessageBox::Ok)->click();
+    });
+    chosen->click();
+  });
+}
+
+// "In den Papierkorb verschieben" on a report line: Enter cancels; the
+// button moves the file into the home trash; the group's last member left
+// needs a button of its own, named so.
+TEST_F(MainWindow, ContextMenuMovesALinesFileToTheTrashAfterAsking) {
+  TempDir tree;
+  const std::string first = tree.WriteFile("a/x.txt", "eins");
+  const std::string second = tree.WriteFile("b/x.txt", "zwei");
+  setenv("XDG_DATA_HOME", (tree / "daten").c_str(), 1);
+  WriteSourceList({tree / "a", tree / "b"});
+  Form1->Suchen1->trigger();
+  const int firstLine = Form1->Memo1->Count() - 4;
+  ASSERT_EQ(Form1->Memo1->Line(firstLine), "0: " + first);
+  const auto moveLine = [&](int line, const QString& click, Confirmation& seen) {
+    QMenu menu;
+    Form1->Memo1ContextMenu(menu, line);
+    QAction* move = CommandOf(menu, "In den Papierkorb verschieben");
+    ASSERT_NE(move, nullptr);
+    AnswerConfirmation(seen, click);
+    move->trigger();
+  };
+  Confirmation cancelled;
+  moveLine(firstLine, {}, cancelled);
+  EXPECT_TRUE(cancelled.text.contains(QString::fromStdString(first))) << cancelled.text.toStdString();
+  EXPECT_TRUE(cancelled.text.contains("4 Bytes")) << cancelled.text.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(first)) << "Enter is Abbrechen";
+
+  Confirmation moved;
+  moveLine(firstLine, "In den Papierkorb verschieben", moved);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_EQ(ReadFileBytes(tree / "daten/Trash/files/x.txt"), "eins");
+  EXPECT_TRUE(std::filesystem::exists(tree / "daten/Trash/info/x.txt.trashinfo"));
+
+  Confirmation last;
+  moveLine(firstLine + 1, "In den Papierkorb verschieben", last);
+  EXPECT_TRUE(last.text.contains("letzte")) << last.text.toStdString();
+  EXPECT_FALSE(last.buttons.contains("In den Papierkorb verschieben"));
+  EXPECT_TRUE(std::filesystem::exists(second)) << "the plain button is not offered for the last member";
+  Confirmation lastMoved;
+  moveLine(firstLine + 1, "Auch die letzte Datei verschieben", lastMoved);
+  EXPECT_FALSE(std::filesystem::exists(second));
+  unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ unexpected=$(grep -v '/$' <<<"$files" | grep -vxF -f <(printf '%s\n' "${expected
 [ -z "$unexpected" ] || { echo "not meant for the package:"; echo "$unexpected"; failed=1; }
 
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in qt6-translations-l10n libqt6widgets6 libqt6gui6 libqt6core6 libutf8proc2 liblz4-1 libc6; do
+for dependency in qt6-translations-l10n libqt6widgets6 libqt6gui6 libqt6dbus6 libqt6core6 libutf8proc2 liblz4-1 libc6; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || { echo "Depends lacks $dependency: $depends"; failed=1; }
 done
+[ "$(dpkg-deb -f "$package" Recommends)" = xdg-utils ] || { echo "Recommends is not xdg-utils"; failed=1; }
 
 # Both programs bind their relocations at start and keep them read-only.
 dpkg-deb -x "$package" "$work/root"
