@@ -173,15 +173,15 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   menu.addSeparator();
   // Run as the menu bar's commands are, so that nothing escapes into the
   // event loop: a failure is shown in the error box.
-  AddCommand(&menu, "Enthaltenden Ordner \u00F6ffnen", [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
-  AddCommand(&menu, "Pfad kopieren", [path] {
+  AddCommand(&menu, "Enthaltenden &Ordner \u00F6ffnen", [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
+  AddCommand(&menu, "&Pfad kopieren", [path] {
     auto* mime = new QMimeData;
     mime->setData("text/plain", QByteArray::fromStdString(*path));
     QGuiApplication::clipboard()->setMimeData(mime);
   });
   const std::optional<ReportGroup> group = reports_->GroupOfLine(line);
   if (!group) return;
-  QAction* compare = AddCommand(&menu, "Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
+  QAction* compare = AddCommand(&menu, "&Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
   compare->setEnabled(!contentChecks_.Running(group->firstLine));
 }
 

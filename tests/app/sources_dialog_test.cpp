@@ -27,7 +27,7 @@ class SourcesDialog : public ZwirnelTest {
     SetFolderBrowser([this, folder](const std::string& title, const std::string& root, std::string& chosen) {
       browserTitle_ = title;
       browserRoot_ = root;
-      browserStart_ = chosen;
+      browserStarts_.push_back(chosen);
       if (folder.empty()) return false;
       chosen = folder;
       return true;
@@ -43,7 +43,8 @@ class SourcesDialog : public ZwirnelTest {
     Form1->Quellen1->trigger();
   }
 
-  std::string browserTitle_, browserRoot_, browserStart_;
+  std::string browserTitle_, browserRoot_;
+  Lines browserStarts_;  // where the browser opened, each time
 };
 
 // A screen reader hears what the buttons do, not "+" and "-", and knows the
@@ -91,7 +92,19 @@ TEST_F(SourcesDialog, AddingAFolderFollowsTheNestingRules) {
   }
   EXPECT_EQ(browserTitle_, "Bitte w\u00E4hlen Sie eine Datenquelle.");
   EXPECT_EQ(browserRoot_, "");
-  EXPECT_EQ(browserStart_, ExtractFilePath(ExecutablePath()));
+}
+
+// The browser first opens in the program's folder (the tests' own, which
+// the user may write), then each time where a folder was chosen last; a
+// cancel leaves that as it was.
+TEST_F(SourcesDialog, BrowserOpensWhereAFolderWasChosenLast) {
+  Form2->Laden();
+  for (const std::string chosen : {"/d/data", "", "/e/x/", "/d/data/fotos", ""}) {
+    BrowserChooses(chosen);
+    Form2->Button1->click();
+  }
+  EXPECT_EQ(browserStarts_,
+            (Lines{ExtractFilePath(ExecutablePath()), "/d/data", "/d/data", "/e/x/", "/d/data/fotos"}));
 }
 
 TEST_F(SourcesDialog, SpeichernWritesTheListAndAbbrechenLeavesTheFileAsItWas) {
