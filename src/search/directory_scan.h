@@ -39,6 +39,7 @@ class DirectoryScan : private TreeVisitor {
                             .whileWaiting =
                                 [this] {
                                   ShowWhatWasMet();
+                                  progress_.TurnWhileWaiting();
                                   view_.StayResponsive();
                                 },
                             .source = rules.listings
