@@ -203,7 +203,7 @@ TEST_F(MainWindow, ASecondSearchOfAnUnchangedTreeGivesTheSameReport) {
     QList<QAction*> actions = menu.actions();
     actions.removeIf([](const QAction* action) { return action->isSeparator(); });
     ASSERT_EQ(actions.size(), 4);
-    EXPECT_EQ(actions[3]->text(), "Inhalt vergleichen") << "the line's group is known";
+    EXPECT_EQ(actions[3]->text(), "&Inhalt vergleichen") << "the line's group is known";
     actions[2]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd);
   }
@@ -258,7 +258,7 @@ TEST_F(MainWindow, ContentOfAGroupIsComparedInTheBackground) {
   const auto compareCommand = [](QMenu& menu) { return menu.actions().back(); };
   QMenu menu;
   Form1->Memo1ContextMenu(menu, firstLine + 2);
-  ASSERT_EQ(compareCommand(menu)->text(), "Inhalt vergleichen");
+  ASSERT_EQ(compareCommand(menu)->text(), "&Inhalt vergleichen");
   compareCommand(menu)->trigger();
   QMenu whileRunning;
   Form1->Memo1ContextMenu(whileRunning, firstLine + 1);

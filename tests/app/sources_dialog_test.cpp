@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <filesystem>
 
@@ -103,8 +104,7 @@ TEST_F(SourcesDialog, BrowserOpensWhereAFolderWasChosenLast) {
     BrowserChooses(chosen);
     Form2->Button1->click();
   }
-  EXPECT_EQ(browserStarts_,
-            (Lines{ExtractFilePath(ExecutablePath()), "/d/data", "/d/data", "/e/x/", "/d/data/fotos"}));
+  EXPECT_EQ(browserStarts_, (Lines{ExtractFilePath(ExecutablePath()), "/d/data", "/d/data", "/e/x/", "/d/data/fotos"}));
 }
 
 TEST_F(SourcesDialog, SpeichernWritesTheListAndAbbrechenLeavesTheFileAsItWas) {
@@ -146,6 +146,26 @@ TEST_F(SourcesDialog, MinusAndTheDeleteKeyRemoveTheSelectedEntryOnly) {
   EXPECT_EQ(Form2->ListBox1->visualItemRect(Form2->ListBox1->item(0)).height(), 13);
   SavePicture(Form2, "sources_dialog.png");
   Form2->hide();
+}
+
+// By keys alone: Tab into the list marks its first folder, and Delete then
+// removes that folder, which "Speichern" leaves out of the file.
+TEST_F(SourcesDialog, TabIntoTheListAndDeleteRemoveTheFolderItMarks) {
+  WriteSourceList({"/a/", "/b/", "/c/"});
+  RunCommand(
+      [] {
+        Form2->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        Form2->Button5->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(Form2->ListBox1->hasFocus());
+        EXPECT_EQ(Form2->ListBox1->currentRow(), 0) << "the focus frame on the first folder";
+        QTest::keyClick(Form2->ListBox1, Qt::Key_Delete);
+        EXPECT_EQ(Form2->ListBox1->Items(), (Lines{"/b/", "/c/"}));
+        EXPECT_EQ(Form2->ListBox1->ItemIndex(), Form2->ListBox1->currentRow()) << "the frame moved on, selected";
+      },
+      &TForm2::Button4);
+  EXPECT_EQ(ReadFileBytes(SourceList()), "/b/\r\n/c/\r\n");
 }
 
 TEST_F(SourcesDialog, ControlsStandInsideTheGroupBoxFrame) {
