@@ -479,6 +479,24 @@ TEST(OnARealDesktop, FolderBrowserByKeysAddsExactlyTheFolderChosen) {
   EXPECT_EQ(ReadFileBytes(program.SourceList()), program.Folder() + "/alpha/\r\n");
 }
 
+// The sources list by keys: the dialog opens with the focus in the list;
+// Tab once round the dialog's controls (+, -, Speichern, Abbrechen) and
+// into the list again puts the focus frame on the first folder, and Delete
+// removes that folder, which "Speichern" leaves out of the source list.
+TEST(OnARealDesktop, TabIntoTheSourcesListAndDeleteRemoveTheFirstFolder) {
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << "/eins/\r\n/zwei/\r\n/drei/\r\n";
+  program.Start();
+  const std::string dialog = program.OpenSourcesDialog();
+  for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Tab", "Delete"}) {
+    Xdotool({"key", "--clearmodifiers", key});
+    std::this_thread::sleep_for(200ms);
+  }
+  DesktopProgram::ClickAt(ClientPosition(dialog), 232 + 37, 176 + 12);  // "Speichern"
+  EXPECT_EQ(program.Quit(), 0);
+  EXPECT_EQ(ReadFileBytes(program.SourceList()), "/zwei/\r\n/drei/\r\n");
+}
+
 // On a Wayland desktop with XWayland, the program asks for the xcb platform
 // for itself only: the browser it starts gets the user's environment.
 TEST(OnARealDesktop, ProgramsItStartsGetTheUsersEnvironment) {
