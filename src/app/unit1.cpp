@@ -123,6 +123,7 @@ void TForm1::Suchen1Click() {
       ScanRules rules;
       rules.listings = listings_;
       rules.groups = groupsKept_;
+      rules.stopsWithoutWaiting = true;
       RunSearch(
           *this, Counters, [] { return LoadSourceList(SourceListFileName()); }, rules);
     } catch (const WindowClosing&) {

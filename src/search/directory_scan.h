@@ -42,6 +42,7 @@ class DirectoryScan : private TreeVisitor {
                                   progress_.TurnWhileWaiting();
                                   view_.StayResponsive();
                                 },
+                            .giveUpWhenTheVisitorRaises = rules.stopsWithoutWaiting,
                             .source = rules.listings
                                           ? std::make_shared<RememberedListings>(rules.listings, rules.isExcluded)
                                           : nullptr}) {
