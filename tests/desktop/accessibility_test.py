@@ -170,6 +170,10 @@ time.sleep(0.3)
 subprocess.run(["xdotool", "key", "s"], check=True)
 check(wait_for(lambda: "Suche läuft." in status.name, 5),
       f"while the first folder waits, the status bar says that a search runs ({status.name!r})")
+heard_before = len(announced)
+wait_for(lambda: False, 2)  # the mark turns meanwhile, its field unread
+told_again = [name for name in announced[heard_before:] if name == status.name]
+check(not told_again, f"a screen reader is not told the same status again as the mark turns ({len(told_again)} times)")
 os.remove(os.environ["ZWIRNEL_GATE"])
 check(wait_for(lambda: "Fertig." in status.name, 20), "the search ends once the folder answers")
 
