@@ -134,6 +134,7 @@ void TForm1::Suchen1Click() {
       ScanRules rules;
       rules.listings = listings_;
       rules.groups = groupsKept_;
+      rules.stopsWithoutWaiting = true;
       RunSearch(
           *this, Counters, [] { return LoadSourceList(SourceListFileName()); }, rules);
     } catch (const WindowClosing&) {
@@ -200,22 +201,22 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   menu.addSeparator();
   // Run as the menu bar's commands are, so that nothing escapes into the
   // event loop: a failure is shown in the error box.
-  AddCommand(&menu, "Enthaltenden Ordner \u00F6ffnen", [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
-  AddCommand(&menu, "Im Dateimanager zeigen", [path] { ShowInFileManager(*path); });
-  AddCommand(&menu, "Pfad kopieren", [path] {
+  AddCommand(&menu, "Enthaltenden &Ordner \u00F6ffnen", [folder = ExtractFilePath(*path)] { OpenFolder(folder); });
+  AddCommand(&menu, "Im &Dateimanager zeigen", [path] { ShowInFileManager(*path); });
+  AddCommand(&menu, "&Pfad kopieren", [path] {
     auto* mime = new QMimeData;
     mime->setData("text/plain", QByteArray::fromStdString(*path));
     QGuiApplication::clipboard()->setMimeData(mime);
   });
   const std::optional<ReportGroup> group = reports_->GroupOfLine(line);
   if (!group) return;
-  QAction* compare = AddCommand(&menu, "Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
+  QAction* compare = AddCommand(&menu, "&Inhalt vergleichen", [this, group = *group] { CompareContent(group); });
   const bool inLast = reports_->GroupInLastReport(group->firstLine).has_value();
   compare->setEnabled(inLast ? !ResultsWindow->Comparing() : !contentChecks_.Running(group->firstLine));
   // The file as it is when the menu opens is the one the user decides on.
   struct stat now {};
   if (lstat(path->c_str(), &now) != 0) return;
-  AddCommand(&menu, "In den Papierkorb verschieben",
+  AddCommand(&menu, "In den Papierkorb &verschieben",
              [this, file = KnownFile{*path, StampOf(now)}, others = OthersLeft(*group, line)] {
                trash_->MoveAfterAsking(file, others);
              });

@@ -13,6 +13,7 @@
 #include "platform/files/file_facts.h"
 #include "platform/text/display_text.h"
 #include "platform/text/text_decoding.h"
+#include "search/search_run.h"
 
 namespace zwirnel {
 
@@ -108,6 +109,7 @@ void ReportView::Finish() {
 void ReportView::WriteWhatWaits(const std::function<bool()>& stop) {
   ForgetUnendedGroup();
   if (!waitingGroups_.empty()) WriteWaitingGroups(stop);
+  reportUnwritten_ = false;
 }
 
 // Members of a group the run did not end are neither looked up nor written.
@@ -121,7 +123,17 @@ void ReportView::ForgetUnendedGroup() {
 // log's lines before the first group that waits for its contents are
 // written.
 void ReportView::Abandon() {
-  if (!content_) return WriteWhatWaits({});
+  const bool cutShort = reportUnwritten_;
+  if (content_) {
+    WriteLinesBeforeTheWaitingGroups();
+  } else {
+    WriteWhatWaits({});
+  }
+  reportUnwritten_ = false;
+  if (cutShort && format_ == ReportFormat::kLog) AppendLine(kReportCutShort);
+}
+
+void ReportView::WriteLinesBeforeTheWaitingGroups() {
   for (const std::optional<std::string>& line : queued_) {
     if (!line) break;
     AppendLine(*line);

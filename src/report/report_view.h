@@ -70,6 +70,17 @@ class ReportView : public SearchView {
   // meanwhile.
   bool WantsMembersEarly() const override { return format_ == ReportFormat::kJsonLines; }
   bool MemberFound(std::string_view path) override { return facts_.LookAhead(std::string(path)); }
+  // A report begun whose groups are not all written when the run ends is
+  // cut short, which Abandon says.
+  bool ReportBegins(bool sameAsLastWhole) override {
+    static_cast<void>(sameAsLastWhole);
+    reportUnwritten_ = true;
+    return false;
+  }
+  void ReportEnds(bool wholeSearch) override {
+    static_cast<void>(wholeSearch);
+    if (waitingPaths_.empty()) reportUnwritten_ = false;
+  }
 
   // Takes the status line off the terminal until the next refresh.
   void ClearStatusLine();
@@ -79,7 +90,8 @@ class ReportView : public SearchView {
   // What a run that failed or was stopped writes of what waits: the groups
   // waiting for their facts, looked up whatever happens meanwhile; of those
   // waiting for their contents nothing, nor the log's lines after the first
-  // of them.
+  // of them. In the log, a report cut short then ends with the line that
+  // says so (kReportCutShort).
   void Abandon();
 
  private:
@@ -96,6 +108,7 @@ class ReportView : public SearchView {
   // none of it, for the looks end then.
   void WriteWhatWaits(const std::function<bool()>& stop);
   void WriteWaitingGroups(const std::function<bool()>& stop);
+  void WriteLinesBeforeTheWaitingGroups();
   void AppendLinesWithContent(std::span<const std::string> lines, const std::vector<std::optional<uint32_t>>& classes);
   void AppendPathsWithContent(std::span<const std::string> paths, const std::vector<std::optional<uint32_t>>& classes);
   void WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
@@ -108,6 +121,7 @@ class ReportView : public SearchView {
   const StatusLine statusLine_;
   const std::atomic<int>& interrupted_;
   bool statusShown_ = false;
+  bool reportUnwritten_ = false;  // the report has begun, and not all its groups are written
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
   std::string record_;

@@ -86,6 +86,7 @@ void DirectoryScan::RefreshWhereItWouldRepaint() {
 
 void DirectoryScan::StayResponsive() {
   ShowWhatWasMet();
+  progress_.TurnWhileWaiting();
   lastHeard_ = std::chrono::steady_clock::now();
   view_.StayResponsive();
 }

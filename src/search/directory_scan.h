@@ -38,6 +38,7 @@ class DirectoryScan : private TreeVisitor {
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
                             .whileWaiting = [this] { StayResponsive(); },
+                            .giveUpWhenTheVisitorRaises = rules.stopsWithoutWaiting,
                             .source = rules.listings
                                           ? std::make_shared<RememberedListings>(rules.listings, rules.isExcluded)
                                           : nullptr}) {
@@ -87,7 +88,8 @@ class DirectoryScan : private TreeVisitor {
   void ShowWhatWasMet();
   // Shows what was met and refreshes, where a refresh would repaint now.
   void RefreshWhereItWouldRepaint();
-  // Shows what was met and keeps the view responsive.
+  // Shows what was met, turns the progress mark while a folder keeps the
+  // walk waiting, and keeps the view responsive.
   void StayResponsive();
   // Keeps the view responsive where it heard nothing for
   // kResponsiveInterval: folders that hold only folders bring no refresh,

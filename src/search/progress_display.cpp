@@ -32,6 +32,12 @@ bool ProgressDisplay::StepQuietly() {
 void ProgressDisplay::ShowMark() {
   view_.SetStatus(3, kProgressMarks[counters_.ProgressPhase]);
   markBehind_ = false;
+  turnsWaiting_ = 0;
+}
+
+void ProgressDisplay::TurnWhileWaiting() {
+  ++turnsWaiting_;
+  view_.SetStatus(3, kProgressMarks[(static_cast<uint64_t>(counters_.ProgressPhase) + turnsWaiting_) % 8]);
 }
 
 bool ProgressDisplay::Count(uint64_t steps) {

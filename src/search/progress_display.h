@@ -31,6 +31,10 @@ class ProgressDisplay {
   void CatchUp() {
     if (markBehind_) ShowMark();
   }
+  // While the search waits and no step comes, turns the mark shown one
+  // place on, so that the window does not look stopped; the counters stay
+  // as they are, and the next mark shown for a step is that step's.
+  void TurnWhileWaiting();
 
  private:
   // Counts the steps; whether a refresh falls due within them.
@@ -38,7 +42,8 @@ class ProgressDisplay {
 
   SearchView& view_;
   SearchCounters& counters_;
-  bool markBehind_ = false;  // steps were taken quietly since the mark was shown
+  bool markBehind_ = false;    // steps were taken quietly since the mark was shown
+  uint64_t turnsWaiting_ = 0;  // the places turned on while waiting since the mark was shown
 };
 
 }  // namespace zwirnel

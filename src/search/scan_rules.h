@@ -22,6 +22,12 @@ struct ScanRules {
   // Enter no directory on another file system than its source.
   bool oneFileSystem = false;
 
+  // A scan that the view stops (Refresh or StayResponsive raising) leaves
+  // the directories being read to their threads instead of waiting for them
+  // to let go, so that a window goes on at once when its user stops the
+  // search or closes the window.
+  bool stopsWithoutWaiting = false;
+
   // Names of files and directories that the scan passes over as if they
   // were not there: neither counted, shown nor entered. It is asked on the
   // threads that read the directories, several at once, so it must not

@@ -91,6 +91,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     return;
   }
   view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
+  view.SetStatus(0, kSearchRunning);
   bool stopped = false;
   if (rules.listings) rules.listings->BeginRound();
   WalkTrace trace;
@@ -109,12 +110,15 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   const bool sameAsLastWhole = FinishGroups(files, sources, trace, rules, groupsLater, stopped, groups);
   const bool repeats = view.ReportBegins(sameAsLastWhole) && sameAsLastWhole;
   bool found = false;
+  bool reportCut = false;
   try {
     found = ReportSameNames(files, groups, view, progress, repeats);
   } catch (const SearchStopped&) {
-    stopped = true;
+    reportCut = true;
   }
+  stopped = stopped || reportCut;
   view.ReportEnds(!stopped);
+  if (reportCut) view.AppendLog(kReportCutShort);
   if (!stopped && !found) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
   view.AppendLog(" ");
   if (!stopped) {

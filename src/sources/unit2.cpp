@@ -61,10 +61,13 @@ void TForm2::Speichern() {
 
 // An entry equal to the new folder is taken out and the folder appended, so
 // choosing a listed folder moves it to the end. Paths compare by their exact
-// bytes, so after the pass no entry can equal the folder.
+// bytes, so after the pass no entry can equal the folder. The browser opens
+// where a folder was chosen last, else where the user keeps things (not in
+// /usr/bin for the installed program).
 void TForm2::Button1Click() {
-  std::string folder = ExtractFilePath(ExecutablePath());
+  std::string folder = lastChosen_.empty() ? FolderBrowserStartFor(ExecutablePath()) : lastChosen_;
   if (!SelectDirectory(kBrowserTitle, "", folder)) return;
+  lastChosen_ = folder;
   if (folder.empty() || folder.back() != '/') folder += '/';
   if (RemoveEntriesInside(folder)) ListBox1->Add(folder);
 }

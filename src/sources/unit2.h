@@ -38,6 +38,9 @@ class TForm2 : public TForm {
   // Takes out every entry inside folder or equal to it; false, with the
   // pass stopped, when folder lies inside an entry.
   bool RemoveEntriesInside(const std::string& folder);
+
+  // The folder chosen last in the folder browser, where it opens next.
+  std::string lastChosen_;
 };
 
 extern TForm2* Form2;

@@ -53,13 +53,23 @@ std::string UserConfigFolder() {
 // to no package and stays behind when the package goes.
 bool OwnedByThePackageManager(const std::string& folder) { return folder.starts_with("/usr/"); }
 
+// Whether the program's files may be made in folder: it is the user's to
+// write and no package's.
+bool TheUsersToWrite(const std::string& folder) {
+  return !OwnedByThePackageManager(folder) && access(folder.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 std::string StoredFileLocation(const std::string& besideExecutable) {
   const std::string folder = ExtractFilePath(besideExecutable);
-  const bool mayWriteThere = !OwnedByThePackageManager(folder) && access(folder.c_str(), W_OK) == 0;
-  if (mayWriteThere || access(besideExecutable.c_str(), F_OK) == 0) return besideExecutable;
+  if (TheUsersToWrite(folder) || access(besideExecutable.c_str(), F_OK) == 0) return besideExecutable;
   return UserConfigFolder() + "/zwirnel/" + besideExecutable.substr(folder.size());
+}
+
+std::string FolderBrowserStartFor(const std::string& executablePath) {
+  const std::string folder = ExtractFilePath(executablePath);
+  return TheUsersToWrite(folder) ? folder : HomeFolder();
 }
 
 void CreateFoldersFor(const std::string& file) {

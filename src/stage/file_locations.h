@@ -21,6 +21,12 @@ std::string SourceListFileNameFor(const std::string& executablePath);
 // files.
 std::string StoredFileLocation(const std::string& besideExecutable);
 
+// Where the folder browser first opens for the program at executablePath:
+// in the user's home folder when the program's folder is not where its files
+// are kept (below /usr, or not writable for the user), else in the program's
+// folder, with its trailing "/".
+std::string FolderBrowserStartFor(const std::string& executablePath);
+
 // Creates the folders above file that do not exist yet, for the user alone
 // (mode 0700), before file is first written there. Says nothing when it
 // cannot: writing the file then fails.

@@ -378,4 +378,9 @@ void DirectoryReader::Abandon() {
   if (!givenUp_) reading_->chunks.WaitClosed();
 }
 
+void DirectoryReader::AbandonAfterTheVisitorRaised() {
+  if (options_.giveUpWhenTheVisitorRaises && options_.readAhead) givenUp_ = true;
+  Abandon();
+}
+
 }  // namespace zwirnel

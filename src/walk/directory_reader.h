@@ -42,6 +42,9 @@ class DirectoryReader {
   // up, it is left to stop on its own, and nothing waits for it. The source
   // heard of the tree's end once the reading side stopped.
   void Abandon();
+  // The same where the visitor raised: the reading side is given up first
+  // when options.giveUpWhenTheVisitorRaises says so.
+  void AbandonAfterTheVisitorRaised();
 
  private:
   static constexpr size_t kMaxChunksAhead = 1024;

@@ -1,6 +1,7 @@
 #include "tree_walk.h"
 
 #include <deque>
+#include <exception>
 
 #include "directory_reader.h"
 
@@ -17,7 +18,15 @@ class Walk {
   Walk& operator=(const Walk&) = delete;
   // Lets the reading side go, whether the tree was walked whole or given up
   // (the visitor or the reading side raised an error).
-  ~Walk() { reader_.Abandon(); }
+  // An error that ends the walk came from the visitor, or from the reading
+  // side, which has then stopped already.
+  ~Walk() {
+    if (std::uncaught_exceptions() > exceptionsAtStart_) {
+      reader_.AbandonAfterTheVisitorRaised();
+    } else {
+      reader_.Abandon();
+    }
+  }
 
   int Run(const std::string& root) {
     reader_.Begin(root);
@@ -66,6 +75,7 @@ class Walk {
 
   TreeVisitor& visitor_;
   DirectoryReader& reader_;
+  const int exceptionsAtStart_ = std::uncaught_exceptions();
   std::deque<Frame> frames_;
 };
 

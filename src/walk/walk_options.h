@@ -45,6 +45,12 @@ struct WalkOptions {
   // slow disk or network keeps the walk waiting.
   std::function<void()> whileWaiting;
   std::chrono::milliseconds waitingInterval{100};
+  // With readAhead: a walk that the visitor ends by raising gives the
+  // reading side up as one that whileWaiting ends does, so that the caller
+  // goes on at once (a window whose user stops the search or closes it)
+  // instead of waiting for the reading side to let go of what it holds; it
+  // stops on its own soon after, or once the directory it waits for answers.
+  bool giveUpWhenTheVisitorRaises = false;
   // Where the listings come from (ListingSource); without, each directory is
   // read. Shared, since a reading side given up may still use it after the
   // walk.

@@ -130,11 +130,11 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
     actions.removeIf([](const QAction* action) { return action->isSeparator(); });
     ASSERT_EQ(actions.size(), 6);
     EXPECT_TRUE(actions[0]->text().startsWith(QString::fromUtf8("Gr\u00F6\u00DFe: "))) << "the file's facts first";
-    EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Enthaltenden Ordner \u00F6ffnen"));
-    EXPECT_EQ(actions[2]->text(), "Im Dateimanager zeigen");
-    EXPECT_EQ(actions[3]->text(), "Pfad kopieren");
-    EXPECT_EQ(actions[4]->text(), "Inhalt vergleichen");
-    EXPECT_EQ(actions[5]->text(), "In den Papierkorb verschieben");
+    EXPECT_EQ(actions[1]->text(), QString::fromUtf8("Enthaltenden &Ordner \u00F6ffnen"));
+    EXPECT_EQ(actions[2]->text(), "Im &Dateimanager zeigen");
+    EXPECT_EQ(actions[3]->text(), "&Pfad kopieren");
+    EXPECT_EQ(actions[4]->text(), "&Inhalt vergleichen");
+    EXPECT_EQ(actions[5]->text(), "In den Papierkorb &verschieben");
     actions[1]->trigger();
     actions[3]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), path);
@@ -144,6 +144,41 @@ TEST_F(MainWindow, ContextMenuOfAReportLineOpensItsFolderAndCopiesItsPath) {
   QMenu other;
   Form1->Memo1ContextMenu(other, Form1->Memo1->Count() - 1);
   EXPECT_TRUE(other.actions().isEmpty()) << "\"Fertig.\" names no file";
+}
+
+// The whole context menu of a report line, as the log makes it: every
+// command has an access key, no two the same, and no name carries its
+// shortcut after a tab (a screen reader would read it as a part of it);
+// only the line of the file's facts, which does nothing, has none.
+TEST_F(MainWindow, ContextMenuOfAReportLineHasAnAccessKeyForEachCommand) {
+  TempDir tree;
+  tree.WriteFile("a/bericht.doc");
+  tree.WriteFile("b/Bericht.DOC");
+  WriteSourceList({tree / "a", tree / "b"});
+  Form1->Suchen1->trigger();
+  const int firstLine = Form1->Memo1->Count() - 4;
+  SetMemoCaret(Form1->Memo1, firstLine + 1, 1);
+  QStringList names;
+  Form1->Memo1->OnContextMenu = [&](QMenu& menu, int line) {
+    Form1->Memo1ContextMenu(menu, line);
+    for (const QAction* action : menu.actions()) {
+      const bool facts = action->text().startsWith(QString::fromUtf8("Gr\u00F6\u00DFe: "));
+      if (!action->isSeparator() && !facts) names << action->text();
+    }
+    QTimer::singleShot(0, &menu, &QMenu::close);
+  };
+  QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(0, 0), Form1->Memo1->mapToGlobal(QPoint(0, 0)));
+  QApplication::sendEvent(Form1->Memo1->viewport(), &byKey);
+  ASSERT_EQ(names.size(), 7) << names.join(" | ").toStdString();
+  QString keys;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(name.contains('\t'));
+    const qsizetype amp = name.indexOf('&');
+    ASSERT_GE(amp, 0) << "no access key";
+    keys += name.at(amp + 1).toLower();
+  }
+  EXPECT_EQ(QSet<QChar>(keys.begin(), keys.end()).size(), keys.size()) << keys.toStdString();
 }
 
 // A second search of a tree that did not change repeats the report before
@@ -182,7 +217,7 @@ TEST_F(MainWindow, ASecondSearchOfAnUnchangedTreeGivesTheSameReport) {
     QList<QAction*> actions = menu.actions();
     actions.removeIf([](const QAction* action) { return action->isSeparator(); });
     ASSERT_EQ(actions.size(), 6);
-    EXPECT_EQ(actions[4]->text(), "Inhalt vergleichen") << "the line's group is known";
+    EXPECT_EQ(actions[4]->text(), "&Inhalt vergleichen") << "the line's group is known";
     actions[3]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd);
   }

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <filesystem>
 
@@ -27,7 +28,7 @@ class SourcesDialog : public ZwirnelTest {
     SetFolderBrowser([this, folder](const std::string& title, const std::string& root, std::string& chosen) {
       browserTitle_ = title;
       browserRoot_ = root;
-      browserStart_ = chosen;
+      browserStarts_.push_back(chosen);
       if (folder.empty()) return false;
       chosen = folder;
       return true;
@@ -43,7 +44,8 @@ class SourcesDialog : public ZwirnelTest {
     Form1->Quellen1->trigger();
   }
 
-  std::string browserTitle_, browserRoot_, browserStart_;
+  std::string browserTitle_, browserRoot_;
+  Lines browserStarts_;  // where the browser opened, each time
 };
 
 // A screen reader hears what the buttons do, not "+" and "-", and knows the
@@ -91,7 +93,18 @@ TEST_F(SourcesDialog, AddingAFolderFollowsTheNestingRules) {
   }
   EXPECT_EQ(browserTitle_, "Bitte w\u00E4hlen Sie eine Datenquelle.");
   EXPECT_EQ(browserRoot_, "");
-  EXPECT_EQ(browserStart_, ExtractFilePath(ExecutablePath()));
+}
+
+// The browser first opens in the program's folder (the tests' own, which
+// the user may write), then each time where a folder was chosen last; a
+// cancel leaves that as it was.
+TEST_F(SourcesDialog, BrowserOpensWhereAFolderWasChosenLast) {
+  Form2->Laden();
+  for (const std::string chosen : {"/d/data", "", "/e/x/", "/d/data/fotos", ""}) {
+    BrowserChooses(chosen);
+    Form2->Button1->click();
+  }
+  EXPECT_EQ(browserStarts_, (Lines{ExtractFilePath(ExecutablePath()), "/d/data", "/d/data", "/e/x/", "/d/data/fotos"}));
 }
 
 TEST_F(SourcesDialog, SpeichernWritesTheListAndAbbrechenLeavesTheFileAsItWas) {
@@ -133,6 +146,26 @@ TEST_F(SourcesDialog, MinusAndTheDeleteKeyRemoveTheSelectedEntryOnly) {
   EXPECT_EQ(Form2->ListBox1->visualItemRect(Form2->ListBox1->item(0)).height(), 13);
   SavePicture(Form2, "sources_dialog.png");
   Form2->hide();
+}
+
+// By keys alone: Tab into the list marks its first folder, and Delete then
+// removes that folder, which "Speichern" leaves out of the file.
+TEST_F(SourcesDialog, TabIntoTheListAndDeleteRemoveTheFolderItMarks) {
+  WriteSourceList({"/a/", "/b/", "/c/"});
+  RunCommand(
+      [] {
+        Form2->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        Form2->Button5->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(Form2->ListBox1->hasFocus());
+        EXPECT_EQ(Form2->ListBox1->currentRow(), 0) << "the focus frame on the first folder";
+        QTest::keyClick(Form2->ListBox1, Qt::Key_Delete);
+        EXPECT_EQ(Form2->ListBox1->Items(), (Lines{"/b/", "/c/"}));
+        EXPECT_EQ(Form2->ListBox1->ItemIndex(), Form2->ListBox1->currentRow()) << "the frame moved on, selected";
+      },
+      &TForm2::Button4);
+  EXPECT_EQ(ReadFileBytes(SourceList()), "/b/\r\n/c/\r\n");
 }
 
 TEST_F(SourcesDialog, ControlsStandInsideTheGroupBoxFrame) {

@@ -1,9 +1,10 @@
 """Reads the running program through AT-SPI, as a screen reader would: the
 windows' roles and names, the log's name and the lines a search adds to it,
 the status bar's text after a search and that it is told of it, the find
-bar's field and what it found, the sources
-dialog's group and buttons, and the About window's link, opened by its
-action. Exits with 1 after naming every check that failed.
+bar's field and what it found, the names of the log's context menu's
+entries, the status bar while a search waits for its first folder, the
+sources dialog's group, buttons and which row of its list is focused, and
+the About window's link, opened by its action. Exits with 1 after naming every check that failed.
 
     accessibility_test.py OPENED_FILE   (where the browser stand-in writes)
 """
@@ -17,6 +18,7 @@ import pyatspi
 from gi.repository import GLib
 
 failures = []
+WORK = os.path.dirname(sys.argv[1])
 
 
 def check(condition, what):
@@ -172,14 +174,14 @@ if results is not None:
         headers = [grid.getColumnHeader(column).name for column in range(grid.nColumns)]
         check(headers == ["Name", "Ordner", "Größe", "Geändert", "Inhalt"], f"the columns are read by name ({headers})")
         group = grid.getAccessibleAt(0, 0)
-        check(group is not None and group.name.lower() == "gleich.txt (2 dateien)",
+        check(group is not None and group.name.lower() == "gleich.txt (3 dateien)",
               f"the group's row is read as shown ({group.name if group else None!r})")
     summary = find(results, "label")
     heard = []
     pyatspi.Registry.registerEventListener(
         lambda event: heard.append(event.source.name) if summary is not None and event.source == summary else None,
         "object:property-change:accessible-name")
-    check(summary is not None and summary.name.startswith("1 Gruppe, 2 Dateien"),
+    check(summary is not None and summary.name.startswith("1 Gruppe, 3 Dateien"),
           f"the summary counts the groups and files ({summary.name if summary else None!r})")
     activate_window(results.name)
     subprocess.run(["xdotool", "key", "alt+f"], check=True)
@@ -189,6 +191,40 @@ if results is not None:
     subprocess.run(["xdotool", "key", "alt+F4"], check=True)
     time.sleep(0.5)
     activate_window(main.name)
+
+# The log's context menu on a report line, opened by the Menu key: a
+# popup, which a screen reader meets through the entry that takes the focus;
+# each entry is read by its name alone, without its shortcut after a tab.
+focused_entries = []
+pyatspi.Registry.registerEventListener(
+    lambda event: focused_entries.append(event.source)
+    if event.detail1 == 1 and event.source.getRoleName() == "menu item" else None, "object:state-changed:focused")
+for key in ["ctrl+End", "Up", "Up", "Up", "Menu", "Down"]:
+    subprocess.run(["xdotool", "key", key], check=True)
+    time.sleep(0.3)
+entry = wait_for(lambda: next(iter(focused_entries), None), 5)
+popup = entry.parent if entry is not None else None
+entries = [item.name for item in popup if item is not None and item.getRoleName() == "menu item"] if popup else []
+check(all("\t" not in name for name in entries) and "Kopieren" in entries and "Pfad kopieren" in entries,
+      f"the context menu's entries are read by their names alone ({entries!r})")
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+time.sleep(0.3)
+
+# A search whose first folder (the first source) does not answer: the
+# status bar says at once that a search runs, not "Fertig." of the search
+# before.
+open(os.environ["ZWIRNEL_GATE"], "w").close()
+subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+z"], check=True)
+time.sleep(0.3)
+subprocess.run(["xdotool", "key", "s"], check=True)
+check(wait_for(lambda: "Suche läuft." in status.name, 5),
+      f"while the first folder waits, the status bar says that a search runs ({status.name!r})")
+heard_before = len(announced)
+wait_for(lambda: False, 2)  # the mark turns meanwhile, its field unread
+told_again = [name for name in announced[heard_before:] if name == status.name]
+check(not told_again, f"a screen reader is not told the same status again as the mark turns ({len(told_again)} times)")
+os.remove(os.environ["ZWIRNEL_GATE"])
+check(wait_for(lambda: "Fertig." in status.name, 20), "the search ends once the folder answers")
 
 menu_command(main, 1, 0)
 sources = wait_for(lambda: next(iter(windows(app, "dialog")), None))
@@ -201,6 +237,17 @@ if sources is not None:
                                     for relation in group.getRelationSet()), "the group says it labels the list")
     for name in ("Ordner hinzufügen", "Ordner entfernen"):
         check(find(sources, "push button", name) is not None, f"a button is named \"{name}\"")
+    sources_list = find(sources, "list", "Datenquellen (Verzeichnisse )")
+
+    def rows_with(state):
+        return [row.name for row in (sources_list or []) if row is not None and row.getState().contains(state)]
+
+    check(wait_for(lambda: rows_with(pyatspi.STATE_FOCUSED) == rows_with(pyatspi.STATE_SELECTED) == [WORK + "/baum/langsam"], 5),
+          f"the list's focused row is its selected one ({rows_with(pyatspi.STATE_FOCUSED)!r})")
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    check(wait_for(lambda: find(sources, "push button", "Ordner hinzufügen").getState().contains(pyatspi.STATE_FOCUSED), 5)
+          and rows_with(pyatspi.STATE_FOCUSED) == [],
+          f"Tab on to \"+\": no row of the list is read as focused ({rows_with(pyatspi.STATE_FOCUSED)!r})")
     press(find(sources, "push button", "Abbrechen"))
 
 menu_command(main, 2, 0)

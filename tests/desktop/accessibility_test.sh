@@ -4,9 +4,10 @@
 # it with pyatspi (accessibility_test.py). Run inside scripts/with-x-server.sh.
 # Exit status 77 (skipped) where the AT-SPI bus or pyatspi is missing.
 #
-#   accessibility_test.sh PROGRAM
+#   accessibility_test.sh PROGRAM GATED_DIRECTORY_LIBRARY
 set -euo pipefail
 program=$1
+gated=$2
 here=$(dirname "$0")
 launcher=/usr/libexec/at-spi-bus-launcher
 if ! [ -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
@@ -22,16 +23,20 @@ stop() {
   rm -rf "$work"
 }
 trap stop EXIT
-mkdir -p "$work/baum/a" "$work/baum/b"
+mkdir -p "$work/baum/a" "$work/baum/b" "$work/baum/langsam"
 : >"$work/baum/a/gleich.txt"
 : >"$work/baum/b/Gleich.txt"
-printf '%s\r\n' "$work/baum" >"$work/zwirnel.SRC"
+: >"$work/baum/langsam/gleich.txt"
+printf '%s\r\n' "$work/baum/langsam" "$work/baum" >"$work/zwirnel.SRC"
 cp "$program" "$work/zwirnel"
 printf '#!/bin/sh\necho "$@" >> %s\n' "$work/opened.txt" >"$work/browser.sh"
 chmod +x "$work/browser.sh"
 
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER="$work/browser.sh" "$work/zwirnel" 2>/dev/null &
+# Reading the folder "langsam" waits while the file "$ZWIRNEL_GATE" exists.
+export ZWIRNEL_GATE="$work/gate"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER="$work/browser.sh" LD_PRELOAD="$gated" \
+  ZWIRNEL_GATED_DIRECTORY="$work/baum/langsam" "$work/zwirnel" 2>/dev/null &
 pids+=($!)
 /usr/bin/python3 "$here/accessibility_test.py" "$work/opened.txt"

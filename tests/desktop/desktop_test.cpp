@@ -293,7 +293,7 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
   EXPECT_EQ(Selection("primary"), banner + report) << "what Ctrl+A selects is offered for the middle button";
 
   program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
-  program.Keys({"Up", "Up", "Return"});  // "Pfad kopieren", above "Inhalt vergleichen"
+  program.Keys({"p"});  // "Pfad kopieren", by its access key
   EXPECT_EQ(Selection("clipboard"), second);
 
   program.Keys({"ctrl+Home"});
@@ -520,7 +520,7 @@ TEST(OnARealDesktop, ContentOfAGroupIsComparedFromTheContextMenu) {
   program.Start();
   program.Search();
   program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
-  program.Keys({"Up", "Return"});  // the last command: "Inhalt vergleichen"
+  program.Keys({"i"});  // "Inhalt vergleichen", by its access key
   const std::string results = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ergebnisse"});
   ASSERT_FALSE(results.empty()) << "the results window, with what the comparison found";
   EXPECT_EQ(RunCommand({"xprop", "-id", results.substr(0, results.find('\n')), "WM_TRANSIENT_FOR"}).out,
@@ -654,6 +654,24 @@ TEST(OnARealDesktop, FolderBrowserByKeysAddsExactlyTheFolderChosen) {
   DesktopProgram::ClickAt(ClientPosition(dialog), 232 + 37, 176 + 12);  // "Speichern"
   EXPECT_EQ(program.Quit(), 0);
   EXPECT_EQ(ReadFileBytes(program.SourceList()), program.Folder() + "/alpha/\r\n");
+}
+
+// The sources list by keys: the dialog opens with the focus in the list;
+// Tab once round the dialog's controls (+, -, Speichern, Abbrechen) and
+// into the list again puts the focus frame on the first folder, and Delete
+// removes that folder, which "Speichern" leaves out of the source list.
+TEST(OnARealDesktop, TabIntoTheSourcesListAndDeleteRemoveTheFirstFolder) {
+  DesktopProgram program;
+  std::ofstream(program.SourceList(), std::ios::binary) << "/eins/\r\n/zwei/\r\n/drei/\r\n";
+  program.Start();
+  const std::string dialog = program.OpenSourcesDialog();
+  for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Tab", "Delete"}) {
+    Xdotool({"key", "--clearmodifiers", key});
+    std::this_thread::sleep_for(200ms);
+  }
+  DesktopProgram::ClickAt(ClientPosition(dialog), 232 + 37, 176 + 12);  // "Speichern"
+  EXPECT_EQ(program.Quit(), 0);
+  EXPECT_EQ(ReadFileBytes(program.SourceList()), "/zwei/\r\n/drei/\r\n");
 }
 
 // On a Wayland desktop with XWayland, the program asks for the xcb platform

@@ -169,8 +169,12 @@ bool EndsWithinTenSeconds(pid_t child, int& status) {
   return false;
 }
 
+// The line that ends a report cut short.
+constexpr char kCutShort[] = "Bericht abgebrochen: nicht alle Gruppen ausgegeben.\n";
+
 // Interrupted while its output waits in a full pipe, the program ends with
-// 130 after writing the complete lines it had, and nothing after them.
+// 130 after writing the complete lines it had, and after them only the line
+// that says the report is cut short.
 TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
   TempDir tree;
   const std::vector<std::string> sources = LongReportSources(tree, {"a", "b", "c"});
@@ -180,12 +184,14 @@ TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
   int readEnd = -1;
   const pid_t child = InterruptedWhileThePipeIsFull(sources, readEnd);
   ASSERT_GT(child, 0);
-  const std::string out = ReadToTheEnd(readEnd);
+  std::string out = ReadToTheEnd(readEnd);
   close(readEnd);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
+  ASSERT_TRUE(out.ends_with(kCutShort)) << out.substr(out.size() - std::min<size_t>(out.size(), 80));
+  out.resize(out.size() - std::string(kCutShort).size());
   EXPECT_LT(out.size(), whole.size());
   EXPECT_TRUE(whole.starts_with(out)) << "only whole lines, as far as they came";
   EXPECT_TRUE(out.ends_with("\n"));
@@ -193,7 +199,8 @@ TEST(ReportInterrupted, EndsWith130AfterTheCompleteLines) {
 
 // Interrupted while the reader of its output has stopped reading, the
 // program still ends, with 130, instead of waiting for the reader; what it
-// left in the pipe ends at a line's end.
+// left in the pipe ends at a line's end (the line that says the report is
+// cut short, where it found room).
 TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
   TempDir tree;
   const std::vector<std::string> sources = LongReportSources(tree, {"a", "b"});
@@ -203,9 +210,10 @@ TEST(ReportInterrupted, EndsWhileTheReaderHasStoppedReading) {
   ASSERT_GT(child, 0);
   int status = 0;
   const bool ended = EndsWithinTenSeconds(child, status);
-  const std::string out = ended ? ReadToTheEnd(readEnd) : "";
+  std::string out = ended ? ReadToTheEnd(readEnd) : "";
   close(readEnd);
   ASSERT_TRUE(ended) << "still waiting for the reader ten seconds after Ctrl+C";
+  if (out.ends_with(kCutShort)) out.resize(out.size() - std::string(kCutShort).size());  // where it found room
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_GT(out.size(), 0u);

@@ -15,6 +15,7 @@
 #include "compare/content_classes.h"
 #include "platform/files/file_facts.h"
 #include "report/json_text.h"
+#include "search/search_run.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -229,6 +230,87 @@ TEST_F(ReportViewTest, WithoutStatusLineShowsNoStatusAndStillStopsAtARefresh) {
   EXPECT_THROW(view.Refresh(), Interrupted);
   EXPECT_TRUE(
       ReportView(out_, ReportFormat::kLog, false, status_, StatusLine::kOwnTerminal, interrupted_).ShowsStatus());
+}
+
+// A report view whose user presses Ctrl+C as the run hands it its log line
+// number stopAt (from 1; 0 never).
+class InterruptedReportView : public ReportView {
+ public:
+  InterruptedReportView(OutputSink& out, ReportFormat format, bool content, std::atomic<int>& interrupted, int stopAt)
+      : ReportView(out, format, content, nullptr, StatusLine::kNone, interrupted),
+        interrupted_(interrupted),
+        stopAt_(stopAt) {}
+  void AppendLog(std::string_view line) override {
+    if (++lines_ == stopAt_) interrupted_ = 1;
+    ReportView::AppendLog(line);
+  }
+
+ private:
+  std::atomic<int>& interrupted_;
+  const int stopAt_;
+  int lines_ = 0;
+};
+
+// What a run writes when Ctrl+C ends it where stopAt says, as the command
+// ends it: what waits is abandoned and the complete records written.
+std::string WrittenBy(const std::string& source, ReportFormat format, bool content, int stopAt) {
+  std::FILE* file = std::tmpfile();
+  OutputSink out(fileno(file));
+  std::atomic<int> interrupted = 0;
+  {
+    InterruptedReportView view(out, format, content, interrupted, stopAt);
+    SearchCounters counters;
+    try {
+      RunSearch(view, counters, [&] { return std::vector<std::string>{source}; });
+      view.Finish();
+    } catch (const Interrupted&) {
+    }
+    view.Abandon();
+    out.WriteCompleteRecords();
+  }
+  const std::string written = Contents(file);
+  std::fclose(file);
+  return written;
+}
+
+// A report that Ctrl+C cuts short ends, in the log's lines, with the line
+// that says so, after the complete lines before it, with or without the
+// members' contents; a report not yet begun, or written whole, has none.
+// The other formats hold the groups alone and never that line.
+TEST(ReportCutShort, EndsTheLogWithALineThatSaysSo) {
+  testing::TempDir dir;
+  GroupsOfFiles(dir, 6, [](int, int) { return 3; });
+  const std::string cutShort = "Bericht abgebrochen: nicht alle Gruppen ausgegeben.\n";
+  constexpr int kDuringTheWalk = 2;    // "Durchsuche Verzeichnisse nach Dateien."
+  constexpr int kDuringTheReport = 7;  // the second member of the first group
+  struct {
+    const char* name;
+    ReportFormat format;
+    bool content;
+  } formats[] = {
+      {"log", ReportFormat::kLog, false},
+      {"log with content", ReportFormat::kLog, true},
+      {"NUL-separated", ReportFormat::kNullSeparated, false},
+      {"JSON", ReportFormat::kJsonLines, false},
+  };
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.name);
+    const std::string whole = WrittenBy(dir / "quelle", format.format, format.content, 0);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole.find("Bericht abgebrochen"), std::string::npos) << "a whole report";
+    const std::string walk = WrittenBy(dir / "quelle", format.format, format.content, kDuringTheWalk);
+    EXPECT_TRUE(whole.starts_with(walk)) << walk;
+    EXPECT_EQ(walk.find("Bericht abgebrochen"), std::string::npos) << "no report begun";
+    std::string report = WrittenBy(dir / "quelle", format.format, format.content, kDuringTheReport);
+    if (format.format == ReportFormat::kLog) {
+      ASSERT_TRUE(report.ends_with(cutShort)) << report;
+      report.resize(report.size() - cutShort.size());
+      EXPECT_TRUE(report.ends_with("\n")) << report;
+    }
+    EXPECT_TRUE(whole.starts_with(report)) << report;
+    EXPECT_EQ(report.find("Bericht abgebrochen"), std::string::npos);
+    EXPECT_LT(report.size(), whole.size());
+  }
 }
 
 TEST(CutToColumns, CountsDisplayColumns) {

@@ -36,6 +36,40 @@ TEST(ProgressStep, FiftyStepsNoRefreshTheFiftyFirstRefreshesAndRestarts) {
   EXPECT_EQ(view.refreshes, 2);
 }
 
+// While the search waits, the mark turns a place at each wait without
+// touching the counters; the next step shows the mark that step gives, as
+// if nobody had waited.
+TEST(ProgressStep, WaitsTurnTheMarkAndTheNextStepShowsItsOwn) {
+  struct {
+    const char* name;
+    int32_t phase;
+    int waits;
+    const char* marksWhileWaiting;
+    const char* markAfterTheStep;
+  } specs[] = {
+      {"one wait", 0, 1, "-", "-"},
+      {"three waits", 0, 3, "-\\|", "-"},
+      {"round the circle", 6, 4, "|/-\\", "|"},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    RecordingView view;
+    SearchCounters counters{spec.phase, 7, 0, 0};
+    ProgressDisplay progress(view, counters);
+    std::string marks;
+    for (int wait = 0; wait < spec.waits; ++wait) {
+      progress.TurnWhileWaiting();
+      marks += view.fields[3];
+    }
+    EXPECT_EQ(marks, spec.marksWhileWaiting);
+    EXPECT_EQ(counters.ProgressPhase, spec.phase);
+    EXPECT_EQ(counters.RefreshCount, 7);
+    EXPECT_EQ(view.refreshes, 0);
+    progress.Advance(1);
+    EXPECT_EQ(view.fields[3], spec.markAfterTheStep);
+  }
+}
+
 TEST(ProgressAdvance, LeavesWhatTheSingleStepsLeave) {
   const uint64_t cases[] = {0, 1, 7, 8, 50, 51, 52, 101, 102, 1000, 5'000'000'000ull};
   for (const uint64_t steps : cases) {

@@ -7,6 +7,7 @@
 
 #include "platform/files/exceptions.h"
 #include "recording_view.h"
+#include "support/latency_mount.h"
 #include "support/temp_dir.h"
 
 namespace zwirnel {
@@ -151,8 +152,9 @@ TEST(RunSearch, StoppedWhileScanningReportsWhatItMet) {
   EXPECT_EQ(view.fields[1], std::to_string(counters.DirCount));
 }
 
-// Stopped while the report is written, the lines written stay and the log
-// ends with "Abgebrochen." instead of the verdict and "Fertig.".
+// Stopped while the report is written, the lines written stay, a line says
+// that the report is cut short, and the log ends with "Abgebrochen."
+// instead of the verdict and "Fertig.".
 TEST(RunSearch, StoppedWhileReportingKeepsTheLinesWritten) {
   TempDir dir;
   for (int i = 0; i < 300; ++i) {
@@ -167,13 +169,70 @@ TEST(RunSearch, StoppedWhileReportingKeepsTheLinesWritten) {
   StoppingView view(scanRefreshes + 1);
   SearchCounters counters;
   RunSearch(view, counters, Sources({dir / "a", dir / "b"}));
-  ASSERT_GE(view.log.size(), 3u);
-  const Lines written(view.log.begin(), view.log.end() - 2);
-  EXPECT_EQ(Lines(view.log.end() - 2, view.log.end()), (Lines{" ", "Abgebrochen."}));
+  ASSERT_GE(view.log.size(), 4u);
+  const Lines written(view.log.begin(), view.log.end() - 3);
+  EXPECT_EQ(Lines(view.log.end() - 3, view.log.end()),
+            (Lines{"Bericht abgebrochen: nicht alle Gruppen ausgegeben.", " ", "Abgebrochen."}));
   EXPECT_LT(written.size(), whole.log.size() - 2);
   EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.log.begin())) << "the lines written stay as written";
   EXPECT_EQ(counters.FileCount, 600);
   EXPECT_EQ(view.fields[0], " Abgebrochen.");
+}
+
+// A view that records, each time the search waits for the file system, what
+// status fields 0 and 3 show, and how far the steps had come.
+class WaitWatchingView : public RecordingView {
+ public:
+  explicit WaitWatchingView(const SearchCounters& counters) : counters_(counters) {}
+  void StayResponsive() override {
+    field0.push_back(fields[0]);
+    marks.push_back(fields[3]);
+    steps.push_back({counters_.ProgressPhase, counters_.RefreshCount, counters_.FileCount, counters_.DirCount});
+  }
+  Lines field0;
+  Lines marks;
+  std::vector<std::array<int32_t, 4>> steps;
+
+ private:
+  const SearchCounters& counters_;
+};
+
+// While a folder on a file system that answers late holds the first
+// listing, status field 0 says that the search runs (not the " Fertig." of
+// the run before) and the mark turns at each wait that no step came
+// before; the steps that come show their own marks, and the run ends as a
+// whole.
+TEST(RunSearch, WhileTheFirstListingWaitsTheStatusSaysASearchRunsAndTheMarkTurns) {
+#ifndef ZWIRNEL_LATENCY_FS
+  GTEST_SKIP() << "built without the latency file system (libfuse3)";
+#else
+  TempDir dir;
+  dir.WriteFile("quelle/a/x.txt");
+  dir.WriteFile("quelle/b/X.txt");
+  testing::LatencyMount mount(ZWIRNEL_LATENCY_FS, dir / "quelle", dir / "fern", 400);
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  SearchCounters counters;
+  WaitWatchingView view(counters);
+  view.fields = kResetFields;
+  ScanRules rules;
+  rules.readersAhead = 2;
+  RunSearch(view, counters, Sources({dir / "fern"}), rules);
+  ASSERT_FALSE(view.field0.empty());
+  EXPECT_EQ(view.field0.front(), " Suche l\u00E4uft.");
+  size_t waitsWithoutAStep = 0;
+  for (size_t wait = 1; wait < view.marks.size(); ++wait) {
+    SCOPED_TRACE(wait);
+    if (!view.field0[wait].starts_with(" Hinzu: ")) {
+      EXPECT_EQ(view.field0[wait], " Suche l\u00E4uft.");
+    }
+    if (view.steps[wait] != view.steps[wait - 1]) continue;
+    ++waitsWithoutAStep;
+    EXPECT_NE(view.marks[wait], view.marks[wait - 1]) << "the mark stood still";
+  }
+  EXPECT_GE(waitsWithoutAStep, 2u) << "the first listing takes 0.4 s a request, and waits of 0.1 s";
+  EXPECT_EQ(view.log.back(), "Fertig.");
+  EXPECT_EQ(view.fields, kResetFields);
+#endif
 }
 
 }  // namespace

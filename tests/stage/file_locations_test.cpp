@@ -84,6 +84,38 @@ TEST(FileLocations, NeverBelowTheFoldersOfThePackageManager) {
   }
 }
 
+// The folder browser opens in the program's folder only where the program
+// keeps its files beside it; a program below /usr (as the package installs
+// it), or in a folder the user may not write, has it open in the user's
+// home. Below /usr that holds for root too.
+TEST(FileLocations, FolderBrowserOpensWhereTheUserKeepsThings) {
+  if (!testing::RunningAsRoot()) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+  testing::TempDir dir;
+  const std::string tool = testing::CopyProgramInto(dir.Path(), ZWIRNEL_SETTINGS_TOOL);
+  const std::string open = dir.MakeDir("offen"), closed = dir.MakeDir("zu");
+  chmod(open.c_str(), 0777);
+  const std::string home = dir.MakeDir("heim");
+  struct {
+    const char* name;
+    std::string executable;
+    bool asUnprivileged;
+    std::string start;
+  } specs[] = {
+      {"installed by the package", "/usr/bin/zwirnel", false, home},
+      {"installed for everybody", "/usr/local/bin/zwirnel", false, home},
+      {"below /usr, for a user", "/usr/bin/zwirnel", true, home},
+      {"a folder the user may write", open + "/zwirnel", true, open + "/"},
+      {"a folder the user may not write", closed + "/zwirnel", true, home},
+      {"root's own folder", closed + "/zwirnel", false, closed + "/"},
+  };
+  for (const auto& spec : specs) {
+    SCOPED_TRACE(spec.name);
+    const auto result =
+        testing::RunCommand({"env", "HOME=" + home, tool, "browse-from", spec.executable}, spec.asUnprivileged);
+    EXPECT_EQ(result.out, spec.start + "\n");
+  }
+}
+
 TEST(FileLocations, FoldersForAFileAreCreatedForTheUserAlone) {
   testing::TempDir dir;
   CreateFoldersFor(dir / "konfig/zwirnel/zwirnel.ini");

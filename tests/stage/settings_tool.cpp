@@ -3,6 +3,7 @@
 //   settings_tool read FILE SECTION KEY          prints the value
 //   settings_tool write FILE SECTION KEY VALUE   prints true or false
 //   settings_tool where FILE                     prints where FILE is kept
+//   settings_tool browse-from EXECUTABLE         prints where its folder browser opens
 //   settings_tool save-list FILE [ENTRY...]      saves a source list
 // An error is printed as "EInOutError <code>: <message>" or as its message,
 // exit code 3.
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
       std::printf("%s\n", zwirnel::StoredFileLocation(argv[2]).c_str());
       return 0;
     }
+    if (verb == "browse-from" && argc == 3) {
+      std::printf("%s\n", zwirnel::FolderBrowserStartFor(argv[2]).c_str());
+      return 0;
+    }
     if (verb == "save-list" && argc >= 3) {
       zwirnel::SaveStringListFile(argv[2], std::vector<std::string>(argv + 3, argv + argc));
       return 0;
@@ -43,6 +48,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: settings_tool read FILE SECTION KEY | write FILE SECTION KEY VALUE | where FILE"
-               " | save-list FILE [ENTRY...]\n");
+               " | browse-from EXECUTABLE | save-list FILE [ENTRY...]\n");
   return 2;
 }

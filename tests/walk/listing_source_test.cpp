@@ -147,6 +147,47 @@ TEST(ListingSource, FailuresLeaveOutJustTheirDirectory) {
   }
 }
 
+// A visitor that raises while a thread listing ahead waits for a directory
+// that hangs (a window whose user closes it): where the walk is told to give
+// the reading side up then, the caller is kept waiting for nothing; the
+// reading side ends on its own once the directory answers. (Without, the
+// walk would wait for it: here until the directory is let go, three
+// seconds later.)
+TEST(ListingSource, VisitorRaisingWhileADirectoryHangsWaitsForNothingWhereTold) {
+  TempDir dir;
+  MakeWideTree(dir);
+  Scripts scripts;
+  for (int i = 0; i < 6; ++i) scripts["e" + std::to_string(i) + "-3"] = {.hangs = true};
+  const auto source = std::make_shared<ScriptedListings>(scripts);
+  WalkOptions options = Through(source, 64, 3);
+  options.giveUpWhenTheVisitorRaises = true;
+  // The visitor takes what was read after a short wait, as a window does.
+  options.waitingInterval = std::chrono::milliseconds(5);
+  options.whileWaiting = [] {};
+  // At the first file, once a directory listed ahead hangs.
+  struct : testing::RecordingVisitor {
+    void FileMet(std::string_view) override {
+      for (int tenths = 0; tenths < 100 && !source->Hanging(); ++tenths) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      throw std::runtime_error("window closed");
+    }
+    ScriptedListings* source = nullptr;
+  } visitor;
+  visitor.source = source.get();
+  std::thread releaser([&source] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    source->Release();
+  });
+  EXPECT_THROW(WalkTree(dir.Path(), visitor, options), std::runtime_error);
+  EXPECT_TRUE(source->Hanging()) << "the walk waited for the directory that hangs";
+  releaser.join();
+  for (int tenths = 0; tenths < 100 && source->TreesRead() == 0; ++tenths) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(source->TreesRead(), 1) << "the reading side never ended";
+}
+
 // A caller that gives up while a directory hangs (whileWaiting raises) is
 // not kept waiting for it: the reading side is left to end on its own once
 // the directory answers, with the source it holds.

@@ -1,5 +1,6 @@
 #include "list_box.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "error_display.h"
@@ -40,6 +41,38 @@ void TListBox::SetItemIndex(int index) { setCurrentRow(index); }
 void TListBox::keyPressEvent(QKeyEvent* event) {
   if (OnKeyDown) Guarded([&] { OnKeyDown(event->key()); });
   QListWidget::keyPressEvent(event);
+}
+
+// The row selected becomes current again; with none selected, a focus that
+// comes by keys marks and selects the first row, as Qt marks it.
+void TListBox::focusInEvent(QFocusEvent* event) {
+  const int selected = ItemIndex();
+  if (selected >= 0) {
+    setCurrentRow(selected);
+  } else if (count() > 0 && event->reason() != Qt::MouseFocusReason) {
+    setCurrentRow(0);
+  }
+  QListWidget::focusInEvent(event);
+}
+
+void TListBox::focusOutEvent(QFocusEvent* event) {
+  QListWidget::focusOutEvent(event);
+  selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+// Whatever made a row current while the list has the focus (a key that
+// moves the frame alone, the row removed under it) selects it too.
+void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QListWidget::currentChanged(current, previous);
+  if (hasFocus() && current.isValid() && !selectionModel()->isSelected(current)) {
+    selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
+// Ctrl with Space or a click would take the selection off the current row.
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
 }
 
 }  // namespace zwirnel

@@ -8,6 +8,12 @@
 namespace zwirnel {
 
 // A list box of byte strings, one a row, unsorted, at most one selected.
+// While it has the focus, the row that shows the focus frame is the row
+// selected, so that what Delete removes is what the frame marks: Tab into
+// it selects the row it marks (the first, where none was selected), the
+// keys move both, and no key takes the selection off the row. Without the
+// focus no row is current, so a screen reader hears no row focused beside
+// the control that has the focus.
 class TListBox : public QListWidget {
  public:
   explicit TListBox(QWidget* parent);
@@ -30,6 +36,11 @@ class TListBox : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
 
  private:
   int rowHeight_ = -1;

@@ -37,12 +37,14 @@ void TStatusBar::Announce() {
   QAccessible::updateAccessibility(&changed);
 }
 
+bool TStatusBar::Spoken(size_t panel) const { return panel >= names_.size() || names_[panel].has_value(); }
+
 QString TStatusBar::SpokenText() const {
   QStringList spoken;
   for (size_t panel = 0; panel < texts_.size(); ++panel) {
     const std::optional<std::string> name = panel < names_.size() ? names_[panel] : std::string();
     QString text = ToQString(texts_[panel]).trimmed();
-    if (!name || text.isEmpty()) continue;
+    if (!Spoken(panel) || text.isEmpty()) continue;
     bool isNumber = false;
     const qlonglong number = text.toLongLong(&isNumber);
     if (isNumber) text = QLocale(QLocale::German, QLocale::Germany).toString(number);
@@ -59,7 +61,7 @@ void TStatusBar::SetPanelText(int panel, std::string_view text) {
   stored.assign(text);
   if (!updatePending_) update();
   updatePending_ = true;
-  AnnounceSoon();
+  if (Spoken(static_cast<size_t>(panel))) AnnounceSoon();
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {

@@ -31,6 +31,9 @@ class TStatusBar : public QWidget {
   // Without names, every panel's text is read alone.
   void SetPanelNames(std::vector<std::optional<std::string>> names) { names_ = std::move(names); }
   QString SpokenText() const;
+  // Whether a screen reader is told a panel's text: all but those named
+  // nothing (a spinner), whose changes it is not told of either.
+  bool Spoken(size_t panel) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -7,10 +7,20 @@ namespace zwirnel {
 
 namespace {
 
-QString QtText(const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); }
+// Qt's own words, with an access key each: its text controls offer "Select
+// All" without one, its spin boxes with one.
+QString CopyText() { return QCoreApplication::translate("QWidgetTextControl", "&Copy"); }
+QString SelectAllText() { return QCoreApplication::translate("QAbstractSpinBox", "&Select All"); }
 
-QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
-  return text + '\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+// The key is the action's own, which the menu shows beside its name, rather
+// than a part of the name, so that a screen reader reads the name alone and
+// the key as the entry's shortcut.
+void AddCommand(QMenu& menu, const QString& text, QKeySequence::StandardKey key, const std::function<void()>& run,
+                bool enabled) {
+  QAction* action = menu.addAction(text, run);
+  action->setShortcut(key);
+  action->setShortcutVisibleInContextMenu(true);
+  action->setEnabled(enabled);
 }
 
 }  // namespace
@@ -18,9 +28,9 @@ QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
 std::unique_ptr<QMenu> LogContextMenu(QWidget* parent, bool canCopy, const std::function<void()>& copy,
                                       bool canSelectAll, const std::function<void()>& selectAll) {
   auto menu = std::make_unique<QMenu>(parent);
-  menu->addAction(WithShortcut(QtText("&Copy"), QKeySequence::Copy), copy)->setEnabled(canCopy);
+  AddCommand(*menu, CopyText(), QKeySequence::Copy, copy, canCopy);
   menu->addSeparator();
-  menu->addAction(WithShortcut(QtText("Select All"), QKeySequence::SelectAll), selectAll)->setEnabled(canSelectAll);
+  AddCommand(*menu, SelectAllText(), QKeySequence::SelectAll, selectAll, canSelectAll);
   return menu;
 }
 

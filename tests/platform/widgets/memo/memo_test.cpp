@@ -53,11 +53,16 @@ TEST(TMemo, ContextMenuSpeaksGerman) {
   memo.SetLines({"eins"});
   const std::unique_ptr<QMenu> menu(memo.CreateContextMenu());
   QStringList texts;
+  QList<QKeySequence> keys;
   for (const QAction* action : menu->actions()) {
-    if (!action->isSeparator()) texts << action->text().section('\t', 0, 0);
+    if (action->isSeparator()) continue;
+    texts << action->text();
+    keys << action->shortcut();
+    EXPECT_TRUE(action->isShortcutVisibleInContextMenu()) << action->text().toStdString();
   }
-  EXPECT_TRUE(texts.contains("&Kopieren")) << texts.join(" | ").toStdString();
-  EXPECT_TRUE(texts.contains(QString::fromUtf8("Alles ausw\u00E4hlen"))) << texts.join(" | ").toStdString();
+  EXPECT_EQ(texts, (QStringList{"&Kopieren", QString::fromUtf8("&Alles ausw\u00E4hlen")}))
+      << "each with an access key, and its shortcut not a part of its name";
+  EXPECT_EQ(keys, (QList<QKeySequence>{QKeySequence::Copy, QKeySequence::SelectAll}));
 }
 
 TEST(TMemo, LinesEachEndInALineBreakAndTheLastEmptyLineIsNotCounted) {
@@ -344,7 +349,7 @@ TEST(TMemo, ContextMenuNamesTheLineUnderThePointer) {
   memo.OnContextMenu = [&](QMenu& menu, int line) {
     lines.push_back(line);
     for (const QAction* action : menu.actions()) {
-      if (!action->isSeparator()) commands << action->text().section('\t', 0, 0) + (action->isEnabled() ? "" : "-");
+      if (!action->isSeparator()) commands << action->text() + (action->isEnabled() ? "" : "-");
     }
     QTimer::singleShot(0, &menu, &QMenu::close);
   };
@@ -356,7 +361,7 @@ TEST(TMemo, ContextMenuNamesTheLineUnderThePointer) {
     QApplication::sendEvent(memo.viewport(), &event);
   }
   EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 2}));
-  EXPECT_EQ(commands.mid(0, 2), (QStringList{"&Kopieren-", QString::fromUtf8("Alles ausw\u00E4hlen")}))
+  EXPECT_EQ(commands.mid(0, 2), (QStringList{"&Kopieren-", QString::fromUtf8("&Alles ausw\u00E4hlen")}))
       << "nothing selected, nothing to copy";
 }
 
