@@ -2,6 +2,8 @@
 // show the file, else xdg-open opens its folder, else a message box says
 // so. Each case runs again in a private session bus of its own
 // (dbus-run-session), with a stand-in service and a stub xdg-open.
+#include "platform/widgets/file_manager.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/widgets/file_manager.h"
 #include "platform/widgets/open_address.h"
 #include "support/modal_answer.h"
 #include "support/temp_dir.h"
@@ -58,8 +59,8 @@ TEST(FileManager, OpensTheFolderWithXdgOpenWhereNoServiceAnswers) {
   if (!InPrivateBus("OpensTheFolderWithXdgOpenWhereNoServiceAnswers")) return;
   TempDir dir;
   const std::string asked = dir / "gefragt";
-  dir.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > " + asked + ".neu && mv " + asked + ".neu " + asked +
-                                    "\n");
+  dir.WriteFile("bin/xdg-open",
+                "#!/bin/sh\nprintf '%s' \"$1\" > " + asked + ".neu && mv " + asked + ".neu " + asked + "\n");
   std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
   setenv("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str(), 1);
   EXPECT_EQ(AskToShowFile("/tmp/Ordner mit Leer/datei.txt"), ShownBy::kFolder);
@@ -74,8 +75,7 @@ TEST(FileManager, SaysSoInAMessageBoxWhereNothingCanBeAsked) {
   TempDir empty;
   OnlyOnPath(empty);
   EXPECT_EQ(AskToShowFile("/tmp/datei.txt"), ShownBy::kNothing);
-  const std::function<void()> kOpens[] = {[] { ShowInFileManager("/tmp/datei.txt"); },
-                                          [] { OpenFolder("/tmp"); },
+  const std::function<void()> kOpens[] = {[] { ShowInFileManager("/tmp/datei.txt"); }, [] { OpenFolder("/tmp"); },
                                           [] { OpenAddress("https://www.kalmir.example/"); }};
   for (const auto& open : kOpens) {
     testing::ShownBox shown;
