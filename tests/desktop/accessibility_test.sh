@@ -35,8 +35,11 @@ chmod +x "$work/browser.sh"
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 # Reading the folder "langsam" waits while the file "$ZWIRNEL_GATE" exists.
+# A program built with AddressSanitizer takes the preloaded library after its
+# own runtime.
 export ZWIRNEL_GATE="$work/gate"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER="$work/browser.sh" LD_PRELOAD="$gated" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
   ZWIRNEL_GATED_DIRECTORY="$work/baum/langsam" "$work/zwirnel" 2>/dev/null &
 pids+=($!)
 /usr/bin/python3 "$here/accessibility_test.py" "$work/opened.txt"

@@ -1,15 +1,26 @@
 #include "support/descriptors_taken.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
+#include <string>
 
 namespace zwirnel::testing {
 
 size_t OpenDescriptors() {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+size_t OpenDirectoryDescriptors() {
+  size_t directories = 0;
+  for (const std::filesystem::directory_entry& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat info {};
+    if (fstat(std::stoi(fd.path().filename().string()), &info) == 0 && S_ISDIR(info.st_mode)) ++directories;
+  }
+  return directories;
 }
 
 DescriptorsTaken::DescriptorsTaken() {

@@ -9,6 +9,10 @@ namespace zwirnel::testing {
 
 // How many descriptors the process has open.
 size_t OpenDescriptors();
+// How many of them are open directories: what a walk holds, without the
+// files a run-time library opens now and then (a sanitizer reads
+// /proc/self/maps as a thread starts).
+size_t OpenDirectoryDescriptors();
 
 // Takes every file descriptor this process may still open, under a limit
 // lowered to 64, so that the next open fails with EMFILE; gives them back

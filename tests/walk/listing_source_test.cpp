@@ -225,14 +225,14 @@ TEST(ListingSource, LateAnswersKeepTheWalkWithinItsDescriptors) {
   MakeWideTree(dir);
   Scripts scripts;
   for (int i = 0; i < 6; ++i) scripts["d" + std::to_string(i)].listTakes = std::chrono::milliseconds(2);
-  const size_t before = testing::OpenDescriptors();
+  const size_t before = testing::OpenDirectoryDescriptors();
   for (const size_t budget : {4, 12}) {
     SCOPED_TRACE(std::to_string(budget) + " descriptors");
     const auto source = std::make_shared<ScriptedListings>(scripts);
     Walked(dir.Path(), Through(source, budget, 8));
     EXPECT_LE(source->MostDescriptorsWhileListing(), before + budget + 1);
   }
-  EXPECT_EQ(testing::OpenDescriptors(), before);
+  EXPECT_EQ(testing::OpenDirectoryDescriptors(), before);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ int ScriptedListings::Open(DirectoryPlace place, SubdirectoryEntry entry) {
 
 TreeChunk ScriptedListings::List(int fd, DirectoryPlace place, SubdirectoryEntry entry) {
   RaiseTo(mostAtOnce_, ++atOnce_);
-  RaiseTo(mostDescriptors_, OpenDescriptors());
+  RaiseTo(mostDescriptors_, OpenDirectoryDescriptors());
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kNotListed, 0);
   const DirectoryScript* script = ScriptOf(place.name);
   bool shortOfDescriptors = false;

@@ -25,7 +25,7 @@ struct DirectoryScript {
 // A source that reads a real tree, as the walk's own reading does, and
 // does to each directory named in its script what the script says: makes
 // it answer late, fail, run out of descriptors or hang. It counts how many
-// directories it lists at once, and the descriptors open while it lists.
+// directories it lists at once, and the directories open while it lists.
 class ScriptedListings final : public ListingSource {
  public:
   explicit ScriptedListings(std::map<std::string, DirectoryScript> scripts) : scripts_(std::move(scripts)) {}
