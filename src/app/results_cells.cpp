@@ -105,4 +105,8 @@ std::string ResultSummary(const ResultTotals& shown, const ResultTotals& all, bo
          " in weiteren Exemplaren";
 }
 
+std::string ChosenSummary(size_t files, int64_t bytes) {
+  return "ausgew\u00E4hlt: " + Files(files) + ", " + GermanSize(bytes);
+}
+
 }  // namespace zwirnel

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
@@ -85,6 +86,29 @@ bool FitsAScreen(QSize size) {
   });
 }
 
+// A rule of "Auswählen" and its caption.
+struct ChooseChoice {
+  const char* caption;
+  SelectionRule rule;
+};
+constexpr std::array<ChooseChoice, 6> kChooseChoices{{
+    {"Alle au\u00DFer der &ersten", SelectionRule::kAllButFirst},
+    {"Alle au\u00DFer der &neuesten", SelectionRule::kAllButNewest},
+    {"Alle au\u00DFer der \u00E4&ltesten", SelectionRule::kAllButOldest},
+    {"Alle au\u00DFer der &gr\u00F6\u00DFten", SelectionRule::kAllButLargest},
+    {"Auswahl &umkehren", SelectionRule::kInvert},
+    {"&Keine", SelectionRule::kNone},
+}};
+
+std::optional<std::string> FolderFromDialog(QWidget* parent) {
+  bool given = false;
+  const QString folder =
+      QInputDialog::getText(parent, QString::fromUtf8("Ausw\u00E4hlen"),
+                            QString::fromUtf8("Alle Dateien unterhalb des Ordners:"), QLineEdit::Normal, {}, &given);
+  if (!given || folder.isEmpty()) return std::nullopt;
+  return ToBytes(folder);
+}
+
 std::optional<std::string> ExportFileFromDialog(QWidget* parent) {
   QFileDialog dialog(parent, QString::fromUtf8("Exportieren"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -113,6 +137,7 @@ TResultsWindow::TResultsWindow()
   BuildControls();
   resize(kDefaultWidth, kDefaultHeight);
   ChooseExportFile = [this] { return ExportFileFromDialog(this); };
+  ChooseFolder = [this] { return FolderFromDialog(this); };
   OnShow = [this] { FormShow(); };
   OnHide = [this] { FormHide(); };
   ShowSummary();
@@ -144,6 +169,7 @@ void TResultsWindow::BuildControls() {
                                                     : kSortChoices[static_cast<size_t>(ChoiceOf(by))].descending;
     Guarded([&] { SortByColumn(static_cast<ResultColumn>(section), descending); });
   });
+  QObject::connect(&model_, &QAbstractItemModel::dataChanged, [this] { Guarded([this] { ShowSummary(); }); });
   QObject::connect(Table, &QAbstractItemView::activated,
                    [this](const QModelIndex& index) { Guarded([&] { ActivateRow(index); }); });
   layout->addWidget(Buddy("Gr&uppen:", Table));
@@ -226,18 +252,48 @@ QWidget* TResultsWindow::BuildButtonRow() {
   Progress->setAccessibleName("Fortschritt des Vergleichs");
   ProgressText = new QLabel;
   ProgressText->setObjectName("ProgressText");
+  Choose = new QPushButton(QString::fromUtf8("Aus&w\u00E4hlen"));
+  Choose->setObjectName("Choose");
+  Choose->setMenu(BuildChooseMenu());
   Export = new QPushButton(QString::fromUtf8("&Exportieren\u2026"));
   Export->setObjectName("Export");
-  for (QPushButton* button : {Compare, StopCompare, Export}) button->setAutoDefault(true);
+  for (QPushButton* button : {Compare, StopCompare, Choose, Export}) button->setAutoDefault(true);
   layout->addWidget(Compare);
   layout->addWidget(StopCompare);
   layout->addWidget(Progress, 1);
   layout->addWidget(ProgressText, 1);
+  layout->addWidget(Choose);
   layout->addWidget(Export);
   QObject::connect(Compare, &QPushButton::clicked, [this] { Guarded([this] { CompareChosen(); }); });
   QObject::connect(StopCompare, &QPushButton::clicked, [this] { comparisons_.Stop(); });
   QObject::connect(Export, &QPushButton::clicked, [this] { Guarded([this] { ExportShown(); }); });
   return row;
+}
+
+QMenu* TResultsWindow::BuildChooseMenu() {
+  ChooseMenu = new QMenu(this);
+  ChooseMenu->setObjectName("ChooseMenu");
+  for (const ChooseChoice& choice : kChooseChoices) {
+    QObject::connect(ChooseMenu->addAction(QString::fromUtf8(choice.caption)), &QAction::triggered,
+                     [this, rule = choice.rule] { Guarded([&] { ChooseBy(rule); }); });
+  }
+  QObject::connect(ChooseMenu->addAction(QString::fromUtf8("Alle unterhalb eines &Ordners\u2026")), &QAction::triggered,
+                   [this] { Guarded([this] { ChooseBelowFolder(); }); });
+  return ChooseMenu;
+}
+
+void TResultsWindow::ChooseBy(SelectionRule rule) {
+  results_.selection.Apply(rule, *results_.groups, *results_.details, results_.shown);
+  Table->viewport()->update();
+  ShowSummary();
+}
+
+void TResultsWindow::ChooseBelowFolder() {
+  const std::optional<std::string> folder = ChooseFolder();
+  if (!folder) return;
+  results_.selection.ChooseBelow(*folder, *results_.groups, *results_.details, results_.shown);
+  Table->viewport()->update();
+  ShowSummary();
 }
 
 // The window comes back where it was left, in its size, unless no screen
@@ -271,6 +327,7 @@ void TResultsWindow::SearchEnded(const std::optional<ResultGroupsRecorder::Repor
   whole_ = !report || report->whole;
   results_.groups = report ? report->groups : std::make_shared<ResultGroups>();
   results_.details = std::make_unique<ResultDetails>(results_.groups->MemberCount());
+  results_.selection = ResultSelection(results_.groups->MemberCount());
   ApplyFilterAndOrder();
   LookUpFacts();
 }
@@ -312,7 +369,8 @@ void TResultsWindow::ShowSummary() {
     const ResultTotals all = filtered ? TotalsOf(*results_.groups, *results_.details,
                                                  ShownGroups(*results_.groups, *results_.details, {}, {}))
                                       : shown;
-    text += ResultSummary(shown, all, filtered) + ".";
+    text += ResultSummary(shown, all, filtered) + ", " +
+            ChosenSummary(results_.selection.Members().size(), results_.selection.Bytes(*results_.details)) + ".";
     if (lookups_.Running()) text += " Gr\u00F6\u00DFen werden ermittelt.";
     if (!whole_) text += " Die Suche wurde abgebrochen: nicht alle Verzeichnisse durchsucht.";
   }

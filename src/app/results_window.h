@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,6 +38,9 @@ class TResultsWindow : public TForm {
   // Asks for the file to export to; none when the user cancels. A file
   // dialog unless a test puts another in its place.
   std::function<std::optional<std::string>()> ChooseExportFile;
+  // Asks for the folder whose members "Auswählen" chooses; none when the
+  // user cancels.
+  std::function<std::optional<std::string>()> ChooseFolder;
 
   // A search runs: the results stay and the summary says so.
   void SearchRuns();
@@ -57,6 +61,8 @@ class TResultsWindow : public TForm {
   QPushButton* StopCompare;
   QProgressBar* Progress;
   QLabel* ProgressText;
+  QPushButton* Choose;
+  QMenu* ChooseMenu;
   QPushButton* Export;
 
   const ShownResults& Results() const { return results_; }
@@ -96,6 +102,9 @@ class TResultsWindow : public TForm {
   void ComparisonEnded(bool stopped);
   void ActivateRow(const QModelIndex& index);
   void ExportShown();
+  QMenu* BuildChooseMenu();
+  void ChooseBy(SelectionRule rule);
+  void ChooseBelowFolder();
 
   ShownResults results_;
   ResultsTableModel model_{results_};
