@@ -144,7 +144,7 @@ class ResultsWindowTest : public ZwirnelTest {
     return checked;
   }
 
-  void ShowAndFocusTable() {
+  static void ShowAndFocusTable() {
     ResultsWindow->show();
     ResultsWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ResultsWindow));
@@ -267,6 +267,155 @@ TEST_F(ResultsWindowTest, ChooseMenuAppliesItsRulesToTheShownGroups) {
   ChooseByKey('o');
   EXPECT_EQ(CheckedRows(), Lines{std::to_string(apples) + "/2"});
   EXPECT_TRUE(ResultsWindow->Summary->text().endsWith(QString::fromUtf8("ausgew\u00E4hlt: 1 Datei, 100 Bytes.")));
+}
+
+// Answers the next confirmation: presses Enter on the button named so
+// (focused first), or on the default button where none is named; then
+// closes the summary that follows and keeps its text.
+struct Answered {
+  QString question;
+  QStringList buttons;
+  QString summary;
+};
+void AnswerWithEnter(Answered& seen, const QString& button) {
+  WhenModalShown([&seen, button](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    seen.question = box->text();
+    QWidget* pressed = box->defaultButton();
+    for (QAbstractButton* one : box->buttons()) {
+      seen.buttons << one->text();
+      if (one->text() == button) pressed = one;
+    }
+    if (!button.isEmpty()) {
+      WhenModalShown([&seen](QWidget* summary) {
+        auto* told = qobject_cast<QMessageBox*>(summary);
+        if (told == nullptr) return;
+        seen.summary = told->text();
+        told->button(QMessageBox::Ok)->click();
+      });
+    }
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key_Return);
+  });
+}
+
+// Moving chosen files to the trash, with the home trash in the fixture.
+class ResultsTrashTest : public ResultsWindowTest {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", (home_ / "daten").c_str(), 1);
+    ResultsWindowTest::SetUp();
+  }
+  void TearDown() override {
+    ResultsWindowTest::TearDown();
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::string Trashed(const std::string& name) const { return home_ / ("daten/Trash/files/" + name); }
+  std::string Info(const std::string& name) const { return home_ / ("daten/Trash/info/" + name + ".trashinfo"); }
+
+  TempDir home_;
+};
+
+// Space and Delete move exactly the focused member, after a confirmation
+// naming it in files and bytes whose default cancels; its row then shows it
+// gone; Ctrl+Z puts it back.
+TEST_F(ResultsTrashTest, SpaceAndDeleteMoveTheFileAndCtrlZPutsItBack) {
+  Search();
+  ShowAndFocusTable();
+  const int report = GroupRowOf("ber");
+  QTreeView* table = ResultsWindow->Table;
+  table->expandAll();
+  table->setCurrentIndex(MemberRow(report, 1));
+  QTest::keyClick(table, Qt::Key_Space);
+  const std::string file = tree_ / "b/Bericht.DOC";
+
+  Answered cancelled;
+  AnswerWithEnter(cancelled, {});
+  QTest::keyClick(table, Qt::Key_Delete);
+  EXPECT_EQ(cancelled.question.toStdString(), "1 Datei (10 Bytes) in den Papierkorb verschieben?");
+  EXPECT_TRUE(std::filesystem::exists(file)) << "Enter is Abbrechen";
+
+  Answered moved;
+  AnswerWithEnter(moved, "In den Papierkorb &verschieben");
+  ShowAndFocusTable();
+  QTest::keyClick(table, Qt::Key_Delete);
+  EXPECT_EQ(moved.question.toStdString(), "1 Datei (10 Bytes) in den Papierkorb verschieben?");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "a/bericht.doc"));
+  EXPECT_EQ(ReadFileBytes(Trashed("Bericht.DOC")), "0123456789");
+  EXPECT_TRUE(ReadFileBytes(Info("Bericht.DOC")).find("Path=" + file) != std::string::npos);
+  EXPECT_EQ(moved.summary.toStdString(), "1 Datei in den Papierkorb verschoben.");
+  EXPECT_EQ(MemberRow(report, 1, 2).data().toString().toStdString(), "\u2013");
+  EXPECT_EQ(CheckedRows(), Lines{});
+
+  Answered undone;
+  WhenModalShown([&undone](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    undone.summary = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ShowAndFocusTable();
+  QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileBytes(file), "0123456789");
+  EXPECT_FALSE(std::filesystem::exists(Info("Bericht.DOC")));
+  EXPECT_EQ(undone.summary.toStdString(), "1 Datei aus dem Papierkorb zur\u00FCckgelegt.");
+  EXPECT_EQ(MemberRow(report, 1, 2).data().toString().toStdString(), "10 Bytes");
+}
+
+// A file replaced by another of its name after the search is not the one
+// the window knows: it stays, and the summary says why.
+TEST_F(ResultsTrashTest, AFileReplacedAfterTheSearchIsRefusedAndStays) {
+  Search();
+  ShowAndFocusTable();
+  const int report = GroupRowOf("ber");
+  const std::string file = tree_ / "b/Bericht.DOC";
+  const std::string other = tree_.WriteFile("b/neu", "0123456789");
+  ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+  ResultsWindow->Table->expandAll();
+  ResultsWindow->Table->setCurrentIndex(MemberRow(report, 1));
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Space);
+  Answered seen;
+  AnswerWithEnter(seen, "In den Papierkorb &verschieben");
+  QTest::mouseClick(ResultsWindow->MoveToTrash, Qt::LeftButton);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(Info("Bericht.DOC")));
+  EXPECT_TRUE(seen.summary.startsWith("0 Dateien in den Papierkorb verschoben.")) << seen.summary.toStdString();
+  EXPECT_TRUE(seen.summary.contains(QString::fromStdString(file))) << seen.summary.toStdString();
+}
+
+// A whole group chosen: the confirmation says one group would keep no
+// file, and Enter on its offered move keeps the first member shown; every
+// member moves only through the other button.
+TEST_F(ResultsTrashTest, AWholeGroupKeepsOneUnlessTheExplicitButtonIsPressed) {
+  Search();
+  ShowAndFocusTable();
+  ResultsWindow->Filter->setText("bericht");
+  ChooseByKey('u');
+  ResultsWindow->Filter->clear();
+  ResultsWindow->Table->setFocus();
+  Answered seen;
+  AnswerWithEnter(seen, "Je Gruppe eine &behalten");
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Delete);
+  EXPECT_TRUE(seen.question.contains("Von 1 Gruppe bliebe keine Datei.")) << seen.question.toStdString();
+  EXPECT_TRUE(seen.question.startsWith("2 Dateien (20 Bytes)")) << seen.question.toStdString();
+  EXPECT_TRUE(seen.buttons.contains("&Alle verschieben, auch die letzten"));
+  EXPECT_FALSE(seen.buttons.contains("In den Papierkorb &verschieben"));
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "a/bericht.doc")) << "the first shown stays";
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "b/Bericht.DOC"));
+
+  ShowAndFocusTable();
+  ResultsWindow->Filter->setText("line");
+  ChooseByKey('u');
+  ResultsWindow->Filter->clear();
+  ResultsWindow->Table->setFocus();
+  Answered every;
+  AnswerWithEnter(every, "&Alle verschieben, auch die letzten");
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Delete);
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "a/line\nbreak"));
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "b/LINE\nbreak"));
+  EXPECT_EQ(every.summary.toStdString(), "2 Dateien in den Papierkorb verschoben.");
 }
 
 // Filters and sorts, checked against the report's groups: names matched as
@@ -467,14 +616,16 @@ TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAnAccessKeyOfItsOwn) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(ResultsWindow));
   ResultsWindow->Filter->setFocus();
   std::vector<QWidget*> reached{QApplication::focusWidget()};
-  for (int press = 0; press < 10; ++press) {
+  for (int press = 0; press < 13; ++press) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     reached.push_back(QApplication::focusWidget());
   }
   const std::vector<QWidget*> order{
-      ResultsWindow->Filter, ResultsWindow->FolderFilter, ResultsWindow->LeastSize, ResultsWindow->ContentFilter,
-      ResultsWindow->SortBy, ResultsWindow->Descending,   ResultsWindow->Table,     ResultsWindow->Compare,
-      ResultsWindow->Choose, ResultsWindow->Export,       ResultsWindow->Filter};
+      ResultsWindow->Filter,        ResultsWindow->FolderFilter, ResultsWindow->LeastSize,
+      ResultsWindow->ContentFilter, ResultsWindow->SortBy,       ResultsWindow->Descending,
+      ResultsWindow->Table,         ResultsWindow->Choose,       ResultsWindow->MoveToTrash,
+      ResultsWindow->Undo,          ResultsWindow->ShowInFolder, ResultsWindow->Compare,
+      ResultsWindow->Export,        ResultsWindow->Filter};
   EXPECT_EQ(reached, order);
 
   std::map<QChar, QString> keys;
@@ -487,13 +638,15 @@ TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAnAccessKeyOfItsOwn) {
   for (QAbstractButton* button :
        {static_cast<QAbstractButton*>(ResultsWindow->Descending), static_cast<QAbstractButton*>(ResultsWindow->Compare),
         static_cast<QAbstractButton*>(ResultsWindow->StopCompare), static_cast<QAbstractButton*>(ResultsWindow->Choose),
+        static_cast<QAbstractButton*>(ResultsWindow->MoveToTrash), static_cast<QAbstractButton*>(ResultsWindow->Undo),
+        static_cast<QAbstractButton*>(ResultsWindow->ShowInFolder),
         static_cast<QAbstractButton*>(ResultsWindow->Export)}) {
     const qsizetype mark = button->text().indexOf('&');
     ASSERT_GE(mark, 0) << button->text().toStdString();
     EXPECT_TRUE(keys.emplace(button->text()[mark + 1].toLower(), button->text()).second)
         << button->text().toStdString();
   }
-  EXPECT_EQ(keys.size(), 11u);
+  EXPECT_EQ(keys.size(), 14u);
 }
 
 // Each group's paths and content, as Python reads them from JSON lines.
