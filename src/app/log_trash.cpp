@@ -15,9 +15,13 @@ LogTrash::LogTrash(QWidget* parent) : parent_(parent) {
 
 void LogTrash::MoveAfterAsking(const KnownFile& file, int othersLeft) {
   if (!Confirmed(file, othersLeft)) return;
-  if (!session_) session_.emplace(TrashPlacesOfThisUser());
-  const std::vector<MoveResult> results = session_->Move({file});
+  const std::vector<MoveResult> results = Session().Move({file});
   for (const MoveResult& result : results) Tell(result);
+}
+
+TrashSession& LogTrash::Session() {
+  if (!session_) session_.emplace(TrashPlacesOfThisUser());
+  return *session_;
 }
 
 bool LogTrash::Confirmed(const KnownFile& file, int othersLeft) const {

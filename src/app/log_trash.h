@@ -11,9 +11,10 @@ namespace zwirnel {
 // "In den Papierkorb verschieben" on a line of the log: a confirmation
 // whose default is to cancel, naming the file and its bytes, and one that
 // needs its own button where the file is the last of its group still there;
-// then the move, and a message of what was moved or left and why. The
-// session keeps the batches for undo; at its start the home trash loses
-// the info files a killed move left without their file.
+// then the move, and a message of what was moved or left and why. Its
+// session, shared with the results window, keeps the batches for undo; at
+// its start the home trash loses the info files a killed move left without
+// their file.
 class LogTrash {
  public:
   explicit LogTrash(QWidget* parent);
@@ -21,13 +22,15 @@ class LogTrash {
   // Moves file (its stamp as learnt when the menu opened) after asking;
   // othersLeft is how many other members of its group are still there.
   void MoveAfterAsking(const KnownFile& file, int othersLeft);
+  // The run's one session, made at its first use with the trash places of
+  // that moment.
+  TrashSession& Session();
 
  private:
   bool Confirmed(const KnownFile& file, int othersLeft) const;
   void Tell(const MoveResult& result) const;
 
   QWidget* parent_;
-  // Made at the first move, with the trash places of that moment.
   std::optional<TrashSession> session_;
 };
 

@@ -12,8 +12,6 @@ namespace {
 constexpr char kGone[] = "\u2013";
 constexpr char kNotYet[] = "\u2026";
 
-std::string Files(size_t count) { return GermanCount(count) + (count == 1 ? " Datei" : " Dateien"); }
-
 // What a group's comparison found: "2 gleich, 1 eigener Inhalt".
 std::string GroupContent(const ResultGroups& groups, const ResultDetails& details, size_t group) {
   if (!details.Compared(groups, group)) return {};
@@ -55,6 +53,8 @@ std::string MemberContent(const ResultGroups& groups, const ResultDetails& detai
 
 }  // namespace
 
+std::string FileCount(size_t count) { return GermanCount(count) + (count == 1 ? " Datei" : " Dateien"); }
+
 const char* ResultColumnCaption(ResultColumn column) {
   switch (column) {
     case ResultColumn::kName: return "Name";
@@ -69,7 +69,7 @@ const char* ResultColumnCaption(ResultColumn column) {
 std::string GroupCell(const ResultGroups& groups, const ResultDetails& details, size_t group, ResultColumn column) {
   switch (column) {
     case ResultColumn::kName:
-      return DisplayText(groups.Name(groups.FirstMember(group))) + " (" + Files(groups.GroupSize(group)) + ")";
+      return DisplayText(groups.Name(groups.FirstMember(group))) + " (" + FileCount(groups.GroupSize(group)) + ")";
     case ResultColumn::kSize:
       return GermanSize(details.GroupBytes(groups, group)) + ", Kopien " + GermanSize(details.CopyBytes(groups, group));
     case ResultColumn::kContent: return GroupContent(groups, details, group);
@@ -103,6 +103,10 @@ std::string ResultSummary(const ResultTotals& shown, const ResultTotals& all, bo
   return groups + (all.groups == 1 && !filtered ? " Gruppe, " : " Gruppen, ") + files +
          (all.members == 1 && !filtered ? " Datei, " : " Dateien, ") + GermanSize(shown.copyBytes) +
          " in weiteren Exemplaren";
+}
+
+std::string ChosenSummary(size_t files, int64_t bytes) {
+  return "ausgew\u00E4hlt: " + FileCount(files) + ", " + GermanSize(bytes);
 }
 
 }  // namespace zwirnel

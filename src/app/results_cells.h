@@ -31,5 +31,9 @@ std::string MemberCell(const ResultGroups& groups, const ResultDetails& details,
 // weiteren Exemplaren"; with a filter, the groups and files shown of all
 // ("12 von 377.880 Gruppen").
 std::string ResultSummary(const ResultTotals& shown, const ResultTotals& all, bool filtered);
+// "1 Datei", "2.048 Dateien".
+std::string FileCount(size_t count);
+// What is chosen: "ausgew\u00E4hlt: 2 Dateien, 110 Bytes".
+std::string ChosenSummary(size_t files, int64_t bytes);
 
 }  // namespace zwirnel

@@ -47,13 +47,34 @@ int ResultsTableModel::rowCount(const QModelIndex& parent) const {
 int ResultsTableModel::columnCount(const QModelIndex&) const { return kResultColumns; }
 
 QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  if (!index.isValid()) return {};
   const Place place = PlaceOf(index);
+  if (role == Qt::CheckStateRole) {
+    if (!place.member || index.column() != 0) return {};
+    const size_t member = results_.groups->FirstMember(place.group) + *place.member;
+    return results_.selection.Chosen(member) ? Qt::Checked : Qt::Unchecked;
+  }
+  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   const auto column = static_cast<ResultColumn>(index.column());
   const std::string text = place.member
                                ? MemberCell(*results_.groups, *results_.details, place.group, *place.member, column)
                                : GroupCell(*results_.groups, *results_.details, place.group, column);
   return QString::fromStdString(text);
+}
+
+Qt::ItemFlags ResultsTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+  if (index.isValid() && index.internalId() != 0 && index.column() == 0) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+bool ResultsTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable)) return false;
+  const Place place = PlaceOf(index);
+  const size_t member = results_.groups->FirstMember(place.group) + *place.member;
+  results_.selection.Set(*results_.details, member, value.value<Qt::CheckState>() == Qt::Checked);
+  Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
 }
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

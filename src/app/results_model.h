@@ -11,6 +11,7 @@
 #include "search/result_details.h"
 #include "search/result_groups.h"
 #include "search/result_order.h"
+#include "search/result_selection.h"
 
 namespace zwirnel {
 
@@ -22,6 +23,7 @@ struct ShownResults {
   std::unique_ptr<ResultDetails> details = std::make_unique<ResultDetails>(0);
   std::vector<uint32_t> shown;
   ResultOrder order;
+  ResultSelection selection;
 
   // The members of a group in the order shown, by their numbers.
   const std::vector<uint32_t>& MembersOf(uint32_t group) const;
@@ -33,11 +35,11 @@ struct ShownResults {
 };
 
 // The results as a tree table for Qt's item views: a row a group, its
-// members below it. A group's index has the internal id 0, a member's the
-// group's row + 1.
+// members below it, each with a check box that chooses it. A group's index
+// has the internal id 0, a member's the group's row + 1.
 class ResultsTableModel : public QAbstractItemModel {
  public:
-  explicit ResultsTableModel(const ShownResults& results) : results_(results) {}
+  explicit ResultsTableModel(ShownResults& results) : results_(results) {}
 
   // The results were replaced, filtered or sorted anew.
   void Reset();
@@ -55,10 +57,12 @@ class ResultsTableModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  const ShownResults& results_;
+  ShownResults& results_;
 };
 
 }  // namespace zwirnel

@@ -1,10 +1,13 @@
 #include "results_window.h"
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
@@ -17,8 +20,10 @@
 #include "platform/files/batch_looks.h"
 #include "platform/files/facts_lookup.h"
 #include "platform/widgets/error_display.h"
+#include "platform/widgets/file_manager.h"
 #include "platform/widgets/qt_text.h"
 #include "results_export.h"
+#include "results_trash.h"
 #include "stage/german_format.h"
 #include "stage/window_placement.h"
 
@@ -85,6 +90,53 @@ bool FitsAScreen(QSize size) {
   });
 }
 
+// A rule of "Auswählen" and its caption.
+struct ChooseChoice {
+  const char* caption;
+  SelectionRule rule;
+};
+constexpr std::array<ChooseChoice, 6> kChooseChoices{{
+    {"Alle au\u00DFer der &ersten", SelectionRule::kAllButFirst},
+    {"Alle au\u00DFer der &neuesten", SelectionRule::kAllButNewest},
+    {"Alle au\u00DFer der \u00E4&ltesten", SelectionRule::kAllButOldest},
+    {"Alle au\u00DFer der &gr\u00F6\u00DFten", SelectionRule::kAllButLargest},
+    {"Auswahl &umkehren", SelectionRule::kInvert},
+    {"&Keine", SelectionRule::kNone},
+}};
+
+std::optional<std::string> FolderFromDialog(QWidget* parent) {
+  bool given = false;
+  const QString folder =
+      QInputDialog::getText(parent, QString::fromUtf8("Ausw\u00E4hlen"),
+                            QString::fromUtf8("Alle Dateien unterhalb des Ordners:"), QLineEdit::Normal, {}, &given);
+  if (!given || folder.isEmpty()) return std::nullopt;
+  return ToBytes(folder);
+}
+
+// The member a group keeps when every member of it still there is chosen:
+// its first in the order shown; none while one is not chosen.
+std::optional<size_t> KeptOfWholeGroup(const ShownResults& results, uint32_t group) {
+  const size_t first = results.groups->FirstMember(group);
+  const size_t end = first + results.groups->GroupSize(group);
+  bool anyChosen = false;
+  for (size_t member = first; member < end && !anyChosen; ++member) anyChosen = results.selection.Chosen(member);
+  if (!anyChosen) return std::nullopt;
+  std::optional<size_t> kept;
+  for (const uint32_t number : results.MembersOf(group)) {
+    const size_t member = first + number;
+    if (!results.details->Facts(member)) continue;
+    if (!results.selection.Chosen(member)) return std::nullopt;
+    if (!kept) kept = member;
+  }
+  return kept;
+}
+
+std::optional<FileStamp> StampAt(const std::string& path) {
+  struct stat facts {};
+  if (lstat(path.c_str(), &facts) != 0) return std::nullopt;
+  return StampOf(facts);
+}
+
 std::optional<std::string> ExportFileFromDialog(QWidget* parent) {
   QFileDialog dialog(parent, QString::fromUtf8("Exportieren"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -113,6 +165,7 @@ TResultsWindow::TResultsWindow()
   BuildControls();
   resize(kDefaultWidth, kDefaultHeight);
   ChooseExportFile = [this] { return ExportFileFromDialog(this); };
+  ChooseFolder = [this] { return FolderFromDialog(this); };
   OnShow = [this] { FormShow(); };
   OnHide = [this] { FormHide(); };
   ShowSummary();
@@ -144,13 +197,19 @@ void TResultsWindow::BuildControls() {
                                                     : kSortChoices[static_cast<size_t>(ChoiceOf(by))].descending;
     Guarded([&] { SortByColumn(static_cast<ResultColumn>(section), descending); });
   });
+  QObject::connect(&model_, &QAbstractItemModel::dataChanged, [this] { Guarded([this] { ShowSummary(); }); });
   QObject::connect(Table, &QAbstractItemView::activated,
                    [this](const QModelIndex& index) { Guarded([&] { ActivateRow(index); }); });
   layout->addWidget(Buddy("Gr&uppen:", Table));
   layout->addWidget(Table, 1);
+  layout->addWidget(BuildActionRow());
   layout->addWidget(BuildButtonRow());
   auto* exportKeys = new QShortcut(QKeySequence::Save, this);
   QObject::connect(exportKeys, &QShortcut::activated, [this] { Guarded([this] { ExportShown(); }); });
+  auto* deleteKey = new QShortcut(QKeySequence::Delete, Table, nullptr, nullptr, Qt::WidgetShortcut);
+  QObject::connect(deleteKey, &QShortcut::activated, [this] { Guarded([this] { MoveChosenToTrash(); }); });
+  auto* undoKeys = new QShortcut(QKeySequence::Undo, this);
+  QObject::connect(undoKeys, &QShortcut::activated, [this] { Guarded([this] { UndoLastMove(); }); });
 }
 
 QWidget* TResultsWindow::BuildFilterRow() {
@@ -240,6 +299,127 @@ QWidget* TResultsWindow::BuildButtonRow() {
   return row;
 }
 
+QWidget* TResultsWindow::BuildActionRow() {
+  auto* row = new QWidget;
+  QHBoxLayout* layout = RowLayout(row);
+  Choose = new QPushButton(QString::fromUtf8("Aus&w\u00E4hlen"));
+  Choose->setObjectName("Choose");
+  Choose->setMenu(BuildChooseMenu());
+  MoveToTrash = new QPushButton(QString::fromUtf8("In den &Papierkorb verschieben\u2026"));
+  MoveToTrash->setObjectName("MoveToTrash");
+  Undo = new QPushButton(QString::fromUtf8("&R\u00FCckg\u00E4ngig"));
+  Undo->setObjectName("Undo");
+  ShowInFolder = new QPushButton(QString::fromUtf8("Im &Dateimanager zeigen"));
+  ShowInFolder->setObjectName("ShowInFolder");
+  for (QPushButton* button : {Choose, MoveToTrash, Undo, ShowInFolder}) {
+    button->setAutoDefault(true);
+    layout->addWidget(button);
+  }
+  layout->addStretch(1);
+  QObject::connect(MoveToTrash, &QPushButton::clicked, [this] { Guarded([this] { MoveChosenToTrash(); }); });
+  QObject::connect(Undo, &QPushButton::clicked, [this] { Guarded([this] { UndoLastMove(); }); });
+  QObject::connect(ShowInFolder, &QPushButton::clicked, [this] { Guarded([this] { ShowFocusedInFileManager(); }); });
+  return row;
+}
+
+QMenu* TResultsWindow::BuildChooseMenu() {
+  ChooseMenu = new QMenu(this);
+  ChooseMenu->setObjectName("ChooseMenu");
+  for (const ChooseChoice& choice : kChooseChoices) {
+    QObject::connect(ChooseMenu->addAction(QString::fromUtf8(choice.caption)), &QAction::triggered,
+                     [this, rule = choice.rule] { Guarded([&] { ChooseBy(rule); }); });
+  }
+  QObject::connect(ChooseMenu->addAction(QString::fromUtf8("Alle unterhalb eines &Ordners\u2026")), &QAction::triggered,
+                   [this] { Guarded([this] { ChooseBelowFolder(); }); });
+  return ChooseMenu;
+}
+
+void TResultsWindow::ChooseBy(SelectionRule rule) {
+  results_.selection.Apply(rule, *results_.groups, *results_.details, results_.shown);
+  Table->viewport()->update();
+  ShowSummary();
+}
+
+void TResultsWindow::ChooseBelowFolder() {
+  const std::optional<std::string> folder = ChooseFolder();
+  if (!folder) return;
+  results_.selection.ChooseBelow(*folder, *results_.groups, *results_.details, results_.shown);
+  Table->viewport()->update();
+  ShowSummary();
+}
+
+// The chosen members that can be moved, as the window learnt them; where
+// every member of a group still there is among them, the first of the group
+// in the order shown stays unless the user moves every member.
+void TResultsWindow::MoveChosenToTrash() {
+  std::vector<size_t> members = results_.selection.Members();
+  if (members.empty()) return;
+  std::vector<size_t> kept;
+  for (size_t group = 0; group < results_.groups->GroupCount(); ++group) {
+    const std::optional<size_t> keeps = KeptOfWholeGroup(results_, static_cast<uint32_t>(group));
+    if (keeps) kept.push_back(*keeps);
+  }
+  const TrashAnswer answer =
+      AskToTrash(this, {members.size(), results_.selection.Bytes(*results_.details), kept.size()});
+  if (answer == TrashAnswer::kCancel) return;
+  if (answer == TrashAnswer::kMove) {
+    // The members kept are no longer chosen: the choice shows what stays.
+    for (const size_t member : kept) results_.selection.Set(*results_.details, member, false);
+    std::erase_if(members, [this](size_t member) { return !results_.selection.Chosen(member); });
+  }
+  const std::vector<KnownFile> files = FilesToMove(members);
+  const std::vector<MoveResult> results = Trash().Move(files);
+  for (size_t at = 0; at < results.size(); ++at) {
+    const MoveResult::Outcome outcome = results[at].outcome;
+    if (outcome != MoveResult::Outcome::kMoved && outcome != MoveResult::Outcome::kGone) continue;
+    results_.details->SetFacts(members[at], std::nullopt);
+    results_.selection.Set(*results_.details, members[at], false);
+    stamps_[members[at]].reset();
+    if (outcome == MoveResult::Outcome::kMoved) moved_[results[at].path] = members[at];
+  }
+  Table->viewport()->update();
+  ShowSummary();
+  TellMoved(this, results);
+}
+
+// The files of the members, with the stamps learnt of them; a member whose
+// entry could not be looked at is left out.
+std::vector<KnownFile> TResultsWindow::FilesToMove(std::vector<size_t>& members) {
+  std::erase_if(members, [this](size_t member) { return !stamps_[member]; });
+  std::vector<KnownFile> files;
+  for (const size_t member : members) files.push_back({results_.groups->Path(member), *stamps_[member]});
+  return files;
+}
+
+// Puts the last batch back, the log's or the window's; the members put back
+// are looked at anew.
+void TResultsWindow::UndoLastMove() {
+  if (!Trash().CanUndo()) {
+    QMessageBox::information(this, QString::fromStdString(ApplicationTitle()),
+                             QString::fromUtf8("Es gibt nichts r\u00FCckg\u00E4ngig zu machen."));
+    return;
+  }
+  const std::vector<RestoreResult> results = Trash().UndoLast();
+  for (const RestoreResult& result : results) {
+    const auto place = moved_.find(result.path);
+    if (result.outcome != RestoreResult::Outcome::kRestored || place == moved_.end()) continue;
+    results_.details->SetFacts(place->second, FactsOf(result.path));
+    stamps_[place->second] = StampAt(result.path);
+    moved_.erase(place);
+  }
+  Table->viewport()->update();
+  ShowSummary();
+  TellRestored(this, results);
+}
+
+void TResultsWindow::ShowFocusedInFileManager() {
+  const QModelIndex focused = Table->currentIndex();
+  if (!focused.isValid()) return;
+  const ResultsTableModel::Place place = model_.PlaceOf(focused);
+  if (!place.member) return;
+  ShowInFileManager(results_.groups->Path(results_.groups->FirstMember(place.group) + *place.member));
+}
+
 // The window comes back where it was left, in its size, unless no screen
 // holds that size: then in its first size.
 void TResultsWindow::FormShow() {
@@ -271,6 +451,9 @@ void TResultsWindow::SearchEnded(const std::optional<ResultGroupsRecorder::Repor
   whole_ = !report || report->whole;
   results_.groups = report ? report->groups : std::make_shared<ResultGroups>();
   results_.details = std::make_unique<ResultDetails>(results_.groups->MemberCount());
+  results_.selection = ResultSelection(results_.groups->MemberCount());
+  stamps_.assign(results_.groups->MemberCount(), std::nullopt);
+  moved_.clear();
   ApplyFilterAndOrder();
   LookUpFacts();
 }
@@ -312,7 +495,8 @@ void TResultsWindow::ShowSummary() {
     const ResultTotals all = filtered ? TotalsOf(*results_.groups, *results_.details,
                                                  ShownGroups(*results_.groups, *results_.details, {}, {}))
                                       : shown;
-    text += ResultSummary(shown, all, filtered) + ".";
+    text += ResultSummary(shown, all, filtered) + ", " +
+            ChosenSummary(results_.selection.Members().size(), results_.selection.Bytes(*results_.details)) + ".";
     if (lookups_.Running()) text += " Gr\u00F6\u00DFen werden ermittelt.";
     if (!whole_) text += " Die Suche wurde abgebrochen: nicht alle Verzeichnisse durchsucht.";
   }
@@ -331,13 +515,14 @@ void TResultsWindow::LookUpFacts() {
   auto lookup = std::make_shared<FactsLookup>(kLookers);
   lookups_.Start((members + kMembersTogether - 1) / kMembersTogether,
                  [groups, lookup, members](size_t step, const std::stop_token&) {
-                   FactsPiece piece{step * kMembersTogether, {}};
+                   FactsPiece piece{step * kMembersTogether, {}, {}};
                    std::vector<std::string> paths;
                    for (size_t member = piece.firstMember;
                         member < std::min(members, piece.firstMember + kMembersTogether); ++member) {
                      paths.push_back(groups->Path(member));
                    }
                    piece.facts = lookup->Of(paths);
+                   for (const std::string& path : paths) piece.stamps.push_back(StampAt(path));
                    return piece;
                  });
   ShowSummary();
@@ -349,6 +534,7 @@ void TResultsWindow::LookUpFacts() {
 void TResultsWindow::TakeFacts(FactsPiece& piece) {
   for (size_t at = 0; at < piece.facts.size(); ++at) {
     results_.details->SetFacts(piece.firstMember + at, piece.facts[at]);
+    stamps_[piece.firstMember + at] = piece.stamps[at];
   }
   if (std::chrono::steady_clock::now() - factsShown_ < kFactsShownEvery) return;
   Table->viewport()->update();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "background_pieces.h"
@@ -19,6 +21,7 @@
 #include "platform/widgets/form.h"
 #include "results_model.h"
 #include "search/result_groups.h"
+#include "trash/trash_session.h"
 
 namespace zwirnel {
 
@@ -37,6 +40,11 @@ class TResultsWindow : public TForm {
   // Asks for the file to export to; none when the user cancels. A file
   // dialog unless a test puts another in its place.
   std::function<std::optional<std::string>()> ChooseExportFile;
+  // Asks for the folder whose members "Auswählen" chooses; none when the
+  // user cancels.
+  std::function<std::optional<std::string>()> ChooseFolder;
+  // The run's trash session, shared with the log's menu.
+  std::function<TrashSession&()> Trash;
 
   // A search runs: the results stay and the summary says so.
   void SearchRuns();
@@ -57,6 +65,11 @@ class TResultsWindow : public TForm {
   QPushButton* StopCompare;
   QProgressBar* Progress;
   QLabel* ProgressText;
+  QPushButton* Choose;
+  QMenu* ChooseMenu;
+  QPushButton* MoveToTrash;
+  QPushButton* Undo;
+  QPushButton* ShowInFolder;
   QPushButton* Export;
 
   const ShownResults& Results() const { return results_; }
@@ -69,6 +82,8 @@ class TResultsWindow : public TForm {
   struct FactsPiece {
     size_t firstMember;
     std::vector<std::optional<FileFacts>> facts;
+    // The entries' own facts, as lstat gives them, that a move checks.
+    std::vector<std::optional<FileStamp>> stamps;
   };
   struct ContentPiece {
     std::vector<uint32_t> groups;
@@ -96,9 +111,20 @@ class TResultsWindow : public TForm {
   void ComparisonEnded(bool stopped);
   void ActivateRow(const QModelIndex& index);
   void ExportShown();
+  QWidget* BuildActionRow();
+  QMenu* BuildChooseMenu();
+  void MoveChosenToTrash();
+  std::vector<KnownFile> FilesToMove(std::vector<size_t>& members);
+  void UndoLastMove();
+  void ShowFocusedInFileManager();
+  void ChooseBy(SelectionRule rule);
+  void ChooseBelowFolder();
 
   ShownResults results_;
   ResultsTableModel model_{results_};
+  std::vector<std::optional<FileStamp>> stamps_;
+  // The members moved to the trash by their paths, for an undo.
+  std::unordered_map<std::string, size_t> moved_;
   ResultFilter filter_;
   bool whole_ = true;
   bool searchRuns_ = false;

@@ -41,6 +41,7 @@ void StartUp(TApplication& application) {
   application.CreateForm(Form2);
   application.CreateForm(FMueber);
   application.CreateForm(ResultsWindow);
+  ResultsWindow->Trash = []() -> TrashSession& { return Form1->Trash(); };
   AppendToLine(Form1->Memo1, 4, kVersionText);
   AppendToLine(FMueber->Memo1, 6, kVersionText);
   Form1->SetCaption(std::string(kProductName) + " " + kVersionText);

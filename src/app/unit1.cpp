@@ -222,6 +222,8 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
              });
 }
 
+TrashSession& TForm1::Trash() { return trash_->Session(); }
+
 int TForm1::OthersLeft(const ReportGroup& group, int line) const {
   int left = 0;
   for (int member = group.firstLine; member < group.firstLine + group.size; ++member) {

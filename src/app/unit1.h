@@ -21,6 +21,7 @@
 namespace zwirnel {
 
 class LogTrash;
+class TrashSession;
 
 // The main window: the log, four status fields and the menu. A search runs
 // inside its menu handler and reports to the window through SearchView.
@@ -49,6 +50,10 @@ class TForm1 : public TForm, public SearchView {
   void ber1Click();
   void FormShow();
   void FormHide();
+
+  // The trash session of the run, which the log's menu and the results
+  // window share, so that undo goes back through both.
+  TrashSession& Trash();
 
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -98,6 +100,57 @@ class ResultsWindowTest : public ZwirnelTest {
     return ReadFileBytes(path);
   }
 
+  // The member's row in the table: the group shown at groupRow, its
+  // member at row.
+  static QModelIndex MemberRow(int groupRow, int row, int column = 0) {
+    const QAbstractItemModel* model = ResultsWindow->Table->model();
+    return model->index(row, column, model->index(groupRow, 0));
+  }
+
+  // The row of the group shown whose name starts so.
+  static int GroupRowOf(const std::string& start) {
+    const Lines names = ShownNames();
+    return static_cast<int>(
+        std::find_if(names.begin(), names.end(), [&](const std::string& name) { return name.starts_with(start); }) -
+        names.begin());
+  }
+
+  // Opens "Auswählen" with the keyboard and picks its entry by access key.
+  static void ChooseByKey(char key) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, key] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        timer->stop();
+        timer->deleteLater();
+        QTest::keyClick(popup, key);
+      }
+    });
+    timer->start(5);
+    ResultsWindow->Choose->setFocus();
+    QTest::keyClick(ResultsWindow->Choose, Qt::Key_Space);
+  }
+
+  // The members whose box is checked, as "group row/member row".
+  static Lines CheckedRows() {
+    Lines checked;
+    const QAbstractItemModel* model = ResultsWindow->Table->model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+      for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row) {
+        if (MemberRow(group, row).data(Qt::CheckStateRole) == Qt::Checked) {
+          checked.push_back(std::to_string(group) + "/" + std::to_string(row));
+        }
+      }
+    }
+    return checked;
+  }
+
+  static void ShowAndFocusTable() {
+    ResultsWindow->show();
+    ResultsWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ResultsWindow));
+    ResultsWindow->Table->setFocus();
+  }
+
   TempDir tree_;
   TempDir exports_;
   std::vector<std::string> sources_;
@@ -140,7 +193,8 @@ TEST_F(ResultsWindowTest, TableHoldsTheReportsGroupsAsTheLogShowsThem) {
   ASSERT_GE(report.size(), 5u);
   const Lines groupLines(report.begin() + 3, report.end() - 2);
   EXPECT_EQ(fromTable, groupLines);
-  EXPECT_EQ(ResultsWindow->Summary->text().toStdString(), "4 Gruppen, 9 Dateien, 3,2 kB in weiteren Exemplaren.");
+  EXPECT_EQ(ResultsWindow->Summary->text().toStdString(),
+            "4 Gruppen, 9 Dateien, 3,2 kB in weiteren Exemplaren, ausgew\u00E4hlt: 0 Dateien, 0 Bytes.");
   const Lines names = ShownNames();
   const int apples = static_cast<int>(
       std::find_if(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("\u00C4"); }) -
@@ -152,6 +206,216 @@ TEST_F(ResultsWindowTest, TableHoldsTheReportsGroupsAsTheLogShowsThem) {
   EXPECT_EQ(model->index(2, 0, group).data().toString().toStdString(), "2: \u00C4pfel.txt")
       << "a name in code page 1252 as the log shows it";
   EXPECT_EQ(model->index(2, 2, group).data().toString().toStdString(), "100 Bytes");
+}
+
+// Space on a member's row checks its box and again unchecks it, a click on
+// the box does the same, and the summary counts the files and bytes chosen;
+// a group's row has no box.
+TEST_F(ResultsWindowTest, SpaceAndAClickChooseAMemberAndTheSummaryCountsIt) {
+  Search();
+  ShowAndFocusTable();
+  const int big = GroupRowOf("gro");
+  ASSERT_LT(big, 4);
+  QTreeView* table = ResultsWindow->Table;
+  table->expandAll();
+  table->setCurrentIndex(MemberRow(big, 0));
+  QTest::keyClick(table, Qt::Key_Space);
+  EXPECT_EQ(CheckedRows(), Lines{std::to_string(big) + "/0"});
+  EXPECT_TRUE(ResultsWindow->Summary->text().endsWith(QString::fromUtf8("ausgew\u00E4hlt: 1 Datei, 5,0 kB.")))
+      << ResultsWindow->Summary->text().toStdString();
+
+  QStyleOptionViewItem option;
+  option.initFrom(table);
+  option.rect = table->visualRect(MemberRow(big, 1));
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box.center());
+  EXPECT_EQ(CheckedRows(), (Lines{std::to_string(big) + "/0", std::to_string(big) + "/1"}));
+  EXPECT_TRUE(ResultsWindow->Summary->text().endsWith(QString::fromUtf8("ausgew\u00E4hlt: 2 Dateien, 8,0 kB.")))
+      << ResultsWindow->Summary->text().toStdString();
+
+  table->setCurrentIndex(MemberRow(big, 0));
+  QTest::keyClick(table, Qt::Key_Space);
+  EXPECT_EQ(CheckedRows(), Lines{std::to_string(big) + "/1"});
+  EXPECT_FALSE(table->model()->index(big, 0).data(Qt::CheckStateRole).isValid());
+}
+
+// "Auswählen" through its menu: its rules act on the groups shown, the
+// folder asked for chooses the members below it.
+TEST_F(ResultsWindowTest, ChooseMenuAppliesItsRulesToTheShownGroups) {
+  Search();
+  ShowAndFocusTable();
+  const int big = GroupRowOf("gro");
+  const int apples = GroupRowOf("\u00C4p");
+  const int report = GroupRowOf("ber");
+  ChooseByKey('g');  // all but the largest: gro\u00DF.bin of 5000 bytes stays
+  const Lines checked = CheckedRows();
+  EXPECT_TRUE(std::find(checked.begin(), checked.end(), std::to_string(big) + "/1") != checked.end());
+  EXPECT_TRUE(std::find(checked.begin(), checked.end(), std::to_string(big) + "/0") == checked.end());
+  EXPECT_EQ(checked.size(), 5u) << "one kept in each of the four groups of nine";
+
+  ChooseByKey('k');
+  EXPECT_EQ(CheckedRows(), Lines{});
+  ResultsWindow->Filter->setText("bericht");
+  ChooseByKey('e');  // all but the first, in the one group shown
+  ResultsWindow->Filter->clear();
+  EXPECT_EQ(CheckedRows(), Lines{std::to_string(report) + "/1"});
+  ChooseByKey('u');
+  EXPECT_EQ(CheckedRows().size(), 8u) << "inverted: all but that one";
+
+  ResultsWindow->ChooseFolder = [this] { return std::optional<std::string>(tree_ / "c"); };
+  ChooseByKey('o');
+  EXPECT_EQ(CheckedRows(), Lines{std::to_string(apples) + "/2"});
+  EXPECT_TRUE(ResultsWindow->Summary->text().endsWith(QString::fromUtf8("ausgew\u00E4hlt: 1 Datei, 100 Bytes.")));
+}
+
+// Answers the next confirmation: presses Enter on the button named so
+// (focused first), or on the default button where none is named; then
+// closes the summary that follows and keeps its text.
+struct Answered {
+  QString question;
+  QStringList buttons;
+  QString summary;
+};
+void AnswerWithEnter(Answered& seen, const QString& button) {
+  WhenModalShown([&seen, button](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    seen.question = box->text();
+    QWidget* pressed = box->defaultButton();
+    for (QAbstractButton* one : box->buttons()) {
+      seen.buttons << one->text();
+      if (one->text() == button) pressed = one;
+    }
+    if (!button.isEmpty()) {
+      WhenModalShown([&seen](QWidget* summary) {
+        auto* told = qobject_cast<QMessageBox*>(summary);
+        if (told == nullptr) return;
+        seen.summary = told->text();
+        told->button(QMessageBox::Ok)->click();
+      });
+    }
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key_Return);
+  });
+}
+
+// Moving chosen files to the trash, with the home trash in the fixture.
+class ResultsTrashTest : public ResultsWindowTest {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", (home_ / "daten").c_str(), 1);
+    ResultsWindowTest::SetUp();
+  }
+  void TearDown() override {
+    ResultsWindowTest::TearDown();
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::string Trashed(const std::string& name) const { return home_ / ("daten/Trash/files/" + name); }
+  std::string Info(const std::string& name) const { return home_ / ("daten/Trash/info/" + name + ".trashinfo"); }
+
+  TempDir home_;
+};
+
+// Space and Delete move exactly the focused member, after a confirmation
+// naming it in files and bytes whose default cancels; its row then shows it
+// gone; Ctrl+Z puts it back.
+TEST_F(ResultsTrashTest, SpaceAndDeleteMoveTheFileAndCtrlZPutsItBack) {
+  Search();
+  ShowAndFocusTable();
+  const int report = GroupRowOf("ber");
+  QTreeView* table = ResultsWindow->Table;
+  table->expandAll();
+  table->setCurrentIndex(MemberRow(report, 1));
+  QTest::keyClick(table, Qt::Key_Space);
+  const std::string file = tree_ / "b/Bericht.DOC";
+
+  Answered cancelled;
+  AnswerWithEnter(cancelled, {});
+  QTest::keyClick(table, Qt::Key_Delete);
+  EXPECT_EQ(cancelled.question.toStdString(), "1 Datei (10 Bytes) in den Papierkorb verschieben?");
+  EXPECT_TRUE(std::filesystem::exists(file)) << "Enter is Abbrechen";
+
+  Answered moved;
+  AnswerWithEnter(moved, "In den Papierkorb &verschieben");
+  ShowAndFocusTable();
+  QTest::keyClick(table, Qt::Key_Delete);
+  EXPECT_EQ(moved.question.toStdString(), "1 Datei (10 Bytes) in den Papierkorb verschieben?");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "a/bericht.doc"));
+  EXPECT_EQ(ReadFileBytes(Trashed("Bericht.DOC")), "0123456789");
+  EXPECT_TRUE(ReadFileBytes(Info("Bericht.DOC")).find("Path=" + file) != std::string::npos);
+  EXPECT_EQ(moved.summary.toStdString(), "1 Datei in den Papierkorb verschoben.");
+  EXPECT_EQ(MemberRow(report, 1, 2).data().toString().toStdString(), "\u2013");
+  EXPECT_EQ(CheckedRows(), Lines{});
+
+  Answered undone;
+  WhenModalShown([&undone](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    undone.summary = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ShowAndFocusTable();
+  QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ReadFileBytes(file), "0123456789");
+  EXPECT_FALSE(std::filesystem::exists(Info("Bericht.DOC")));
+  EXPECT_EQ(undone.summary.toStdString(), "1 Datei aus dem Papierkorb zur\u00FCckgelegt.");
+  EXPECT_EQ(MemberRow(report, 1, 2).data().toString().toStdString(), "10 Bytes");
+}
+
+// A file replaced by another of its name after the search is not the one
+// the window knows: it stays, and the summary says why.
+TEST_F(ResultsTrashTest, AFileReplacedAfterTheSearchIsRefusedAndStays) {
+  Search();
+  ShowAndFocusTable();
+  const int report = GroupRowOf("ber");
+  const std::string file = tree_ / "b/Bericht.DOC";
+  const std::string other = tree_.WriteFile("b/neu", "0123456789");
+  ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+  ResultsWindow->Table->expandAll();
+  ResultsWindow->Table->setCurrentIndex(MemberRow(report, 1));
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Space);
+  Answered seen;
+  AnswerWithEnter(seen, "In den Papierkorb &verschieben");
+  QTest::mouseClick(ResultsWindow->MoveToTrash, Qt::LeftButton);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(Info("Bericht.DOC")));
+  EXPECT_TRUE(seen.summary.startsWith("0 Dateien in den Papierkorb verschoben.")) << seen.summary.toStdString();
+  EXPECT_TRUE(seen.summary.contains(QString::fromStdString(file))) << seen.summary.toStdString();
+}
+
+// A whole group chosen: the confirmation says one group would keep no
+// file, and Enter on its offered move keeps the first member shown; every
+// member moves only through the other button.
+TEST_F(ResultsTrashTest, AWholeGroupKeepsOneUnlessTheExplicitButtonIsPressed) {
+  Search();
+  ShowAndFocusTable();
+  ResultsWindow->Filter->setText("bericht");
+  ChooseByKey('u');
+  ResultsWindow->Filter->clear();
+  ResultsWindow->Table->setFocus();
+  Answered seen;
+  AnswerWithEnter(seen, "Je Gruppe eine &behalten");
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Delete);
+  EXPECT_TRUE(seen.question.contains("Von 1 Gruppe bliebe keine Datei.")) << seen.question.toStdString();
+  EXPECT_TRUE(seen.question.startsWith("2 Dateien (20 Bytes)")) << seen.question.toStdString();
+  EXPECT_TRUE(seen.buttons.contains("&Alle verschieben, auch die letzten"));
+  EXPECT_FALSE(seen.buttons.contains("In den Papierkorb &verschieben"));
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "a/bericht.doc")) << "the first shown stays";
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "b/Bericht.DOC"));
+
+  ShowAndFocusTable();
+  ResultsWindow->Filter->setText("line");
+  ChooseByKey('u');
+  ResultsWindow->Filter->clear();
+  ResultsWindow->Table->setFocus();
+  Answered every;
+  AnswerWithEnter(every, "&Alle verschieben, auch die letzten");
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Delete);
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "a/line\nbreak"));
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "b/LINE\nbreak"));
+  EXPECT_EQ(every.summary.toStdString(), "2 Dateien in den Papierkorb verschoben.");
 }
 
 // Filters and sorts, checked against the report's groups: names matched as
@@ -352,14 +616,16 @@ TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAnAccessKeyOfItsOwn) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(ResultsWindow));
   ResultsWindow->Filter->setFocus();
   std::vector<QWidget*> reached{QApplication::focusWidget()};
-  for (int press = 0; press < 9; ++press) {
+  for (int press = 0; press < 13; ++press) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     reached.push_back(QApplication::focusWidget());
   }
   const std::vector<QWidget*> order{
-      ResultsWindow->Filter, ResultsWindow->FolderFilter, ResultsWindow->LeastSize, ResultsWindow->ContentFilter,
-      ResultsWindow->SortBy, ResultsWindow->Descending,   ResultsWindow->Table,     ResultsWindow->Compare,
-      ResultsWindow->Export, ResultsWindow->Filter};
+      ResultsWindow->Filter,        ResultsWindow->FolderFilter, ResultsWindow->LeastSize,
+      ResultsWindow->ContentFilter, ResultsWindow->SortBy,       ResultsWindow->Descending,
+      ResultsWindow->Table,         ResultsWindow->Choose,       ResultsWindow->MoveToTrash,
+      ResultsWindow->Undo,          ResultsWindow->ShowInFolder, ResultsWindow->Compare,
+      ResultsWindow->Export,        ResultsWindow->Filter};
   EXPECT_EQ(reached, order);
 
   std::map<QChar, QString> keys;
@@ -371,14 +637,16 @@ TEST_F(ResultsWindowTest, TabReachesEveryControlAndEachHasAnAccessKeyOfItsOwn) {
   }
   for (QAbstractButton* button :
        {static_cast<QAbstractButton*>(ResultsWindow->Descending), static_cast<QAbstractButton*>(ResultsWindow->Compare),
-        static_cast<QAbstractButton*>(ResultsWindow->StopCompare),
+        static_cast<QAbstractButton*>(ResultsWindow->StopCompare), static_cast<QAbstractButton*>(ResultsWindow->Choose),
+        static_cast<QAbstractButton*>(ResultsWindow->MoveToTrash), static_cast<QAbstractButton*>(ResultsWindow->Undo),
+        static_cast<QAbstractButton*>(ResultsWindow->ShowInFolder),
         static_cast<QAbstractButton*>(ResultsWindow->Export)}) {
     const qsizetype mark = button->text().indexOf('&');
     ASSERT_GE(mark, 0) << button->text().toStdString();
     EXPECT_TRUE(keys.emplace(button->text()[mark + 1].toLower(), button->text()).second)
         << button->text().toStdString();
   }
-  EXPECT_EQ(keys.size(), 10u);
+  EXPECT_EQ(keys.size(), 14u);
 }
 
 // Each group's paths and content, as Python reads them from JSON lines.
