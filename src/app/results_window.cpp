@@ -387,6 +387,7 @@ void TResultsWindow::MoveChosenToTrash() {
 std::vector<KnownFile> TResultsWindow::FilesToMove(std::vector<size_t>& members) {
   std::erase_if(members, [this](size_t member) { return !stamps_[member]; });
   std::vector<KnownFile> files;
+  files.reserve(members.size());
   for (const size_t member : members) files.push_back({results_.groups->Path(member), *stamps_[member]});
   return files;
 }
