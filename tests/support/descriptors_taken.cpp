@@ -1,12 +1,11 @@
 #include "support/descriptors_taken.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
-#include <string>
+#include <system_error>
 
 namespace zwirnel::testing {
 
@@ -16,9 +15,11 @@ size_t OpenDescriptors() {
 
 size_t OpenDirectoryDescriptors() {
   size_t directories = 0;
+  // Looked at through its name in /proc, not the descriptor itself, which
+  // another thread may be closing meanwhile.
   for (const std::filesystem::directory_entry& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-    struct stat info {};
-    if (fstat(std::stoi(fd.path().filename().string()), &info) == 0 && S_ISDIR(info.st_mode)) ++directories;
+    std::error_code gone;
+    if (std::filesystem::is_directory(fd.path(), gone)) ++directories;
   }
   return directories;
 }
