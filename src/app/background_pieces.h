@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "piece_waker.h"
+
 namespace zwirnel {
 
 // Makes the pieces of a piece of work one after another on a thread of its
@@ -22,8 +24,8 @@ namespace zwirnel {
 // thread, the work runs on the caller's thread.
 //
 // A made piece waits in a list of our own, under a mutex, and only the
-// receiver's event loop is asked to take it: nothing the thread made
-// travels inside Qt's event. Each run has a number of its own, so pieces of
+// receiver's event loop is asked to take it (PieceWaker): nothing the
+// thread made travels inside Qt's event. Each run has a number of its own, so pieces of
 // a run stopped before are never taken for those of the next.
 template <class Piece>
 class BackgroundPieces {
@@ -33,7 +35,7 @@ class BackgroundPieces {
   // take gets each piece, done is called once the work ended, stopped or
   // not, both on the receiver's thread.
   BackgroundPieces(QObject* receiver, std::function<void(Piece&)> take, std::function<void(bool stopped)> done)
-      : receiver_(receiver), take_(std::move(take)), done_(std::move(done)) {}
+      : waker_(receiver, [this] { Deliver(); }), take_(std::move(take)), done_(std::move(done)) {}
   BackgroundPieces(const BackgroundPieces&) = delete;
   BackgroundPieces& operator=(const BackgroundPieces&) = delete;
   // Stops the work and waits for its thread; nothing more is handed on.
@@ -83,8 +85,7 @@ class BackgroundPieces {
       const std::lock_guard lock(lock_);
       made_.push_back(std::move(made));
     }
-    QMetaObject::invokeMethod(
-        receiver_, [this] { Deliver(); }, Qt::QueuedConnection);
+    waker_.Ask();
   }
 
   void Deliver() {
@@ -104,7 +105,7 @@ class BackgroundPieces {
     }
   }
 
-  QObject* receiver_;
+  PieceWaker waker_;
   std::function<void(Piece&)> take_;
   std::function<void(bool)> done_;
   bool running_ = false;

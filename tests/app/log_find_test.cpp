@@ -183,8 +183,11 @@ TEST_F(FindInLog, StepsDuringALongSearchFollowOneAnother) {
     if (said.back() != Bar()->State()) said.append(Bar()->State());
     return Bar()->State() == "2 von 3";
   }));
-  EXPECT_EQ(said.join(" | ").toStdString(), " | 2 von 3")
-      << "a result that comes soon is said without a word before it";
+  // On a slow machine the search may take longer than the half second after
+  // which the bar says that it looks; no other result is said before.
+  said.removeAll(QString::fromUtf8("Wird gesucht \u2026"));
+  said.removeAll(QString::fromUtf8("Treffer werden gez\u00E4hlt \u2026"));
+  EXPECT_EQ(said.join(" | ").toStdString(), " | 2 von 3") << "no other result is said before the one asked for";
   EXPECT_EQ(Form1->Memo1->Selection().first.line, kLines - 2);
   EXPECT_EQ(Selected(), "Rechnung");
 

@@ -394,7 +394,7 @@ TEST_F(ResultsTrashTest, AWholeGroupKeepsOneUnlessTheExplicitButtonIsPressed) {
   ResultsWindow->Filter->setText("bericht");
   ChooseByKey('u');
   ResultsWindow->Filter->clear();
-  ResultsWindow->Table->setFocus();
+  ShowAndFocusTable();  // the window active again once the menu is gone, for the Delete key's shortcut
   Answered seen;
   AnswerWithEnter(seen, "Je Gruppe eine &behalten");
   QTest::keyClick(ResultsWindow->Table, Qt::Key_Delete);
