@@ -36,7 +36,12 @@ int ScriptedListings::Open(DirectoryPlace place, SubdirectoryEntry entry) {
 
 TreeChunk ScriptedListings::List(int fd, DirectoryPlace place, SubdirectoryEntry entry) {
   RaiseTo(mostAtOnce_, ++atOnce_);
-  RaiseTo(mostDescriptors_, OpenDirectoryDescriptors());
+  {
+    // One count at a time: each holds a directory of its own open while it
+    // counts, which another count would take for the walk's.
+    const std::lock_guard counting(countLock_);
+    RaiseTo(mostDescriptors_, OpenDirectoryDescriptors());
+  }
   TreeChunk chunk = ChunkOf(TreeChunk::Kind::kNotListed, 0);
   const DirectoryScript* script = ScriptOf(place.name);
   bool shortOfDescriptors = false;

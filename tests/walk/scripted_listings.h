@@ -51,6 +51,7 @@ class ScriptedListings final : public ListingSource {
   const std::map<std::string, DirectoryScript> scripts_;
   ReadListings reading_{{}};
   std::mutex mutex_;
+  std::mutex countLock_;
   std::map<std::string, int> descriptorShortages_;  // met so far, by name
   std::condition_variable released_;
   bool releasedAll_ = false;
