@@ -23,19 +23,10 @@
 #include "app/startup.h"
 #include "app/unit1.h"
 #include "platform/files/string_list_file.h"
+#include "process_status.h"
 #include "stage/file_locations.h"
 
 namespace {
-
-// The program's resident memory now (VmRSS) or at its peak (VmHWM), from
-// /proc/self/status.
-long StatusKiB(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-  }
-  return 0;
-}
 
 // The processor time this thread, or the whole process, has used.
 double ProcessorSeconds(clockid_t clock) {

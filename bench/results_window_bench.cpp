@@ -23,17 +23,10 @@
 #include "app/startup.h"
 #include "app/unit1.h"
 #include "platform/files/string_list_file.h"
+#include "process_status.h"
 #include "stage/file_locations.h"
 
 namespace {
-
-long StatusKiB(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-  }
-  return 0;
-}
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
