@@ -78,6 +78,11 @@ class DesktopProgram {
   std::string Folder() const { return dir_.Path(); }
   std::string Settings() const { return dir_ / "zwirnel.ini"; }
   std::string SourceList() const { return dir_ / "zwirnel.SRC"; }
+  // Writes the source list: the folders, each ended by CR LF.
+  void WriteSources(const std::vector<std::string>& folders) const {
+    std::ofstream list(SourceList(), std::ios::binary);
+    for (const std::string& folder : folders) list << folder << "\r\n";
+  }
   std::string Opened() const { return std::filesystem::exists(opened_) ? ReadFileBytes(opened_) : ""; }
   void ForgetOpened() const { std::filesystem::remove(opened_); }
   std::string BrowserPlatform() const { return ReadFileBytes(browserPlatform_); }
@@ -274,10 +279,7 @@ TEST(OnARealDesktop, LogIsReadWithKeysMouseAndClipboard) {
   const std::string first = tree.WriteFile("a/" + name);
   const std::string second = tree.WriteFile("b/" + name);
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
-                                                        << "\r\n"
-                                                        << tree / "b"
-                                                        << "\r\n";
+  program.WriteSources({tree / "a", tree / "b"});
   const std::string window = program.Start();
   program.Search();
 
@@ -416,7 +418,7 @@ TEST(OnARealDesktop, FindingAfterASecondSearchFindsTheName) {
   tree.WriteFile("a/gleich.txt");
   tree.WriteFile("b/gleich.txt");
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  program.WriteSources({tree.Path()});
   program.Start();
   program.Search();
   program.Keys({"ctrl+f"});
@@ -447,7 +449,7 @@ TEST(OnARealDesktop, FindingNothingInALongLogLeavesTheWindowAnswering) {
     }
   }
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree.Path() << "\r\n";
+  program.WriteSources({tree.Path()});
   program.Start();
   for (int search = 0; search < 8; ++search) {
     program.Search();
@@ -482,10 +484,7 @@ TEST(OnARealDesktop, MenusOpenByTheirAccessKeysAndF10) {
   tree.WriteFile("a/x.txt");
   tree.WriteFile("b/x.txt");
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
-                                                        << "\r\n"
-                                                        << tree / "b"
-                                                        << "\r\n";
+  program.WriteSources({tree / "a", tree / "b"});
   program.Start();
   program.Keys({"alt+z"});
   program.Keys({"s"});
@@ -511,12 +510,7 @@ TEST(OnARealDesktop, ContentOfAGroupIsComparedFromTheContextMenu) {
   tree.WriteFile("b/x.txt", "zwei");
   tree.WriteFile("c/x.txt", "eins");
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
-                                                        << "\r\n"
-                                                        << tree / "b"
-                                                        << "\r\n"
-                                                        << tree / "c"
-                                                        << "\r\n";
+  program.WriteSources({tree / "a", tree / "b", tree / "c"});
   program.Start();
   program.Search();
   program.Keys({"ctrl+End", "Up", "Up", "Up", "Menu"});
@@ -536,10 +530,7 @@ TEST(OnARealDesktop, ResultsWindowOpensResizesMaximisesAndComesBack) {
   tree.WriteFile("a/x.txt");
   tree.WriteFile("b/X.txt");
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
-                                                        << "\r\n"
-                                                        << tree / "b"
-                                                        << "\r\n";
+  program.WriteSources({tree / "a", tree / "b"});
   program.Start();
   program.Search();
   const std::string results = program.RunMenuCommand(1, 2);
@@ -578,10 +569,7 @@ TEST(OnARealDesktop, ResultsWindowWorksByKeysAlone) {
   tree.WriteFile("a/anders.txt");
   tree.WriteFile("b/Anders.txt");
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << tree / "a"
-                                                        << "\r\n"
-                                                        << tree / "b"
-                                                        << "\r\n";
+  program.WriteSources({tree / "a", tree / "b"});
   program.Start();
   program.Search();
   program.Keys({"ctrl+e"});
@@ -662,7 +650,7 @@ TEST(OnARealDesktop, FolderBrowserByKeysAddsExactlyTheFolderChosen) {
 // removes that folder, which "Speichern" leaves out of the source list.
 TEST(OnARealDesktop, TabIntoTheSourcesListAndDeleteRemoveTheFirstFolder) {
   DesktopProgram program;
-  std::ofstream(program.SourceList(), std::ios::binary) << "/eins/\r\n/zwei/\r\n/drei/\r\n";
+  program.WriteSources({"/eins/", "/zwei/", "/drei/"});
   program.Start();
   const std::string dialog = program.OpenSourcesDialog();
   for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Tab", "Delete"}) {
