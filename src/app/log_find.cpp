@@ -26,7 +26,7 @@ QString Number(uint64_t number) {
 LogFind::LogFind(TMemo* log) : log_(log), bar_(new FindBar(log)) {
   bar_->OnQueryChanged = [this](const QString& query) { Find(query); };
   bar_->OnStep = [this](bool backwards) { Step(backwards); };
-  bar_->OnClosed = [this] { log_->RepaintFoundText(); };
+  bar_->OnClosed = [this] { log_->RepaintMarks(); };
   log_->OnFoundText = [this](int line, std::vector<std::pair<int, int>>& pieces) {
     if (bar_->isHidden() || !matcher_) return;
     std::vector<ColumnRange> found;
@@ -71,7 +71,7 @@ void LogFind::Find(const QString& query) {
   counter_.reset();
   matcher_ = std::make_unique<LineMatcher>(query.toStdString());
   StartCounting();
-  log_->RepaintFoundText();
+  log_->RepaintMarks();
   if (matcher_->Empty()) {
     current_.reset();
     return ShowState();

@@ -13,14 +13,20 @@ LogTrash::LogTrash(QWidget* parent) : parent_(parent) {
   TrashSession(TrashPlacesOfThisUser()).RemoveStaleHomeInfo(std::time(nullptr));
 }
 
-void LogTrash::MoveAfterAsking(const KnownFile& file, int othersLeft) {
-  if (!Confirmed(file, othersLeft)) return;
+std::vector<MoveResult> LogTrash::MoveAfterAsking(const KnownFile& file, int othersLeft) {
+  if (!Confirmed(file, othersLeft)) return {};
   const std::vector<MoveResult> results = Session().Move({file});
   for (const MoveResult& result : results) Tell(result);
+  return results;
 }
 
 TrashSession& LogTrash::Session() {
-  if (!session_) session_.emplace(TrashPlacesOfThisUser());
+  if (!session_) {
+    session_.emplace(TrashPlacesOfThisUser());
+    session_->OnChanged = [this] {
+      if (OnChanged) OnChanged();
+    };
+  }
   return *session_;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "trash/trash_session.h"
 
@@ -21,10 +24,16 @@ class LogTrash {
 
   // Moves file (its stamp as learnt when the menu opened) after asking;
   // othersLeft is how many other members of its group are still there.
-  void MoveAfterAsking(const KnownFile& file, int othersLeft);
+  // What became of it; nothing when the user cancelled.
+  std::vector<MoveResult> MoveAfterAsking(const KnownFile& file, int othersLeft);
   // The run's one session, made at its first use with the trash places of
   // that moment.
   TrashSession& Session();
+  // Whether the session holds the file that was at path in the trash.
+  bool Holds(std::string_view path) const { return HoldsAny() && session_->Holds(path); }
+  bool HoldsAny() const { return session_ && session_->HoldsAny(); }
+  // Called after the session moved files or put them back, from any window.
+  std::function<void()> OnChanged;
 
  private:
   bool Confirmed(const KnownFile& file, int othersLeft) const;

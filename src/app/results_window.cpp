@@ -372,14 +372,34 @@ void TResultsWindow::MoveChosenToTrash() {
   for (size_t at = 0; at < results.size(); ++at) {
     const MoveResult::Outcome outcome = results[at].outcome;
     if (outcome != MoveResult::Outcome::kMoved && outcome != MoveResult::Outcome::kGone) continue;
-    results_.details->SetFacts(members[at], std::nullopt);
-    results_.selection.Set(*results_.details, members[at], false);
-    stamps_[members[at]].reset();
+    ShowGone(members[at]);
     if (outcome == MoveResult::Outcome::kMoved) moved_[results[at].path] = members[at];
   }
+  ShowTrashChange();
+  TellMoved(this, results);
+}
+
+void TResultsWindow::MemberMovedElsewhere(size_t group, uint32_t member) {
+  if (group >= results_.groups->GroupCount() || member >= results_.groups->GroupSize(group)) return;
+  const size_t index = results_.groups->FirstMember(group) + member;
+  ShowGone(index);
+  const std::string path = results_.groups->Path(index);
+  if (Trash().Holds(path)) moved_[path] = index;
+  ShowTrashChange();
+}
+
+void TResultsWindow::ShowGone(size_t member) {
+  results_.details->SetFacts(member, std::nullopt);
+  results_.selection.Set(*results_.details, member, false);
+  stamps_[member].reset();
+}
+
+// A group whose copies went to the trash may no longer pass the content
+// filter, and one put back may pass it again.
+void TResultsWindow::ShowTrashChange() {
+  if (filter_.content != ResultFilter::Content::kAny) return ApplyFilterAndOrder();
   Table->viewport()->update();
   ShowSummary();
-  TellMoved(this, results);
 }
 
 // The files of the members, with the stamps learnt of them; a member whose
@@ -408,8 +428,7 @@ void TResultsWindow::UndoLastMove() {
     stamps_[place->second] = StampAt(result.path);
     moved_.erase(place);
   }
-  Table->viewport()->update();
-  ShowSummary();
+  ShowTrashChange();
   TellRestored(this, results);
 }
 
@@ -533,9 +552,13 @@ void TResultsWindow::LookUpFacts() {
 // times a second, not at every run of them: counting a million members
 // takes a while.
 void TResultsWindow::TakeFacts(FactsPiece& piece) {
+  const TrashSession& trash = Trash();
   for (size_t at = 0; at < piece.facts.size(); ++at) {
-    results_.details->SetFacts(piece.firstMember + at, piece.facts[at]);
-    stamps_[piece.firstMember + at] = piece.stamps[at];
+    const size_t member = piece.firstMember + at;
+    // A member moved while the piece was on its way keeps showing as gone.
+    if (trash.HoldsAny() && trash.Holds(results_.groups->Path(member))) continue;
+    results_.details->SetFacts(member, piece.facts[at]);
+    stamps_[member] = piece.stamps[at];
   }
   if (std::chrono::steady_clock::now() - factsShown_ < kFactsShownEvery) return;
   Table->viewport()->update();

@@ -52,6 +52,10 @@ class TResultsWindow : public TForm {
   void SearchEnded(const std::optional<ResultGroupsRecorder::Report>& report);
   // Compares the contents of a group of the last search, shown selected.
   void CompareGroup(size_t group);
+  // A member of a group of the last search (its group's number and its
+  // own) was moved to the trash elsewhere, or found gone: it shows as gone,
+  // is no longer chosen, and an undo of the trash puts it back.
+  void MemberMovedElsewhere(size_t group, uint32_t member);
 
   QLabel* Summary;
   QLineEdit* Filter;
@@ -115,6 +119,8 @@ class TResultsWindow : public TForm {
   QMenu* BuildChooseMenu();
   void MoveChosenToTrash();
   std::vector<KnownFile> FilesToMove(std::vector<size_t>& members);
+  void ShowGone(size_t member);
+  void ShowTrashChange();
   void UndoLastMove();
   void ShowFocusedInFileManager();
   void ChooseBy(SelectionRule rule);

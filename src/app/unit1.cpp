@@ -74,6 +74,14 @@ TForm1::TForm1() : TForm("Form1", 192, 114) {
   logFind_ = std::make_unique<LogFind>(Memo1);
   reports_ = std::make_unique<LogReports>(*Memo1);
   trash_ = std::make_unique<LogTrash>(this);
+  // A line whose file the run moved to the trash is struck through; its
+  // text stays what the search wrote.
+  trash_->OnChanged = [this] { Memo1->RepaintMarks(); };
+  Memo1->OnStruckThrough = [this](int line) {
+    if (!trash_->HoldsAny()) return false;
+    const std::optional<std::string> path = PathOfLine(line);
+    return path && trash_->Holds(*path);
+  };
   AddShortcut(QKeySequence::Find, [this] { logFind_->Open(); });
   AddShortcut(Qt::Key_F3, [this] { logFind_->Step(false); });
   AddShortcut(Qt::SHIFT | Qt::Key_F3, [this] { logFind_->Step(true); });
@@ -217,8 +225,12 @@ void TForm1::Memo1ContextMenu(QMenu& menu, int line) {
   struct stat now {};
   if (lstat(path->c_str(), &now) != 0) return;
   AddCommand(&menu, "In den Papierkorb &verschieben",
-             [this, file = KnownFile{*path, StampOf(now)}, others = OthersLeft(*group, line)] {
-               trash_->MoveAfterAsking(file, others);
+             [this, file = KnownFile{*path, StampOf(now)}, others = OthersLeft(*group, line),
+              inLast = reports_->GroupInLastReport(group->firstLine), member = line - group->firstLine] {
+               const std::vector<MoveResult> results = trash_->MoveAfterAsking(file, others);
+               const bool gone = !results.empty() && (results[0].outcome == MoveResult::Outcome::kMoved ||
+                                                      results[0].outcome == MoveResult::Outcome::kGone);
+               if (gone && inLast) ResultsWindow->MemberMovedElsewhere(*inLast, static_cast<uint32_t>(member));
              });
 }
 
@@ -237,6 +249,7 @@ int TForm1::OthersLeft(const ReportGroup& group, int line) const {
 QString TForm1::Memo1ToolTip(int line) const {
   const std::optional<std::string> path = PathOfLine(line);
   if (!path || !path->starts_with('/')) return {};
+  if (trash_->Holds(*path)) return QString::fromUtf8("In den Papierkorb verschoben");
   const std::optional<FileFacts> facts = FactsOf(*path);
   if (!facts) return QString::fromUtf8("Nicht mehr vorhanden");
   return QString::fromStdString("Gr\u00F6\u00DFe: " + GermanSize(facts->size) +

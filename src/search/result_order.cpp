@@ -19,7 +19,8 @@ bool PassesContent(const ResultGroups& groups, const ResultDetails& details, siz
   const size_t first = groups.FirstMember(group);
   for (size_t member = first; member < first + groups.GroupSize(group); ++member) {
     const int32_t content = details.Content(member);
-    if (content >= 0 && !seen.insert(content).second) shared = true;
+    const bool gone = details.FactsKnown(member) && !details.Facts(member);
+    if (content >= 0 && !gone && !seen.insert(content).second) shared = true;
   }
   return shared == (wanted == ResultFilter::Content::kSame);
 }

@@ -42,8 +42,8 @@ struct ResultFilter {
   std::string folder;
   // The size at least one member has, in bytes.
   int64_t leastSize = 0;
-  // kSame: compared groups with two members of one content; kDifferent:
-  // compared groups whose members all differ.
+  // kSame: compared groups with two members of one content still there;
+  // kDifferent: compared groups whose members still there all differ.
   Content content = Content::kAny;
 
   // The filter for a text typed, as names are matched.

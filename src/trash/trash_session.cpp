@@ -89,7 +89,9 @@ std::vector<MoveResult> TrashSession::Move(const std::vector<KnownFile>& files) 
   std::vector<MoveResult> results;
   results.reserve(files.size());
   for (const KnownFile& file : files) results.push_back(MoveOne(file, batch));
+  for (const Moved& moved : batch) ++movedPaths_[moved.path];
   if (!batch.empty()) batches_.push_back(std::move(batch));
+  if (OnChanged) OnChanged();
   return results;
 }
 
@@ -140,12 +142,15 @@ std::vector<RestoreResult> TrashSession::UndoLast() {
   for (auto moved = batch.rbegin(); moved != batch.rend(); ++moved) {
     results.push_back(RestoreOne(*moved));
     trashes.insert(moved->trashPath);
+    const auto held = movedPaths_.find(moved->path);
+    if (--held->second == 0) movedPaths_.erase(held);
   }
   for (const std::string& trash : trashes) {
     if (const std::optional<TrashCan> can = ReopenTrashCan(trash, std::nullopt)) {
       RemoveStaleInfo(*can, std::time(nullptr));
     }
   }
+  if (OnChanged) OnChanged();
   return results;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "trash/file_stamp.h"
@@ -63,6 +66,13 @@ class TrashSession {
   // put back stays in the trash.
   std::vector<RestoreResult> UndoLast();
 
+  // Whether a batch not undone holds the file that was at path.
+  bool Holds(std::string_view path) const { return movedPaths_.contains(path); }
+  bool HoldsAny() const { return !movedPaths_.empty(); }
+  // Called after each Move and UndoLast, so that what shows the files can
+  // show what became of them, whichever window acted.
+  std::function<void()> OnChanged;
+
  private:
   struct Moved {
     std::string path;
@@ -77,6 +87,8 @@ class TrashSession {
 
   TrashPlaces places_;
   std::vector<std::vector<Moved>> batches_;
+  // The paths the batches hold, each with how many of them hold it.
+  std::map<std::string, int, std::less<>> movedPaths_;
   // The trashes whose stale .trashinfo files were removed in this session,
   // at their first use.
   std::set<std::string> cleaned_;

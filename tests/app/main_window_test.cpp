@@ -543,8 +543,11 @@ void AnswerConfirmation(Confirmation& seen, const QString& click) {
 }
 
 // "In den Papierkorb verschieben" on a report line: Enter cancels; the
-// button moves the file into the home trash; the group's last member left
-// needs a button of its own, named so.
+// button moves the file into the home trash, strikes its line through
+// (its text as the search wrote it; a screen reader hears the mark in the
+// line's description) and shows it gone in the results window, until an
+// undo there puts it back; the group's last member left needs a button of
+// its own, named so.
 TEST_F(MainWindow, ContextMenuMovesALinesFileToTheTrashAfterAsking) {
   TempDir tree;
   const std::string first = tree.WriteFile("a/x.txt", "eins");
@@ -568,11 +571,42 @@ TEST_F(MainWindow, ContextMenuMovesALinesFileToTheTrashAfterAsking) {
   EXPECT_TRUE(cancelled.text.contains("4 Bytes")) << cancelled.text.toStdString();
   EXPECT_TRUE(std::filesystem::exists(first)) << "Enter is Abbrechen";
 
+  const std::string logText = Form1->Memo1->Text();
+  const auto struck = [] {
+    return Form1->Memo1->OnStruckThrough && Form1->Memo1->OnStruckThrough(Form1->Memo1->CaretLine());
+  };
+  const auto description = [] {
+    return QAccessible::queryAccessibleInterface(Form1->Memo1)->text(QAccessible::Description).toStdString();
+  };
+  const auto shownGone = [] { return !ResultsWindow->Results().details->Facts(0).has_value(); };
+  Form1->Memo1->SelectAndShow({firstLine, 0}, {firstLine, 0});
+  EXPECT_FALSE(struck());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !ResultsWindow->LookingUp(); }));
+  EXPECT_FALSE(shownGone());
+
   Confirmation moved;
   moveLine(firstLine, "In den Papierkorb verschieben", moved);
   EXPECT_FALSE(std::filesystem::exists(first));
   EXPECT_EQ(ReadFileBytes(tree / "daten/Trash/files/x.txt"), "eins");
   EXPECT_TRUE(std::filesystem::exists(tree / "daten/Trash/info/x.txt.trashinfo"));
+  EXPECT_TRUE(struck());
+  EXPECT_EQ(description(), "In den Papierkorb verschoben");
+  EXPECT_EQ(Form1->Memo1->Text(), logText);
+  EXPECT_TRUE(shownGone());
+  Form1->Memo1->SelectAndShow({firstLine + 1, 0}, {firstLine + 1, 0});
+  EXPECT_FALSE(struck());
+  EXPECT_NE(description(), "In den Papierkorb verschoben");
+
+  WhenModalShown([](QWidget* summary) {
+    if (auto* message = qobject_cast<QMessageBox*>(summary)) message->button(QMessageBox::Ok)->click();
+  });
+  ResultsWindow->Undo->click();
+  EXPECT_EQ(ReadFileBytes(first), "eins");
+  Form1->Memo1->SelectAndShow({firstLine, 0}, {firstLine, 0});
+  EXPECT_FALSE(struck());
+  EXPECT_FALSE(shownGone());
+  moveLine(firstLine, "In den Papierkorb verschieben", moved);
+  ASSERT_FALSE(std::filesystem::exists(first));
 
   Confirmation last;
   moveLine(firstLine + 1, "In den Papierkorb verschieben", last);

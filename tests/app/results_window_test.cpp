@@ -364,6 +364,32 @@ TEST_F(ResultsTrashTest, SpaceAndDeleteMoveTheFileAndCtrlZPutsItBack) {
   EXPECT_EQ(MemberRow(report, 1, 2).data().toString().toStdString(), "10 Bytes");
 }
 
+// Shown with "nur gleicher Inhalt", a group whose copy moved to the trash
+// keeps no two equal files and goes; an undo brings it back.
+TEST_F(ResultsTrashTest, AGroupLeftWithoutCopiesLeavesTheSameContentFilter) {
+  Search();
+  ShowAndFocusTable();
+  QTest::mouseClick(ResultsWindow->Compare, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !ResultsWindow->Comparing(); }));
+  ResultsWindow->ContentFilter->setCurrentText("nur gleicher Inhalt");
+  ASSERT_LT(GroupRowOf("ber"), static_cast<int>(ShownNames().size()));
+  ResultsWindow->Table->expandAll();
+  ResultsWindow->Table->setCurrentIndex(MemberRow(GroupRowOf("ber"), 1));
+  QTest::keyClick(ResultsWindow->Table, Qt::Key_Space);
+  Answered moved;
+  AnswerWithEnter(moved, "In den Papierkorb &verschieben");
+  QTest::mouseClick(ResultsWindow->MoveToTrash, Qt::LeftButton);
+  ASSERT_FALSE(std::filesystem::exists(tree_ / "b/Bericht.DOC"));
+  EXPECT_EQ(GroupRowOf("ber"), static_cast<int>(ShownNames().size())) << "no such group shown";
+
+  WhenModalShown([](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
+  });
+  QTest::mouseClick(ResultsWindow->Undo, Qt::LeftButton);
+  ASSERT_TRUE(std::filesystem::exists(tree_ / "b/Bericht.DOC"));
+  EXPECT_LT(GroupRowOf("ber"), static_cast<int>(ShownNames().size()));
+}
+
 // A file replaced by another of its name after the search is not the one
 // the window knows: it stays, and the summary says why.
 TEST_F(ResultsTrashTest, AFileReplacedAfterTheSearchIsRefusedAndStays) {

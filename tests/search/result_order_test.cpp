@@ -14,9 +14,11 @@ struct Member {
   uint32_t folder;
   const char* folderPath;
   const char* name;
-  int64_t size;
+  int64_t size;     // kGone for a member gone since (moved to the trash)
   int32_t content;  // ResultDetails::kNotCompared where not compared
 };
+
+constexpr int64_t kGone = -1;
 
 class ResultOrderTest : public ::testing::Test {
  protected:
@@ -30,7 +32,8 @@ class ResultOrderTest : public ::testing::Test {
     groups_.EndAdding();
     details_ = std::make_unique<ResultDetails>(groups_.MemberCount());
     for (size_t member = 0; member < members_.size(); ++member) {
-      details_->SetFacts(member, FileFacts{members_[member].size, {}});
+      details_->SetFacts(
+          member, members_[member].size == kGone ? std::nullopt : std::optional(FileFacts{members_[member].size, {}}));
       if (members_[member].content != ResultDetails::kNotCompared) {
         details_->SetContent(
             member, members_[member].content >= 0 ? std::optional<uint32_t>(members_[member].content) : std::nullopt);
@@ -51,6 +54,8 @@ TEST_F(ResultOrderTest, FiltersKeepTheGroupsTheyName) {
   Add({{1, "/a/bc/", "brief.txt", 5, 0}, {2, "/z/", "Brief.txt", 7000, 1}});                  // 1: different
   Add({{0, "/a/b/", "\xC3\x84rger", 1, kNo}, {2, "/z/", "a\xCC\x88rger", 1, kNo}});           // 2: not compared
   Add({{0, "/a/b/", "x", 1, 0}, {2, "/z/", "X", 1, kUnreadable}, {1, "/a/bc/", "x", 1, 1}});  // 3: one unreadable
+  Add({{3, "/q/", "y", 1, 0}, {4, "/r/", "Y", kGone, 0}, {5, "/s/", "y", 1, 1}});             // 4: one copy left of 0
+  Add({{3, "/q/", "w", 1, 0}, {4, "/r/", "W", kGone, 0}, {5, "/s/", "w", 1, 0}});             // 5: two copies left of 0
   Learn();
   const auto filter = [](const char* name, const char* folder, int64_t least, ResultFilter::Content content) {
     ResultFilter made;
@@ -66,14 +71,14 @@ TEST_F(ResultOrderTest, FiltersKeepTheGroupsTheyName) {
     ResultFilter filter;
     std::vector<uint32_t> shown;
   } cases[] = {
-      {"nothing held back", filter("", "", 0, Content::kAny), {0, 1, 2, 3}},
+      {"nothing held back", filter("", "", 0, Content::kAny), {0, 1, 2, 3, 4, 5}},
       {"a name in other letter case", filter("FOTO", "", 0, Content::kAny), {0}},
       {"an umlaut typed decomposed finds it composed", filter("A\xCC\x88R", "", 0, Content::kAny), {2}},
       {"a folder, not a name that begins the same", filter("", "/a/b", 0, Content::kAny), {0, 2, 3}},
       {"a folder given with its slash", filter("", "/a/bc/", 0, Content::kAny), {0, 1, 3}},
       {"a least size", filter("", "", 6000, Content::kAny), {1}},
-      {"same content: two members of one class", filter("", "", 0, Content::kSame), {0}},
-      {"different content: compared, none shared", filter("", "", 0, Content::kDifferent), {1, 3}},
+      {"same content: two members of one class still there", filter("", "", 0, Content::kSame), {0, 5}},
+      {"different content: compared, none still there shared", filter("", "", 0, Content::kDifferent), {1, 3, 4}},
   };
   for (const auto& spec : cases) {
     SCOPED_TRACE(spec.what);

@@ -135,11 +135,18 @@ TEST(TrashSession, UndoesTheLastBatchThenTheOneBeforeWhereThePlacesAreFree) {
   const std::string first = dir.WriteFile("a/eins.txt", "1");
   const std::string second = dir.WriteFile("a/zwei.txt", "2");
   const std::string third = dir.WriteFile("b/drei.txt", "3");
+  int changes = 0;
+  session.OnChanged = [&changes] { ++changes; };
   ASSERT_EQ(session.Move({Known(first)})[0].outcome, Outcome::kMoved);
   const std::vector<MoveResult> later = session.Move({Known(second), Known(third)});
+  EXPECT_TRUE(session.Holds(first) && session.Holds(second) && session.Holds(third));
   dir.WriteFile("b/drei.txt", "neu");
 
   const std::vector<RestoreResult> undone = session.UndoLast();
+  // What stays in the trash is no longer the session's: the place holds another file.
+  EXPECT_FALSE(session.Holds(second) || session.Holds(third));
+  EXPECT_TRUE(session.Holds(first));
+  EXPECT_EQ(changes, 3);
   ASSERT_EQ(undone.size(), 2U);
   EXPECT_EQ(undone[0].path, third);
   EXPECT_EQ(undone[0].outcome, Restored::kOccupied);
@@ -157,8 +164,25 @@ TEST(TrashSession, UndoesTheLastBatchThenTheOneBeforeWhereThePlacesAreFree) {
   ASSERT_EQ(before.size(), 1U);
   EXPECT_EQ(before[0].outcome, Restored::kRestored);
   EXPECT_EQ(ReadFileBytes(first), "1");
+  EXPECT_FALSE(session.HoldsAny());
   EXPECT_FALSE(session.CanUndo());
   EXPECT_TRUE(session.UndoLast().empty());
+}
+
+// A path whose file was moved, and then the new file made there too, is
+// held until both batches are undone.
+TEST(TrashSession, HoldsAPathMovedTwiceUntilBothBatchesAreUndone) {
+  TempDir dir;
+  TrashSession session(PlacesIn(dir));
+  const std::string path = dir.WriteFile("a/f.txt", "alt");
+  ASSERT_EQ(session.Move({Known(path)})[0].outcome, Outcome::kMoved);
+  dir.WriteFile("a/f.txt", "neu");
+  ASSERT_EQ(session.Move({Known(path)})[0].outcome, Outcome::kMoved);
+  ASSERT_EQ(session.UndoLast()[0].outcome, Restored::kRestored);
+  EXPECT_TRUE(session.Holds(path));
+  EXPECT_EQ(session.UndoLast()[0].outcome, Restored::kOccupied);
+  EXPECT_FALSE(session.Holds(path));
+  EXPECT_EQ(ReadFileBytes(path), "neu");
 }
 
 // A file taken out of the trash meanwhile, or replaced there by another of

@@ -22,6 +22,15 @@ QList<QTextLayout::FormatRange> FoundTextIn(int line, const LogMarks& marks, con
   return ranges;
 }
 
+// A line struck through is struck from its first character to its end,
+// beneath the other marks, which keep it.
+void StrikeThrough(int line, int length, const LogMarks& marks, QList<QTextLayout::FormatRange>& formats) {
+  if (!marks.struckThrough || !marks.struckThrough(line)) return;
+  QTextCharFormat format;
+  format.setFontStrikeOut(true);
+  formats.prepend({0, length, format});
+}
+
 }  // namespace
 
 void PaintLog(QPainter& painter, const LogGeometry& geometry, const QPalette& palette, QRect area, QRect view,
@@ -35,6 +44,7 @@ void PaintLog(QPainter& painter, const LogGeometry& geometry, const QPalette& pa
   for (int line = top.line; line <= rows.LastLine() && y < view.height(); ++line) {
     const auto layout = rows.LayOut(line);
     QList<QTextLayout::FormatRange> formats = FoundTextIn(line, marks, palette);
+    StrikeThrough(line, static_cast<int>(layout->text().size()), marks, formats);
     if (from.line <= line && line <= to.line) {
       const int begin = line == from.line ? from.column : 0;
       // A selected line break shows as a selected space behind the line.

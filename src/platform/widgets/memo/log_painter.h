@@ -19,10 +19,12 @@ struct LogMarks {
   std::optional<TextPoint> caret;  // none while it blinks off or the log lacks the focus
   // The pieces of a line to mark as found text, as [begin, end) columns.
   std::function<void(int line, std::vector<std::pair<int, int>>& pieces)> foundText;
+  // Whether a line is struck through.
+  std::function<bool(int line)> struckThrough;
 };
 
 // Paints the rows of a log in a view's rectangle that lie within area, with
-// the selection, found text and the caret. Only the rows within the area are
+// the selection, found text, lines struck through and the caret. Only the rows within the area are
 // drawn, so that a line of a hundred thousand characters costs no more than
 // the rows of it in view.
 void PaintLog(QPainter& painter, const LogGeometry& geometry, const QPalette& palette, QRect area, QRect view,

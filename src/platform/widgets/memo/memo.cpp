@@ -196,7 +196,7 @@ bool TMemo::viewportEvent(QEvent* event) {
 
 void TMemo::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  LogMarks marks{Selection(), std::nullopt, OnFoundText};
+  LogMarks marks{Selection(), std::nullopt, OnFoundText, OnStruckThrough};
   if (caretShown_ && hasFocus()) marks.caret = Caret();
   PaintLog(painter, geometry_, palette(), event->rect(), viewport()->rect(), marks);
 }

@@ -140,8 +140,12 @@ class TMemo : public QAbstractScrollArea {
   // The pieces of a line in view to mark as found text, as [begin, end)
   // columns, asked for as it is painted.
   std::function<void(int line, std::vector<std::pair<int, int>>& pieces)> OnFoundText;
-  // Paints the lines in view again, for a change in what OnFoundText gives.
-  void RepaintFoundText() { viewport()->update(); }
+  // Whether a line in view is painted struck through, asked for as it is
+  // painted; its text stays as it is.
+  std::function<bool(int line)> OnStruckThrough;
+  // Paints the lines in view again, for a change in what OnFoundText or
+  // OnStruckThrough gives.
+  void RepaintMarks() { viewport()->update(); }
 
  protected:
   bool viewportEvent(QEvent* event) override;

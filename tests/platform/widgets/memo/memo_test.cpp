@@ -447,6 +447,30 @@ TEST(TMemo, PaintsFoundTextOnATint) {
   EXPECT_EQ(picture.pixelColor(TMemo::kMargin + 1, RowY(memo, 1) + 1), base);
 }
 
+// A line struck through shows a stroke across its text, a line beside it
+// none, and the log's text is what was added.
+TEST(TMemo, StrikesThroughTheLinesItsOwnerNames) {
+  TMemo memo(nullptr);
+  memo.setGeometry(0, 0, 300, 120);
+  memo.SetLines({"          ", "          "});  // no ink but the stroke's
+  memo.OnStruckThrough = [](int line) { return line == 0; };
+  memo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+  const QImage picture = memo.viewport()->grab().toImage();
+  const QColor base = memo.palette().base().color();
+  const auto inked = [&](int row) {
+    int pixels = 0;
+    const int top = RowY(memo, row) - RowHeight(memo) / 2;
+    for (int y = top; y < top + RowHeight(memo); ++y) {
+      for (int x = TMemo::kMargin; x < picture.width() / 2; ++x) pixels += picture.pixelColor(x, y) != base ? 1 : 0;
+    }
+    return pixels;
+  };
+  EXPECT_GT(inked(0), 10);
+  EXPECT_EQ(inked(1), 0);
+  EXPECT_EQ(memo.Text(), "          \n          \n");
+}
+
 // Resting on a line, the pointer shows the tooltip the owner gives for it;
 // a line without one shows none.
 TEST(TMemo, ToolTipIsTheOwnersForTheLineUnderThePointer) {
