@@ -24,7 +24,7 @@
 #include "app/unit1.h"
 #include "platform/files/string_list_file.h"
 #include "process_status.h"
-#include "stage/file_locations.h"
+#include "settings/file_locations.h"
 
 namespace {
 

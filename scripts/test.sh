@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the sources' format, that no two units include each other, and the
-# shell scripts with shellcheck; builds every test twice, plainly and under
+# Checks the sources' format, that no two units include each other, that no
+# folder uses one below it in README's layout table, and the shell scripts
+# with shellcheck; builds every test twice, plainly and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as errors,
 # and runs both builds' tests with CTest; checks every source file under
 # src/ with clang-tidy; runs the tests of the threaded code under
@@ -14,6 +15,8 @@ echo "=== format: every source file as .clang-format says"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 echo "=== includes: no cycle between units"
 scripts/check_include_cycles.py
+echo "=== layers: no folder uses one listed below it in README's layout table"
+scripts/check_layers.py
 echo "=== shell scripts: shellcheck"
 git ls-files -z '*.sh' | xargs -0 shellcheck
 
@@ -47,9 +50,9 @@ run-clang-tidy -quiet -p build-test-plain -extra-arg=-Wno-unknown-warning-option
 echo "=== tests: ThreadSanitizer build, the tests of the threaded code"
 dir=build-test-thread
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZWIRNEL_THREAD_SANITIZE=ON -DZWIRNEL_BENCH=OFF -DZWIRNEL_WERROR=ON
-cmake --build "$dir" -j "$jobs" --target walk_test compare_test files_test search_test report_test log_lines_test app_test
-for program in walk/walk_test compare/compare_test platform/files/files_test search/search_test report/report_test \
-  platform/widgets/memo/lines/log_lines_test app/app_test; do
+cmake --build "$dir" -j "$jobs" --target walk_test compare_test facts_test search_test report_test log_lines_test app_test
+for program in walk/walk_test compare/compare_test facts/facts_test search/search_test report/report_test \
+  log_lines/log_lines_test app/app_test; do
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
     "$dir/tests/$program"
 done

@@ -5,7 +5,7 @@
 #include "platform/widgets/open_address.h"
 #include "platform/widgets/push_button.h"
 #include "product/maker.h"
-#include "stage/window_placement.h"
+#include "settings/window_placement.h"
 
 namespace zwirnel {
 

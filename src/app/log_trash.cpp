@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <ctime>
 
+#include "platform/text/german_format.h"
 #include "platform/widgets/error_display.h"
-#include "stage/german_format.h"
 
 namespace zwirnel {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/text/display_text.h"
-#include "stage/german_format.h"
+#include "platform/text/german_format.h"
 
 namespace zwirnel {
 

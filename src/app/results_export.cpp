@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/files/facts_lookup.h"
+#include "facts/facts_lookup.h"
 #include "platform/files/file_system.h"
 #include "platform/files/io_error.h"
 #include "platform/files/text_file.h"

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <string>
 
+#include "platform/text/german_format.h"
 #include "platform/widgets/error_display.h"
 #include "results_cells.h"
-#include "stage/german_format.h"
 
 namespace zwirnel {
 

@@ -17,15 +17,15 @@
 #include <memory>
 
 #include "compare/groups_compared.h"
-#include "platform/files/batch_looks.h"
-#include "platform/files/facts_lookup.h"
+#include "facts/batch_looks.h"
+#include "facts/facts_lookup.h"
+#include "platform/text/german_format.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/file_manager.h"
 #include "platform/widgets/qt_text.h"
 #include "results_export.h"
 #include "results_trash.h"
-#include "stage/german_format.h"
-#include "stage/window_placement.h"
+#include "settings/window_placement.h"
 
 namespace zwirnel {
 

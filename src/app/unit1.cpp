@@ -14,6 +14,7 @@
 #include "log_trash.h"
 #include "platform/files/file_facts.h"
 #include "platform/files/file_system.h"
+#include "platform/text/german_format.h"
 #include "platform/widgets/busy_windows.h"
 #include "platform/widgets/error_display.h"
 #include "platform/widgets/file_manager.h"
@@ -24,11 +25,10 @@
 #include "results_window.h"
 #include "search/huge_page_allocator.h"
 #include "search/search_run.h"
+#include "settings/file_locations.h"
+#include "settings/source_list.h"
+#include "settings/window_placement.h"
 #include "sources/unit2.h"
-#include "stage/file_locations.h"
-#include "stage/german_format.h"
-#include "stage/source_list.h"
-#include "stage/window_placement.h"
 
 namespace zwirnel {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <utility>
 
+#include "facts/held_folders.h"
 #include "platform/files/exceptions.h"
-#include "platform/files/held_folders.h"
 #include "platform/files/unique_fd.h"
 
 namespace zwirnel {

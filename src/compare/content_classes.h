@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/batch_looks.h"
+#include "facts/batch_looks.h"
 #include "platform/files/file_place.h"
 
 namespace zwirnel {

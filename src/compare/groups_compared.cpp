@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "content_classes.h"
+#include "facts/held_folders.h"
+#include "facts/path_folders.h"
 #include "platform/files/exceptions.h"
-#include "platform/files/held_folders.h"
-#include "platform/files/path_folders.h"
 
 namespace zwirnel {
 

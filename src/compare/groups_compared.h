@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/batch_looks.h"
+#include "facts/batch_looks.h"
 
 namespace zwirnel {
 

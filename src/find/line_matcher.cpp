@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "log_lines/log_lines.h"
 #include "matching/matching_key.h"
 #include "platform/text/graphemes.h"
-#include "platform/widgets/memo/lines/log_lines.h"
 
 namespace zwirnel {
 

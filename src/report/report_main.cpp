@@ -27,8 +27,8 @@
 #include "report/report_view.h"
 #include "report/sources_file.h"
 #include "search/search_run.h"
-#include "stage/file_locations.h"
-#include "stage/source_list.h"
+#include "settings/file_locations.h"
+#include "settings/source_list.h"
 
 namespace zwirnel {
 

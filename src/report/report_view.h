@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "facts/batch_looks.h"
+#include "facts/facts_ahead.h"
 #include "json_group.h"
 #include "output_sink.h"
-#include "platform/files/batch_looks.h"
-#include "platform/files/facts_ahead.h"
 #include "search/search_view.h"
 
 namespace zwirnel {

@@ -4,9 +4,9 @@
 #include "platform/files/string_list_file.h"
 #include "platform/widgets/folder_browser.h"
 #include "platform/widgets/push_button.h"
-#include "stage/file_locations.h"
-#include "stage/source_list.h"
-#include "stage/window_placement.h"
+#include "settings/file_locations.h"
+#include "settings/source_list.h"
+#include "settings/window_placement.h"
 
 namespace zwirnel {
 

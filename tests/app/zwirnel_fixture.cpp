@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/files/file_system.h"
-#include "stage/file_locations.h"
+#include "settings/file_locations.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 

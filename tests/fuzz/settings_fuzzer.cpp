@@ -17,8 +17,8 @@
 #include <string>
 
 #include "platform/files/io_error.h"
-#include "stage/settings_file.h"
-#include "stage/text.h"
+#include "platform/text/string_routines.h"
+#include "settings/settings_file.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QObject>
 
 #include "log_cursor.h"
+#include "log_lines/log_lines.h"
 #include "offset_window.h"
-#include "platform/widgets/memo/lines/log_lines.h"
 #include "text_positions.h"
 
 namespace zwirnel {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "log_geometry.h"
-#include "platform/widgets/memo/lines/log_lines.h"
+#include "log_lines/log_lines.h"
 #include "text_positions.h"
 
 namespace zwirnel {

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <functional>
 
-#include "platform/widgets/memo/lines/log_lines.h"
+#include "log_lines/log_lines.h"
 #include "text_positions.h"
 #include "wrapped_lines.h"
 

@@ -15,11 +15,11 @@
 #include "log_clipboard.h"
 #include "log_cursor.h"
 #include "log_geometry.h"
+#include "log_lines/log_lines.h"
 #include "log_mouse.h"
 #include "log_scroll_bar.h"
 #include "offset_window.h"
 #include "platform/widgets/coarse_clock.h"
-#include "platform/widgets/memo/lines/log_lines.h"
 #include "text_positions.h"
 #include "wrapped_lines.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/widgets/memo/lines/log_lines.h"
+#include "log_lines/log_lines.h"
 
 namespace zwirnel {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/widgets/memo/lines/log_lines.h"
+#include "log_lines/log_lines.h"
 
 namespace zwirnel {
 

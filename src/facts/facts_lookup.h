@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch_looks.h"
+#include "platform/files/file_facts.h"
+
+namespace zwirnel {
+
+// Looks up the facts of many files, as FactsOf does one; the facts come in
+// the paths' order. Where looks are quick (a disk, or folders the system
+// holds in memory) each file is looked at along its path, one after
+// another: one call each. Once a few looks in a row were slow (one alone
+// may have waited for a processor), many are looked at at once
+// (BatchLooks), each folder on the way opened once, from the folder above
+// it, and each file looked at from its own folder (HeldFolders): on a
+// network file system, where every component of a path costs a round trip,
+// a file then costs one instead of one for each folder of its path.
+class FactsLookup {
+ public:
+  explicit FactsLookup(size_t threads, std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
+      : slowLook_(slowLook), looks_(threads, slowLook) {}
+
+  // Once stop (when given) says so, no more files are looked at: the facts
+  // of those left are then nothing.
+  std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths,
+                                           const std::function<bool()>& stop = {});
+
+  // Takes the looks for slow from now on, as others at the same files
+  // found them.
+  void ExpectSlowLooks() { slowInARow_ = kSlowInARow; }
+
+ private:
+  // How many slow looks in a row tell that the file system is slow.
+  static constexpr int kSlowInARow = 3;
+
+  // Looks at paths along their paths from the first on until looks are
+  // slow; returns where it stopped, the end once stop says so.
+  size_t LookAlongWhileQuick(const std::vector<std::string>& paths, std::vector<std::optional<FileFacts>>& facts,
+                             const std::function<bool()>& stop);
+
+  const std::chrono::nanoseconds slowLook_;
+  int slowInARow_ = 0;
+  BatchLooks looks_;
+};
+
+}  // namespace zwirnel
