@@ -24,6 +24,7 @@ done
 [ "$(wc -l <"$work/readme.sh")" -ge 8 ] || { echo "README's script not found"; cat "$work/readme.sh"; exit 1; }
 
 tree=$work/Bilder
+# shellcheck disable=SC2016 # a name that a shell would run, as it stands
 names=(-n $'zeile\numbruch' "it's" '$(touch boese)' $'\xff.jpg' "zwei wörter")
 mkdir -p "$tree/a" "$tree/b" "$tree/c" "$work/home"
 for name in "${names[@]}"; do
@@ -49,6 +50,7 @@ for line in open(sys.argv[1]):
 EOF
 
 PATH=$(dirname "$report"):$PATH
+# shellcheck disable=SC2016 # "$tree" is for the eval below
 script=$(sed '1s|~/Bilder|"$tree"|' "$work/readme.sh")
 (cd "$work" && eval "$script")
 
