@@ -18,7 +18,7 @@
 #include <thread>
 #include <utility>
 
-#include "facts/held_folders.h"
+#include "facts/batch_folders.h"
 #include "platform/files/exceptions.h"
 #include "platform/files/unique_fd.h"
 
@@ -345,7 +345,7 @@ std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::strin
                                                     BatchLooks* looks) {
   if (looks != nullptr) {
     try {
-      const HeldFolders folders(paths, *looks);
+      const BatchFolders folders(paths, *looks);
       std::vector<FilePlace> places;
       places.reserve(paths.size());
       for (size_t member = 0; member < paths.size(); ++member) places.push_back(folders.Place(member));

@@ -40,7 +40,7 @@ namespace zwirnel {
 // With looks, the members are looked at, opened and read several at once
 // where that waits for the file system (on a network file system every
 // look is a round trip), each from its folder, which is held meanwhile
-// (HeldFolders); looks must not be running a batch already.
+// (BatchFolders); looks must not be running a batch already.
 std::vector<std::optional<uint32_t>> ContentClasses(const std::vector<std::string>& paths,
                                                     const std::function<bool()>& stopRequested = {},
                                                     BatchLooks* looks = nullptr);

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "content_classes.h"
-#include "facts/held_folders.h"
+#include "facts/batch_folders.h"
 #include "facts/path_folders.h"
 #include "platform/files/exceptions.h"
 
@@ -27,7 +27,7 @@ GroupClasses Compare(const std::vector<FilePlace>& places, const std::function<b
 // be held; at least one group is taken.
 size_t EndOfGroupsInFewFolders(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
                                size_t firstGroup, size_t first) {
-  const size_t fewFolders = EndOfRunInFewFolders(paths, first, HeldFolders::kMostHeld / 2);
+  const size_t fewFolders = EndOfRunInFewFolders(paths, first, BatchFolders::kMostHeld / 2);
   size_t end = first + sizes[firstGroup];
   for (size_t group = firstGroup + 1; group < sizes.size() && end + sizes[group] <= fewFolders; ++group) {
     end += sizes[group];
@@ -72,7 +72,7 @@ std::vector<GroupClasses> CompareRun(BatchLooks& looks, const std::vector<std::s
   std::vector<GroupClasses> compared(alongTheirPaths.size());
   const bool stopped = stopRequested && stopRequested();
   if (!stopped) {
-    const HeldFolders folders(run, looks);
+    const BatchFolders folders(run, looks);
     const std::vector<std::vector<FilePlace>> members =
         MembersAtTheirPlaces([&](size_t at) { return folders.Place(at); }, sizes, firstGroup, run.size());
     looks.Run(members.size(), [&](size_t group) { compared[group] = Compare(members[group], stopRequested); });

@@ -26,7 +26,7 @@ struct GroupClasses {
 // a network file system every file costs round trips. paths holds the
 // groups' members one group after another, sizes how many each has. The
 // members' folders are opened and held a run of groups at a time, and each
-// member reached from its folder (HeldFolders). A group refused a
+// member reached from its folder (BatchFolders). A group refused a
 // descriptor while others were compared at once is compared again alone,
 // so that comparing at once never fails where one at a time would not.
 std::vector<GroupClasses> CompareGroups(BatchLooks& looks, const std::vector<std::string>& paths,

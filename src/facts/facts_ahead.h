@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "facts_lookup.h"
-#include "kept_folders.h"
+#include "folder_cache.h"
 
 namespace zwirnel {
 
@@ -22,7 +22,7 @@ namespace zwirnel {
 // of its own while the caller goes on (a search still walking the folders
 // that hold them), so that on a network file system the round trips of the
 // looks and of the walk overlap. Each file is looked at as soon as a
-// thread is free, from its folder (KeptFolders). Asked for, the facts are
+// thread is free, from its folder (FolderCache). Asked for, the facts are
 // FactsLookup's.
 //
 // One thread looks ahead, and more once a look was slow; where the first
@@ -32,6 +32,11 @@ namespace zwirnel {
 class FactsAhead {
  public:
   static constexpr size_t kMostAhead = size_t{1} << 16;
+  // The folders the looks hold, files coming one by one: at most 128, and
+  // an eighth of the descriptors the process may have, as the work beside
+  // them (the walk, the report's writes) needs its own.
+  static constexpr size_t kMostFoldersKept = 128;
+  static constexpr size_t kPartOfDescriptorsKept = 8;
 
   // Up to threadsAhead threads look at once at the files named ahead, and
   // up to threadsAsked at those left when the facts are asked for; a look
@@ -75,7 +80,7 @@ class FactsAhead {
   const size_t threadsAhead_;
   const std::chrono::nanoseconds slowLook_;
   FactsLookup asked_;
-  std::unique_ptr<KeptFolders> folders_ = std::make_unique<KeptFolders>();
+  std::unique_ptr<FolderCache> folders_ = std::make_unique<FolderCache>(kMostFoldersKept, kPartOfDescriptorsKept);
   std::vector<std::thread> lookers_;
   std::mutex mutex_;
   std::condition_variable named_;

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "held_folders.h"
+#include "batch_folders.h"
 
 namespace zwirnel {
 
@@ -12,7 +12,7 @@ std::vector<std::optional<FileFacts>> FactsLookup::Of(const std::vector<std::str
   const size_t first = LookAlongWhileQuick(paths, facts, stop);
   if (first == paths.size()) return facts;
   const std::vector<std::string> rest(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
-  HeldFolders::LookAtEach(
+  BatchFolders::LookAtEach(
       rest, looks_,
       [&](size_t path, const FilePlace& place) {
         if (!(stop && stop())) facts[first + path] = FactsOf(place);

@@ -18,7 +18,7 @@ namespace zwirnel {
 // another: one call each. Once a few looks in a row were slow (one alone
 // may have waited for a processor), many are looked at at once
 // (BatchLooks), each folder on the way opened once, from the folder above
-// it, and each file looked at from its own folder (HeldFolders): on a
+// it, and each file looked at from its own folder (BatchFolders): on a
 // network file system, where every component of a path costs a round trip,
 // a file then costs one instead of one for each folder of its path.
 class FactsLookup {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "facts/kept_folders.h"
+#include "facts/folder_cache.h"
 #include "facts_fixture.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"
@@ -26,8 +26,8 @@ using testing::TempDir;
 
 // The facts of each path from the place the kept folders give, looked at
 // by four threads at once, each taking every fourth path.
-std::vector<std::optional<FileFacts>> FactsFromKeptFolders(const std::vector<std::string>& paths) {
-  KeptFolders folders;
+std::vector<std::optional<FileFacts>> FactsFromTheFolderCache(const std::vector<std::string>& paths) {
+  FolderCache folders(FactsAhead::kMostFoldersKept, FactsAhead::kPartOfDescriptorsKept);
   std::vector<std::optional<FileFacts>> facts(paths.size());
   std::vector<std::thread> lookers;
   for (size_t looker = 0; looker < 4; ++looker) {
@@ -40,10 +40,10 @@ std::vector<std::optional<FileFacts>> FactsFromKeptFolders(const std::vector<std
   return facts;
 }
 
-TEST(KeptFolders, PlacesLeadWhereThePathsLead) {
+TEST(FolderCache, PlacesLeadWhereThePathsLead) {
   TempDir tree;
   const std::vector<std::string> paths = HostilePaths(tree);
-  ExpectFactsOfEach(paths, FactsFromKeptFolders(paths));
+  ExpectFactsOfEach(paths, FactsFromTheFolderCache(paths));
 }
 
 // With a descriptor or two to spare, or none to keep any folder with, the
@@ -53,11 +53,11 @@ void PlaceWithFewDescriptors(const std::vector<std::string>& paths, rlim_t spare
   if (free < 0 || close(free) != 0) _exit(2);
   const rlimit few{.rlim_cur = static_cast<rlim_t>(free) + spare, .rlim_max = static_cast<rlim_t>(free) + spare};
   if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(2);
-  ExpectFactsOfEach(paths, FactsFromKeptFolders(paths));
+  ExpectFactsOfEach(paths, FactsFromTheFolderCache(paths));
   _exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
-TEST(KeptFolders, PlacesLeadThereWithFewDescriptors) {
+TEST(FolderCache, PlacesLeadThereWithFewDescriptors) {
   TempDir tree;
   const std::vector<std::string> paths = HostilePaths(tree);
   for (const rlim_t spare : {2, 20}) {
@@ -118,11 +118,11 @@ TEST(FactsAhead, GivesTheFactsWhereTheSystemGivesNoThread) {
 // On a file system where every component of a path is a round trip, files
 // deep in a few folders, looked at one after another from the kept
 // folders, cost far fewer requests than followed from the root.
-TEST(KeptFolders, EachFileCostsALookFromItsFolder) {
+TEST(FolderCache, EachFileCostsALookFromItsFolder) {
   TempDir dir;
   const std::vector<std::string> paths = testing::DeepFilesFarAway(dir);
   const bool mounted = testing::ExpectFewerRequestsThanAlongThePaths(ZWIRNEL_LATENCY_FS, dir, paths, [&] {
-    KeptFolders folders;
+    FolderCache folders(FactsAhead::kMostFoldersKept, FactsAhead::kPartOfDescriptorsKept);
     for (size_t path = 0; path < paths.size(); ++path) {
       const std::optional<FileFacts> facts = FactsOf(folders.PlaceOf(paths[path]).place);
       EXPECT_EQ(facts.value_or(FileFacts{.size = -1}).size, static_cast<int64_t>(path % 8)) << paths[path];
@@ -132,7 +132,7 @@ TEST(KeptFolders, EachFileCostsALookFromItsFolder) {
 }
 
 // Threads looking at files in many folders far away hold no more
-// descriptors between them than the kept folders may: all along, the work
+// descriptors between them than the folder cache may: all along, the work
 // beside them can open all the others the process may have.
 void LookBesideOtherWork(const std::vector<std::string>& paths) {
   constexpr rlim_t kDescriptors = 24;
@@ -145,7 +145,7 @@ void LookBesideOtherWork(const std::vector<std::string>& paths) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
   // Less the one that listed them.
   const size_t othersMayHave = few.rlim_cur - (open - 1) - few.rlim_cur / 8;
-  KeptFolders folders;
+  FolderCache folders(FactsAhead::kMostFoldersKept, FactsAhead::kPartOfDescriptorsKept);
   std::atomic<size_t> lookersDone = 0;
   std::vector<std::thread> lookers;
   for (size_t looker = 0; looker < 8; ++looker) {
@@ -170,7 +170,7 @@ void LookBesideOtherWork(const std::vector<std::string>& paths) {
   _exit(refused == 0 ? 0 : 1);
 }
 
-TEST(KeptFolders, LeaveTheOtherDescriptorsToTheWorkBeside) {
+TEST(FolderCache, LeaveTheOtherDescriptorsToTheWorkBeside) {
   TempDir dir;
   std::vector<std::string> paths;
   for (int folder = 0; folder < 40; ++folder) {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "facts/held_folders.h"
+#include "facts/batch_folders.h"
 #include "support/latency_mount.h"
 
 namespace zwirnel::testing {
@@ -41,7 +41,7 @@ void ExpectFactsOfEach(const std::vector<std::string>& paths, const std::vector<
 
 std::vector<std::string> HostilePaths(const TempDir& tree) {
   std::vector<std::string> paths;
-  for (size_t folder = 0; folder < HeldFolders::kMostHeld + 40; ++folder) {
+  for (size_t folder = 0; folder < BatchFolders::kMostHeld + 40; ++folder) {
     const std::string name = "weit/o" + std::to_string(folder);
     for (int file = 0; file < 6; ++file) {
       const std::string path = name + "/f" + std::to_string(file);

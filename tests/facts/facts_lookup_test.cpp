@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "facts/held_folders.h"
+#include "facts/batch_folders.h"
 #include "facts_fixture.h"
 #include "support/latency_mount.h"
 #include "support/temp_dir.h"

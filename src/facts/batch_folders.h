@@ -1,30 +1,30 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "batch_looks.h"
+#include "folder_cache.h"
 #include "path_folders.h"
 #include "platform/files/file_place.h"
 
 namespace zwirnel {
 
-// Opens the folders that hold many files and holds them, so that each file
-// can be reached from its own folder: level by level from where the paths
-// start, each folder from the one above it (a look-up, with O_PATH: no open
-// request to a file server, no read permission needed), many at once where
-// that waits for the file system (looks). A folder that holds only folders
-// is closed once they are open.
+// The folders of a batch of files, opened from a folder cache of its own and
+// held, so that each file can be reached from its own folder: level by
+// level from where the paths start, each folder from the one above it,
+// many at once where that waits for the file system (looks). A folder that
+// holds only folders is let go of once they are open.
 //
 // At most kMostHeld are held at once, and no more than a quarter of the
 // descriptors the process may have, so that the files can still be opened;
 // beyond, and where the system gives no descriptor, a folder is reached
 // along its whole path and its files are too: every file is reached as
 // along its path, only at less cost.
-class HeldFolders {
+class BatchFolders {
  public:
   static constexpr size_t kMostHeld = 256;
 
@@ -34,10 +34,9 @@ class HeldFolders {
   using StopRequested = std::function<bool()>;
 
   // Keeps views into paths, which must outlive it.
-  HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks);
-  HeldFolders(const HeldFolders&) = delete;
-  HeldFolders& operator=(const HeldFolders&) = delete;
-  ~HeldFolders();
+  BatchFolders(const std::vector<std::string>& paths, BatchLooks& looks);
+  BatchFolders(const BatchFolders&) = delete;
+  BatchFolders& operator=(const BatchFolders&) = delete;
 
   // The place of the file at paths[path].
   FilePlace Place(size_t path) const;
@@ -53,25 +52,39 @@ class HeldFolders {
                          const StopRequested& stop = {});
 
  private:
-  HeldFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look,
-              const StopRequested& stop);
+  BatchFolders(const std::vector<std::string>& paths, BatchLooks& looks, const FileLook* look,
+               const StopRequested& stop);
+
+  // What became of a folder of the batch.
+  enum class State : uint8_t {
+    kHeld,
+    // It, the folders in it and its files are reached along their whole
+    // paths: too many were held, the system gave no descriptor, or it was
+    // let go of.
+    kAlongThePath,
+    // Nothing in or below it can be reached: it is missing, no folder, or
+    // not to be searched, and so is every path through it.
+    kUnreachable,
+    // Its files were looked at as it was opened, and it was let go of then.
+    kFilesLookedAt,
+  };
 
   // The place of a file in the folder held as folder, or along its path
-  // where folder is a state.
-  FilePlace PlaceIn(int folder, size_t path) const;
+  // where it is none.
+  FilePlace PlaceIn(const FolderCache::Folder& folder, size_t path) const;
   using Files = std::vector<size_t>;
   // The files of the folders of a level that are left to look at.
   Files FilesLeftIn(const std::vector<size_t>& level) const;
-  int Open(size_t folder, const FileLook* look);
+  State Open(size_t folder, const FileLook* look);
   // Closes the folders of a level, their own folders being open now: all
   // of them, or those that hold no files.
   void LetGo(const std::vector<size_t>& level, bool withFiles);
 
   const std::vector<std::string>& paths_;
   const PathFolders folders_;
-  std::vector<int> states_;  // each folder's descriptor while held, or its state
-  const size_t most_;        // held at once
-  std::atomic<size_t> held_{0};
+  FolderCache cache_{kMostHeld, 4};        // let go of after the folders it holds
+  std::vector<FolderCache::Folder> held_;  // each folder while it is held
+  std::vector<State> states_;
 };
 
 }  // namespace zwirnel

@@ -1,4 +1,4 @@
-#include "facts/held_folders.h"
+#include "facts/batch_folders.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -23,14 +23,14 @@ using testing::TempDir;
 size_t MostHeld() {
   rlimit limit{};
   EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  return std::min<size_t>(HeldFolders::kMostHeld, limit.rlim_cur / 4);
+  return std::min<size_t>(BatchFolders::kMostHeld, limit.rlim_cur / 4);
 }
 
 // Files in more folders than are held, and folders of folders, besides
 // paths that lead nowhere.
 std::vector<std::string> PathsInManyFolders(const TempDir& tree) {
   std::vector<std::string> paths;
-  for (size_t folder = 0; folder < HeldFolders::kMostHeld + 20; ++folder) {
+  for (size_t folder = 0; folder < BatchFolders::kMostHeld + 20; ++folder) {
     for (const char* file : {"/a", "/innen/b"}) {
       paths.push_back(tree.WriteFile("o" + std::to_string(folder) + file, std::to_string(folder)));
     }
@@ -54,15 +54,15 @@ void ExpectSameFile(const std::string& path, const FilePlace& place) {
 
 // Every place reaches the file its path names; the first folders are held,
 // never more than kMostHeld, and none once the folders go.
-TEST(HeldFolders, EachPlaceReachesItsPathsFileWithAtMostTheMostHeld) {
+TEST(BatchFolders, EachPlaceReachesItsPathsFileWithAtMostTheMostHeld) {
   TempDir tree;
   const std::vector<std::string> paths = PathsInManyFolders(tree);
   const size_t before = OpenDescriptors();
   for (const auto slowLook : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
     BatchLooks looks(4, slowLook);
     {
-      const HeldFolders folders(paths, looks);
-      EXPECT_LE(OpenDescriptors(), before + HeldFolders::kMostHeld);
+      const BatchFolders folders(paths, looks);
+      EXPECT_LE(OpenDescriptors(), before + BatchFolders::kMostHeld);
       size_t held = 0;
       for (size_t path = 0; path < paths.size(); ++path) {
         const FilePlace place = folders.Place(path);
@@ -78,14 +78,14 @@ TEST(HeldFolders, EachPlaceReachesItsPathsFileWithAtMostTheMostHeld) {
 
 // LookAtEach looks at every file once, from where its path leads, and
 // leaves no folder open.
-TEST(HeldFolders, LookAtEachLooksAtEveryFileOnceAndHoldsNothing) {
+TEST(BatchFolders, LookAtEachLooksAtEveryFileOnceAndHoldsNothing) {
   TempDir tree;
   const std::vector<std::string> paths = PathsInManyFolders(tree);
   const size_t before = OpenDescriptors();
   BatchLooks looks(4, std::chrono::nanoseconds(0));
   std::vector<int> looked(paths.size());
   std::mutex mutex;
-  HeldFolders::LookAtEach(paths, looks, [&](size_t path, const FilePlace& place) {
+  BatchFolders::LookAtEach(paths, looks, [&](size_t path, const FilePlace& place) {
     ExpectSameFile(paths[path], place);
     const std::lock_guard lock(mutex);
     ++looked[path];

@@ -1,0 +1,162 @@
+#include "folder_cache.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/files/any_length_path.h"
+
+namespace zwirnel {
+
+namespace {
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+size_t MostWithin(size_t most, size_t partOfLimit) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
+  return std::min<size_t>(most, limit.rlim_cur / partOfLimit);
+}
+
+// The folder a path's part up to a slash names, as the key it is held
+// under: without the slashes it ends in, the root as "/".
+std::string FolderNamed(std::string_view part) {
+  while (!part.empty() && part.back() == '/') part.remove_suffix(1);
+  return part.empty() ? std::string("/") : std::string(part);
+}
+
+}  // namespace
+
+FolderCache::FolderCache(size_t most, size_t partOfLimit) : most_(MostWithin(most, partOfLimit)) {}
+
+FolderCache::Place FolderCache::PlaceOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (most_ == 0 || slash == std::string::npos || slash + 1 == path.size()) return {{}, AlongThePath(path)};
+  Folder folder = Get(FolderNamed(std::string_view(path).substr(0, slash))).folder;
+  if (!folder) return {{}, AlongThePath(path)};
+  const int fd = folder->get();
+  return {std::move(folder), FilePlace{.path = path, .folder = fd, .name = path.substr(slash + 1)}};
+}
+
+// A folder's parent is named by a shorter part of its path, so whoever
+// waits for a folder being opened waits for one above its own.
+FolderCache::Obtained FolderCache::Get(const std::string& folder) {
+  return Obtain(folder, [&] {
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || folder == "/") return Opening([&] { return open(folder.c_str(), kFolderFlags); });
+    const Folder above = Get(FolderNamed(std::string_view(folder).substr(0, slash))).folder;
+    if (!above) return Obtained{};
+    return Opening([&] { return openat(above->get(), folder.c_str() + slash + 1, kFolderFlags); });
+  });
+}
+
+FolderCache::Obtained FolderCache::GetIn(const Folder& parent, const std::string& folder, std::string_view name) {
+  return Obtain(
+      folder, [&] { return Opening([&] { return openat(parent->get(), std::string(name).c_str(), kFolderFlags); }); });
+}
+
+FolderCache::Obtained FolderCache::GetAlongItsPath(const std::string& folder) {
+  return Obtain(folder, [&] { return Opening([&] { return OpenAnyLength(folder, kFolderFlags); }); });
+}
+
+// A folder being opened stands in the table without a descriptor, and
+// whoever wants it meanwhile waits rather than opening it again: the files
+// of one folder tend to come together.
+template <class Open>
+FolderCache::Obtained FolderCache::Obtain(const std::string& key, const Open& open) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (auto held = folders_.find(key); held != folders_.end(); held = folders_.find(key)) {
+    if (held->second.folder) {
+      used_.splice(used_.begin(), used_, held->second.used);
+      return {held->second.folder, 0};
+    }
+    opened_.wait(lock);
+  }
+  folders_.emplace(key, Entry{{}, used_.end()});
+  lock.unlock();
+  Obtained obtained;
+  try {
+    obtained = open();
+  } catch (...) {
+    lock.lock();
+    Keep(key, {});
+    opened_.notify_all();
+    throw;
+  }
+  lock.lock();
+  Keep(key, obtained.folder);
+  opened_.notify_all();
+  return obtained;
+}
+
+template <class Open>
+FolderCache::Obtained FolderCache::Opening(const Open& open) {
+  if (!TakeDescriptor()) return {};
+  const int fd = open();
+  const int error = fd < 0 ? errno : 0;
+  return {Counted(fd), error};
+}
+
+bool FolderCache::TakeDescriptor() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (open_.load() >= most_) LetGoOfLeastRecentlyUnused();
+  if (open_.load() >= most_) return false;
+  ++open_;
+  return true;
+}
+
+// A folder in use elsewhere stays held: letting go of it would free no
+// descriptor.
+void FolderCache::LetGoOfLeastRecentlyUnused() {
+  for (auto folder = used_.end(); folder != used_.begin();) {
+    const auto held = folders_.find(*--folder);
+    if (held->second.folder.use_count() > 1) continue;
+    folders_.erase(held);
+    used_.erase(folder);
+    return;
+  }
+}
+
+// The descriptor is counted until it is closed, by whichever thread lets
+// go of it last.
+FolderCache::Folder FolderCache::Counted(int fd) {
+  if (fd < 0) {
+    --open_;
+    return {};
+  }
+  std::unique_ptr<UniqueFd> held;
+  try {
+    held = std::make_unique<UniqueFd>(fd);
+  } catch (...) {
+    close(fd);
+    --open_;
+    throw;
+  }
+  // Should the shared count not be made, the deleter closes it.
+  return {held.release(), [this](const UniqueFd* folder) {
+            delete folder;
+            --open_;
+          }};
+}
+
+void FolderCache::Keep(const std::string& folder, const Folder& opened) {
+  const auto held = folders_.find(folder);
+  if (!opened) {
+    folders_.erase(held);
+    return;
+  }
+  held->second.folder = opened;
+  used_.push_front(folder);
+  held->second.used = used_.begin();
+  if (used_.size() > most_) LetGoOfLeastRecentlyUsed();
+}
+
+void FolderCache::LetGoOfLeastRecentlyUsed() {
+  folders_.erase(used_.back());
+  used_.pop_back();
+}
+
+}  // namespace zwirnel
