@@ -84,14 +84,13 @@ BatchFolders::Files BatchFolders::FilesLeftIn(const std::vector<size_t>& level) 
 // its whole path; holds it, or says what became of it.
 BatchFolders::State BatchFolders::Open(size_t folder, const FileLook* look) {
   const PathFolders::Folder& it = folders_[folder];
-  const std::string key(it.path);
   FolderCache::Obtained obtained;
   if (it.parent != PathFolders::kNone && held_[it.parent]) {
-    obtained = cache_.GetIn(held_[it.parent], key, it.name);
+    obtained = cache_.OpenIn(held_[it.parent], it.name);
   } else if (it.parent != PathFolders::kNone && states_[it.parent] == State::kUnreachable) {
     return State::kUnreachable;
   } else {
-    obtained = cache_.GetAlongItsPath(it.parent == PathFolders::kNone ? std::string(it.name) : key);
+    obtained = cache_.OpenAlongItsPath(std::string(it.parent == PathFolders::kNone ? it.name : it.path));
   }
   if (!obtained.folder) return LeavesItUnreachable(obtained.error) ? State::kUnreachable : State::kAlongThePath;
   if (look != nullptr && !it.holdsFolders && it.files.size() <= kFilesLookedAtOnOpening) {

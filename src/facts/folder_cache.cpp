@@ -42,29 +42,44 @@ FolderCache::Place FolderCache::PlaceOf(const std::string& path) {
 }
 
 // A folder's parent is named by a shorter part of its path, so whoever
-// waits for a folder being opened waits for one above its own.
+// waits for a folder being opened waits for one above its own; the parent
+// is had before the folder's descriptor is counted, so that a deep path
+// costs no more than two at a time.
 FolderCache::Obtained FolderCache::Get(const std::string& folder) {
-  return Obtain(folder, [&] {
-    const size_t slash = folder.rfind('/');
-    if (slash == std::string::npos || folder == "/") return Opening([&] { return open(folder.c_str(), kFolderFlags); });
-    const Folder above = Get(FolderNamed(std::string_view(folder).substr(0, slash))).folder;
-    if (!above) return Obtained{};
-    return Opening([&] { return openat(above->get(), folder.c_str() + slash + 1, kFolderFlags); });
-  });
+  const size_t slash = folder.rfind('/');
+  if (slash == std::string::npos || folder == "/") {
+    return Obtain(folder, [&] { return Opened::Of(open(folder.c_str(), kFolderFlags)); });
+  }
+  if (Obtained held = Held(folder); held.folder) return held;
+  const Folder above = Get(FolderNamed(std::string_view(folder).substr(0, slash))).folder;
+  if (!above) return {};
+  return Obtain(folder, [&] { return Opened::Of(openat(above->get(), folder.c_str() + slash + 1, kFolderFlags)); });
 }
 
-FolderCache::Obtained FolderCache::GetIn(const Folder& parent, const std::string& folder, std::string_view name) {
-  return Obtain(
-      folder, [&] { return Opening([&] { return openat(parent->get(), std::string(name).c_str(), kFolderFlags); }); });
+FolderCache::Obtained FolderCache::OpenIn(const Folder& parent, std::string_view name) {
+  if (!TakeDescriptor()) return {};
+  const Opened opened = Opened::Of(openat(parent->get(), std::string(name).c_str(), kFolderFlags));
+  return {Counted(opened.fd), opened.error};
 }
 
-FolderCache::Obtained FolderCache::GetAlongItsPath(const std::string& folder) {
-  return Obtain(folder, [&] { return Opening([&] { return OpenAnyLength(folder, kFolderFlags); }); });
+FolderCache::Obtained FolderCache::OpenAlongItsPath(const std::string& folder) {
+  if (!TakeDescriptor()) return {};
+  const Opened opened = Opened::Of(OpenAnyLength(folder, kFolderFlags));
+  return {Counted(opened.fd), opened.error};
+}
+
+FolderCache::Obtained FolderCache::Held(const std::string& folder) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto held = folders_.find(folder);
+  if (held == folders_.end() || !held->second.folder) return {};
+  used_.splice(used_.begin(), used_, held->second.used);
+  return {held->second.folder, 0};
 }
 
 // A folder being opened stands in the table without a descriptor, and
 // whoever wants it meanwhile waits rather than opening it again: the files
-// of one folder tend to come together.
+// of one folder tend to come together. Its descriptor is counted before it
+// is opened.
 template <class Open>
 FolderCache::Obtained FolderCache::Obtain(const std::string& key, const Open& open) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -75,11 +90,13 @@ FolderCache::Obtained FolderCache::Obtain(const std::string& key, const Open& op
     }
     opened_.wait(lock);
   }
+  if (!TakeDescriptorLocked()) return {};
   folders_.emplace(key, Entry{{}, used_.end()});
   lock.unlock();
   Obtained obtained;
   try {
-    obtained = open();
+    const Opened opened = open();
+    obtained = {Counted(opened.fd), opened.error};
   } catch (...) {
     lock.lock();
     Keep(key, {});
@@ -92,16 +109,17 @@ FolderCache::Obtained FolderCache::Obtain(const std::string& key, const Open& op
   return obtained;
 }
 
-template <class Open>
-FolderCache::Obtained FolderCache::Opening(const Open& open) {
-  if (!TakeDescriptor()) return {};
-  const int fd = open();
-  const int error = fd < 0 ? errno : 0;
-  return {Counted(fd), error};
+// Without the lock while descriptors are left; with it, to let go of a
+// folder no one uses, where none is.
+bool FolderCache::TakeDescriptor() {
+  for (size_t open = open_.load(); open < most_;) {
+    if (open_.compare_exchange_weak(open, open + 1)) return true;
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return TakeDescriptorLocked();
 }
 
-bool FolderCache::TakeDescriptor() {
-  const std::lock_guard<std::mutex> lock(mutex_);
+bool FolderCache::TakeDescriptorLocked() {
   if (open_.load() >= most_) LetGoOfLeastRecentlyUnused();
   if (open_.load() >= most_) return false;
   ++open_;
@@ -109,9 +127,12 @@ bool FolderCache::TakeDescriptor() {
 }
 
 // A folder in use elsewhere stays held: letting go of it would free no
-// descriptor.
+// descriptor. Only the few least recently used are tried, so that a batch
+// holding every folder it may costs a new folder little.
 void FolderCache::LetGoOfLeastRecentlyUnused() {
-  for (auto folder = used_.end(); folder != used_.begin();) {
+  constexpr int kTried = 8;
+  int tried = 0;
+  for (auto folder = used_.end(); folder != used_.begin() && tried++ < kTried;) {
     const auto held = folders_.find(*--folder);
     if (held->second.folder.use_count() > 1) continue;
     folders_.erase(held);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstddef>
 #include <list>
@@ -18,8 +19,8 @@ namespace zwirnel {
 // The folders that files are reached from, held open for the files that
 // come after them, from any number of threads: the one way the program
 // keeps folders open to reach files from them, whether files come one by
-// one (PlaceOf) or a batch opens the folders of many (BatchFolders). Each
-// folder is opened once, with O_PATH (no open request to a file server, no
+// one (PlaceOf, Get) or a batch opens the folders of many (BatchFolders,
+// which holds what it opens). Each folder is opened once, with O_PATH (no open request to a file server, no
 // read permission needed), from the folder above it where that is at hand,
 // so that on a network file system a file in a folder reached before costs
 // one round trip, not one for each folder of its path.
@@ -56,12 +57,13 @@ class FolderCache {
   Place PlaceOf(const std::string& path);
 
   // The folder at path (no trailing slash but where it is "/"): held, or
-  // opened from the folder above it, which is asked for in turn.
+  // opened from the folder above it, which is asked for in turn, and held.
   Obtained Get(const std::string& folder);
-  // The folder at path, named name in parent: held, or opened there.
-  Obtained GetIn(const Folder& parent, const std::string& folder, std::string_view name);
-  // The folder at path: held, or opened along its whole path.
-  Obtained GetAlongItsPath(const std::string& folder);
+  // The folder named name in parent, or at path along its whole path,
+  // opened within the cache's descriptors but not held by it: for a batch
+  // that opens each of its folders once and holds them itself.
+  Obtained OpenIn(const Folder& parent, std::string_view name);
+  Obtained OpenAlongItsPath(const std::string& folder);
 
  private:
   struct Entry {
@@ -69,20 +71,29 @@ class FolderCache {
     std::list<std::string>::iterator used;
   };
 
+  // What an open gave: a descriptor, or -1 and its error (0 where it
+  // could not be tried).
+  struct Opened {
+    int fd = -1;
+    int error = 0;
+    static Opened Of(int fd) { return {fd, fd < 0 ? errno : 0}; }
+  };
+
   // The folder held under key, or the one open gives, kept under key.
   template <class Open>
   Obtained Obtain(const std::string& key, const Open& open);
-  // Opens the folder with open(flags), counting its descriptor.
-  template <class Open>
-  Obtained Opening(const Open& open);
+  // The folder held under key; none while it is opened.
+  Obtained Held(const std::string& folder);
   void Keep(const std::string& folder, const Folder& opened);
-  // Counts a descriptor about to be opened, letting go of the least
-  // recently used folder where too many are open; false when none is left.
+  // Counts a descriptor about to be opened, letting go of a folder no one
+  // uses where too many are open; false when none is left. Locked: with
+  // the lock held.
   bool TakeDescriptor();
+  bool TakeDescriptorLocked();
   // With the lock held; the folder is closed once no look holds it.
   void LetGoOfLeastRecentlyUsed();
-  // With the lock held: of the folders no one but the cache uses, the least
-  // recently used, closing it.
+  // With the lock held: of the few least recently used folders, the first
+  // that no one but the cache uses, closing it.
   void LetGoOfLeastRecentlyUnused();
   // The folder of a descriptor just opened, counted until it is closed.
   Folder Counted(int fd);

@@ -72,13 +72,12 @@ TEST(FolderCache, GivesTheFolderAskedForAndNeverHoldsMoreThanItsMost) {
       FolderCache::Obtained obtained;
       switch (random() % 3) {
         case 0: obtained = cache.Get(path); break;
-        case 1: obtained = cache.GetAlongItsPath(path); break;
+        case 1: obtained = cache.OpenAlongItsPath(path); break;
         default: {
           if (tree.parents[folder] < 0) continue;
-          const FolderCache::Obtained parent = cache.GetAlongItsPath(tree.folders[tree.parents[folder]]);
+          const FolderCache::Obtained parent = cache.OpenAlongItsPath(tree.folders[tree.parents[folder]]);
           if (!parent.folder) continue;
-          const std::string name = path.substr(path.rfind('/') + 1);
-          obtained = cache.GetIn(parent.folder, path, name);
+          obtained = cache.OpenIn(parent.folder, path.substr(path.rfind('/') + 1));
         }
       }
       ASSERT_LE(OpenDirectoryDescriptors(), before + kMost);
@@ -92,7 +91,7 @@ TEST(FolderCache, GivesTheFolderAskedForAndNeverHoldsMoreThanItsMost) {
       for (const FolderCache::Folder& held : kept) inUse.insert(held.get());
       if (obtained.folder) inUse.insert(obtained.folder.get());
       const size_t elsewhere = random() % tree.folders.size();
-      const FolderCache::Obtained again = cache.GetAlongItsPath(tree.folders[elsewhere]);
+      const FolderCache::Obtained again = cache.OpenAlongItsPath(tree.folders[elsewhere]);
       if (inUse.size() < kMost) {
         ASSERT_TRUE(again.folder) << inUse.size() << " in use, asked for " << tree.folders[elsewhere];
       }
@@ -110,8 +109,8 @@ TEST(FolderCache, SaysWhyAFolderCannotBeHad) {
   TempDir dir;
   dir.WriteFile("datei");
   FolderCache cache(4, 1);
-  EXPECT_EQ(cache.GetAlongItsPath(dir / "fehlt").error, ENOENT);
-  EXPECT_EQ(cache.GetAlongItsPath(dir / "datei").error, ENOTDIR);
+  EXPECT_EQ(cache.OpenAlongItsPath(dir / "fehlt").error, ENOENT);
+  EXPECT_EQ(cache.OpenAlongItsPath(dir / "datei").error, ENOTDIR);
   EXPECT_FALSE(cache.Get(dir / "fehlt/innen").folder);
 }
 
