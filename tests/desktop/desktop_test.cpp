@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -592,6 +593,142 @@ TEST(OnARealDesktop, ResultsWindowWorksByKeysAlone) {
   const std::string text = ReadFileBytes(exported);
   EXPECT_NE(text.find("anders.txt"), std::string::npos);
   EXPECT_EQ(text.find("x.txt"), std::string::npos) << "the filter's groups only";
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// Presses keys in the window that has the focus, as xdotool names them.
+void Press(std::vector<std::string> keys) {
+  keys.insert(keys.begin(), {"key", "--clearmodifiers", "--delay", "60"});
+  Xdotool(keys);
+}
+
+// Whether holds() comes true within 10 s, looked at every 50 ms.
+bool Eventually(const std::function<bool()>& holds) {
+  for (int waited = 0; waited < 200; ++waited) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return holds();
+}
+
+// The window that becomes active next, none of others; empty where none
+// does within 10 s.
+std::string NextActiveWindow(const std::vector<std::string>& others) {
+  std::string active;
+  Eventually([&] {
+    active = Xdotool({"getactivewindow"});
+    return !active.empty() && std::find(others.begin(), others.end(), active) == others.end();
+  });
+  return std::find(others.begin(), others.end(), active) == others.end() ? active : "";
+}
+
+// What xprop says of a window's title and whom it is transient for.
+std::string TitleAndOwner(const std::string& window) {
+  return RunCommand({"xprop", "-id", window, "WM_NAME", "WM_TRANSIENT_FOR"}).out;
+}
+
+// The results window of a search of tree's folders a and b, opened by
+// Ctrl+E, driven by keys as a user does.
+class ResultsByKeys {
+ public:
+  ResultsByKeys(DesktopProgram& program, const TempDir& tree,
+                const std::vector<std::pair<const char*, const char*>>& environment)
+      : program_(program) {
+    program.WriteSources({tree / "a", tree / "b"});
+    program.Start(environment);
+    program.Search();
+    program.Keys({"ctrl+e"});
+    const std::string found = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ergebnisse"});
+    window_ = found.substr(0, found.find('\n'));
+    Xdotool({"windowactivate", "--sync", window_});
+  }
+  const std::string& Window() const { return window_; }
+
+  // Shows only the group of name and puts the focus on its member'th
+  // member in the table.
+  void FocusMember(const std::string& name, int member) const {
+    Press({"alt+f", "ctrl+a"});
+    Xdotool({"type", "--delay", "30", name});
+    std::vector<std::string> keys{"alt+u", "Home", "KP_Add"};
+    keys.insert(keys.end(), static_cast<size_t>(member) + 1, "Down");
+    Press(keys);
+  }
+
+  // Presses keys that open a message box of the program, on top of the
+  // results window and made active, and returns its window; before names
+  // the boxes open until then.
+  std::string BoxOpenedBy(const std::vector<std::string>& keys, const std::vector<std::string>& before = {}) const {
+    std::vector<std::string> others = before;
+    others.push_back(window_);
+    others.push_back(program_.MainWindow());
+    Press(keys);
+    const std::string box = NextActiveWindow(others);
+    EXPECT_NE(box, "") << "no box came up and was made active";
+    if (!box.empty()) {
+      EXPECT_EQ(TitleAndOwner(box), "WM_NAME(STRING) = \"zwirnel\"\n" + TransientForLine(window_))
+          << "the program's box on the results window; the main window: " << TransientForLine(program_.MainWindow());
+    }
+    return box;
+  }
+
+  // Return closes the active box; the results window is active again.
+  void CloseBox() const {
+    Press({"Return"});
+    EXPECT_TRUE(Eventually([this] { return Xdotool({"getactivewindow"}) == window_; }))
+        << "the results window is not active after a box closed";
+  }
+
+ private:
+  DesktopProgram& program_;
+  std::string window_;
+};
+
+// On a real desktop, with a home trash of the test's own: Space and Delete
+// move the member focused, after a confirmation answered by its access key;
+// Ctrl+Z puts it back; a whole group chosen keeps one member through "Je
+// Gruppe eine behalten"; a file replaced after the search stays. After each
+// box the results window is active again and takes the next key.
+TEST(OnARealDesktop, ResultsWindowMovesToTheTrashAndBackByKeys) {
+  TempDir tree, home;
+  for (const char* name : {"eins.txt", "ganz.txt", "ersetzt.txt"}) {
+    tree.WriteFile(std::string("a/") + name, "0123456789");
+    tree.WriteFile(std::string("b/") + name, "0123456789");
+  }
+  const std::string data = home / "daten";
+  DesktopProgram program;
+  const ResultsByKeys results(program, tree, {{"XDG_DATA_HOME", data.c_str()}});
+  const std::string moved = tree / "b/eins.txt";
+
+  results.FocusMember("eins", 1);
+  std::string confirmation = results.BoxOpenedBy({"space", "Delete"});
+  results.BoxOpenedBy({"alt+v"}, {confirmation});
+  results.CloseBox();
+  EXPECT_FALSE(std::filesystem::exists(moved));
+  EXPECT_TRUE(std::filesystem::exists(tree / "a/eins.txt"));
+  EXPECT_EQ(ReadFileBytes(data + "/Trash/files/eins.txt"), "0123456789");
+  EXPECT_NE(ReadFileBytes(data + "/Trash/info/eins.txt.trashinfo").find("\nPath=" + moved + "\n"), std::string::npos);
+
+  results.BoxOpenedBy({"ctrl+z"});
+  results.CloseBox();
+  EXPECT_EQ(ReadFileBytes(moved), "0123456789");
+  EXPECT_FALSE(std::filesystem::exists(data + "/Trash/info/eins.txt.trashinfo"));
+
+  results.FocusMember("ganz", 0);
+  confirmation = results.BoxOpenedBy({"space", "Down", "space", "Delete"});
+  results.BoxOpenedBy({"alt+b"}, {confirmation});
+  results.CloseBox();
+  EXPECT_TRUE(std::filesystem::exists(tree / "a/ganz.txt")) << "the first shown stays";
+  EXPECT_FALSE(std::filesystem::exists(tree / "b/ganz.txt"));
+
+  const std::string replaced = tree / "b/ersetzt.txt";
+  const std::string other = tree.WriteFile("b/neu", "0123456789");
+  ASSERT_EQ(std::rename(other.c_str(), replaced.c_str()), 0);
+  results.FocusMember("ersetzt", 1);
+  confirmation = results.BoxOpenedBy({"space", "Delete"});
+  results.BoxOpenedBy({"alt+v"}, {confirmation});
+  results.CloseBox();
+  EXPECT_TRUE(std::filesystem::exists(replaced));
+  EXPECT_FALSE(std::filesystem::exists(data + "/Trash/info/ersetzt.txt.trashinfo"));
   EXPECT_EQ(program.Quit(), 0);
 }
 
