@@ -1,11 +1,13 @@
 // Starts the real program on a real X server with a window manager and
 // drives it as a user would.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -596,6 +599,85 @@ TEST(OnARealDesktop, ResultsWindowWorksByKeysAlone) {
   EXPECT_EQ(program.Quit(), 0);
 }
 
+// A helper program of the test's own, started with the environment changed
+// as given; what it prints is read line by line. It is stopped by its pid
+// when the object goes.
+class Helper {
+ public:
+  Helper(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> arguments;
+      for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+      arguments.push_back(nullptr);
+      execvp(arguments[0], arguments.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    Stop();
+    close(out_);
+  }
+
+  // The next line it prints, without its line break; empty where none
+  // comes within 20 s.
+  std::string NextLine() {
+    for (size_t end = 0; (end = printed_.find('\n')) == std::string::npos;) {
+      pollfd ready{out_, POLLIN, 0};
+      std::array<char, 256> buffer{};
+      const ssize_t got = poll(&ready, 1, 20000) == 1 ? read(out_, buffer.data(), buffer.size()) : 0;
+      if (got <= 0) return "";
+      printed_.append(buffer.data(), static_cast<size_t>(got));
+    }
+    const size_t end = printed_.find('\n');
+    std::string line = printed_.substr(0, end);
+    printed_.erase(0, end + 1);
+    return line;
+  }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int out_ = -1;
+  std::string printed_;
+};
+
+// A D-Bus session bus of the test's own, which starts no service by itself:
+// a name is owned only while a program of the test holds it.
+class PrivateSessionBus {
+ public:
+  const std::string& Address() const { return address_; }
+
+ private:
+  // A session bus's configuration without service folders, its socket in dir.
+  static std::string WriteConfig(const TempDir& dir) {
+    return dir.WriteFile("bus.conf", "<busconfig><type>session</type><listen>unix:tmpdir=" + dir.Path() +
+                                         "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                         "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+  }
+
+  TempDir dir_;
+  Helper daemon_{{"dbus-daemon", "--config-file=" + WriteConfig(dir_), "--nofork", "--print-address"}, {}};
+  std::string address_ = daemon_.NextLine();
+};
+
 // Presses keys in the window that has the focus, as xdotool names them.
 void Press(std::vector<std::string> keys) {
   keys.insert(keys.begin(), {"key", "--clearmodifiers", "--delay", "60"});
@@ -666,7 +748,7 @@ class ResultsByKeys {
     EXPECT_NE(box, "") << "no box came up and was made active";
     if (!box.empty()) {
       EXPECT_EQ(TitleAndOwner(box), "WM_NAME(STRING) = \"zwirnel\"\n" + TransientForLine(window_))
-          << "the program's box on the results window; the main window: " << TransientForLine(program_.MainWindow());
+          << "the program's box on the results window";
     }
     return box;
   }
@@ -729,6 +811,31 @@ TEST(OnARealDesktop, ResultsWindowMovesToTheTrashAndBackByKeys) {
   results.CloseBox();
   EXPECT_TRUE(std::filesystem::exists(replaced));
   EXPECT_FALSE(std::filesystem::exists(data + "/Trash/info/ersetzt.txt.trashinfo"));
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// "Im Dateimanager zeigen" (Alt+D) on the member focused asks the file
+// manager's service on the session bus to show the file by its address;
+// with no service and no xdg-open on PATH, a message box says so, and
+// Return closes it.
+TEST(OnARealDesktop, ResultsWindowShowsTheFileInTheFileManagerOrSaysWhyNot) {
+  TempDir tree, nothing;
+  tree.WriteFile("a/eins.txt");
+  tree.WriteFile("b/eins.txt");
+  const PrivateSessionBus bus;
+  Helper fileManager({ZWIRNEL_FILE_MANAGER_STAND_IN}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  ASSERT_EQ(fileManager.NextLine(), "ready");
+  DesktopProgram program;
+  const ResultsByKeys results(program, tree,
+                              {{"DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str()}, {"PATH", nothing.Path().c_str()}});
+
+  results.FocusMember("eins", 1);
+  Press({"alt+d"});
+  EXPECT_EQ(fileManager.NextLine(), "ShowItems file://" + (tree / "b/eins.txt"));
+  fileManager.Stop();
+
+  results.BoxOpenedBy({"alt+d"});
+  results.CloseBox();
   EXPECT_EQ(program.Quit(), 0);
 }
 
