@@ -607,15 +607,16 @@ class Helper {
   Helper(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    std::vector<char*> arguments;
+    arguments.reserve(argv.size() + 1);
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      std::vector<char*> arguments;
-      for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
-      arguments.push_back(nullptr);
       execvp(arguments[0], arguments.data());
       _exit(127);
     }
@@ -744,7 +745,7 @@ class ResultsByKeys {
     others.push_back(window_);
     others.push_back(program_.MainWindow());
     Press(keys);
-    const std::string box = NextActiveWindow(others);
+    std::string box = NextActiveWindow(others);
     EXPECT_NE(box, "") << "no box came up and was made active";
     if (!box.empty()) {
       EXPECT_EQ(TitleAndOwner(box), "WM_NAME(STRING) = \"zwirnel\"\n" + TransientForLine(window_))
