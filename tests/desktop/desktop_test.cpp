@@ -1,18 +1,22 @@
 // Starts the real program on a real X server with a window manager and
 // drives it as a user would.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -592,6 +596,247 @@ TEST(OnARealDesktop, ResultsWindowWorksByKeysAlone) {
   const std::string text = ReadFileBytes(exported);
   EXPECT_NE(text.find("anders.txt"), std::string::npos);
   EXPECT_EQ(text.find("x.txt"), std::string::npos) << "the filter's groups only";
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// A helper program of the test's own, started with the environment changed
+// as given; what it prints is read line by line. It is stopped by its pid
+// when the object goes.
+class Helper {
+ public:
+  Helper(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    std::vector<char*> arguments;
+    arguments.reserve(argv.size() + 1);
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execvp(arguments[0], arguments.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    Stop();
+    close(out_);
+  }
+
+  // The next line it prints, without its line break; empty where none
+  // comes within 20 s.
+  std::string NextLine() {
+    for (size_t end = 0; (end = printed_.find('\n')) == std::string::npos;) {
+      pollfd ready{out_, POLLIN, 0};
+      std::array<char, 256> buffer{};
+      const ssize_t got = poll(&ready, 1, 20000) == 1 ? read(out_, buffer.data(), buffer.size()) : 0;
+      if (got <= 0) return "";
+      printed_.append(buffer.data(), static_cast<size_t>(got));
+    }
+    const size_t end = printed_.find('\n');
+    std::string line = printed_.substr(0, end);
+    printed_.erase(0, end + 1);
+    return line;
+  }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int out_ = -1;
+  std::string printed_;
+};
+
+// A D-Bus session bus of the test's own, which starts no service by itself:
+// a name is owned only while a program of the test holds it.
+class PrivateSessionBus {
+ public:
+  const std::string& Address() const { return address_; }
+
+ private:
+  // A session bus's configuration without service folders, its socket in dir.
+  static std::string WriteConfig(const TempDir& dir) {
+    return dir.WriteFile("bus.conf", "<busconfig><type>session</type><listen>unix:tmpdir=" + dir.Path() +
+                                         "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                         "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+  }
+
+  TempDir dir_;
+  Helper daemon_{{"dbus-daemon", "--config-file=" + WriteConfig(dir_), "--nofork", "--print-address"}, {}};
+  std::string address_ = daemon_.NextLine();
+};
+
+// Presses keys in the window that has the focus, as xdotool names them.
+void Press(std::vector<std::string> keys) {
+  keys.insert(keys.begin(), {"key", "--clearmodifiers", "--delay", "60"});
+  Xdotool(keys);
+}
+
+// Whether holds() comes true within 10 s, looked at every 50 ms.
+bool Eventually(const std::function<bool()>& holds) {
+  for (int waited = 0; waited < 200; ++waited) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return holds();
+}
+
+// The window that becomes active next, none of others; empty where none
+// does within 10 s.
+std::string NextActiveWindow(const std::vector<std::string>& others) {
+  std::string active;
+  Eventually([&] {
+    active = Xdotool({"getactivewindow"});
+    return !active.empty() && std::find(others.begin(), others.end(), active) == others.end();
+  });
+  return std::find(others.begin(), others.end(), active) == others.end() ? active : "";
+}
+
+// What xprop says of a window's title and whom it is transient for.
+std::string TitleAndOwner(const std::string& window) {
+  return RunCommand({"xprop", "-id", window, "WM_NAME", "WM_TRANSIENT_FOR"}).out;
+}
+
+// The results window of a search of tree's folders a and b, opened by
+// Ctrl+E, driven by keys as a user does.
+class ResultsByKeys {
+ public:
+  ResultsByKeys(DesktopProgram& program, const TempDir& tree,
+                const std::vector<std::pair<const char*, const char*>>& environment)
+      : program_(program) {
+    program.WriteSources({tree / "a", tree / "b"});
+    program.Start(environment);
+    program.Search();
+    program.Keys({"ctrl+e"});
+    const std::string found = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Ergebnisse"});
+    window_ = found.substr(0, found.find('\n'));
+    Xdotool({"windowactivate", "--sync", window_});
+  }
+  const std::string& Window() const { return window_; }
+
+  // Shows only the group of name and puts the focus on its member'th
+  // member in the table.
+  void FocusMember(const std::string& name, int member) const {
+    Press({"alt+f", "ctrl+a"});
+    Xdotool({"type", "--delay", "30", name});
+    std::vector<std::string> keys{"alt+u", "Home", "KP_Add"};
+    keys.insert(keys.end(), static_cast<size_t>(member) + 1, "Down");
+    Press(keys);
+  }
+
+  // Presses keys that open a message box of the program, on top of the
+  // results window and made active, and returns its window; before names
+  // the boxes open until then.
+  std::string BoxOpenedBy(const std::vector<std::string>& keys, const std::vector<std::string>& before = {}) const {
+    std::vector<std::string> others = before;
+    others.push_back(window_);
+    others.push_back(program_.MainWindow());
+    Press(keys);
+    std::string box = NextActiveWindow(others);
+    EXPECT_NE(box, "") << "no box came up and was made active";
+    if (!box.empty()) {
+      EXPECT_EQ(TitleAndOwner(box), "WM_NAME(STRING) = \"zwirnel\"\n" + TransientForLine(window_))
+          << "the program's box on the results window";
+    }
+    return box;
+  }
+
+  // Return closes the active box; the results window is active again.
+  void CloseBox() const {
+    Press({"Return"});
+    EXPECT_TRUE(Eventually([this] { return Xdotool({"getactivewindow"}) == window_; }))
+        << "the results window is not active after a box closed";
+  }
+
+ private:
+  DesktopProgram& program_;
+  std::string window_;
+};
+
+// On a real desktop, with a home trash of the test's own: Space and Delete
+// move the member focused, after a confirmation answered by its access key;
+// Ctrl+Z puts it back; a whole group chosen keeps one member through "Je
+// Gruppe eine behalten"; a file replaced after the search stays. After each
+// box the results window is active again and takes the next key.
+TEST(OnARealDesktop, ResultsWindowMovesToTheTrashAndBackByKeys) {
+  TempDir tree, home;
+  for (const char* name : {"eins.txt", "ganz.txt", "ersetzt.txt"}) {
+    tree.WriteFile(std::string("a/") + name, "0123456789");
+    tree.WriteFile(std::string("b/") + name, "0123456789");
+  }
+  const std::string data = home / "daten";
+  DesktopProgram program;
+  const ResultsByKeys results(program, tree, {{"XDG_DATA_HOME", data.c_str()}});
+  const std::string moved = tree / "b/eins.txt";
+
+  results.FocusMember("eins", 1);
+  std::string confirmation = results.BoxOpenedBy({"space", "Delete"});
+  results.BoxOpenedBy({"alt+v"}, {confirmation});
+  results.CloseBox();
+  EXPECT_FALSE(std::filesystem::exists(moved));
+  EXPECT_TRUE(std::filesystem::exists(tree / "a/eins.txt"));
+  EXPECT_EQ(ReadFileBytes(data + "/Trash/files/eins.txt"), "0123456789");
+  EXPECT_NE(ReadFileBytes(data + "/Trash/info/eins.txt.trashinfo").find("\nPath=" + moved + "\n"), std::string::npos);
+
+  results.BoxOpenedBy({"ctrl+z"});
+  results.CloseBox();
+  EXPECT_EQ(ReadFileBytes(moved), "0123456789");
+  EXPECT_FALSE(std::filesystem::exists(data + "/Trash/info/eins.txt.trashinfo"));
+
+  results.FocusMember("ganz", 0);
+  confirmation = results.BoxOpenedBy({"space", "Down", "space", "Delete"});
+  results.BoxOpenedBy({"alt+b"}, {confirmation});
+  results.CloseBox();
+  EXPECT_TRUE(std::filesystem::exists(tree / "a/ganz.txt")) << "the first shown stays";
+  EXPECT_FALSE(std::filesystem::exists(tree / "b/ganz.txt"));
+
+  const std::string replaced = tree / "b/ersetzt.txt";
+  const std::string other = tree.WriteFile("b/neu", "0123456789");
+  ASSERT_EQ(std::rename(other.c_str(), replaced.c_str()), 0);
+  results.FocusMember("ersetzt", 1);
+  confirmation = results.BoxOpenedBy({"space", "Delete"});
+  results.BoxOpenedBy({"alt+v"}, {confirmation});
+  results.CloseBox();
+  EXPECT_TRUE(std::filesystem::exists(replaced));
+  EXPECT_FALSE(std::filesystem::exists(data + "/Trash/info/ersetzt.txt.trashinfo"));
+  EXPECT_EQ(program.Quit(), 0);
+}
+
+// "Im Dateimanager zeigen" (Alt+D) on the member focused asks the file
+// manager's service on the session bus to show the file by its address;
+// with no service and no xdg-open on PATH, a message box says so, and
+// Return closes it.
+TEST(OnARealDesktop, ResultsWindowShowsTheFileInTheFileManagerOrSaysWhyNot) {
+  TempDir tree, nothing;
+  tree.WriteFile("a/eins.txt");
+  tree.WriteFile("b/eins.txt");
+  const PrivateSessionBus bus;
+  Helper fileManager({ZWIRNEL_FILE_MANAGER_STAND_IN}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  ASSERT_EQ(fileManager.NextLine(), "ready");
+  DesktopProgram program;
+  const ResultsByKeys results(program, tree,
+                              {{"DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str()}, {"PATH", nothing.Path().c_str()}});
+
+  results.FocusMember("eins", 1);
+  Press({"alt+d"});
+  EXPECT_EQ(fileManager.NextLine(), "ShowItems file://" + (tree / "b/eins.txt"));
+  fileManager.Stop();
+
+  results.BoxOpenedBy({"alt+d"});
+  results.CloseBox();
   EXPECT_EQ(program.Quit(), 0);
 }
 

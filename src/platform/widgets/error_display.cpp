@@ -1,5 +1,6 @@
 #include "error_display.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "platform/files/file_system.h"
@@ -22,8 +23,12 @@ std::string ApplicationTitleFor(const std::string& executablePath) {
 
 std::string ApplicationTitle() { return ApplicationTitleFor(ExecutablePath()); }
 
+// The box belongs to the window the user acted in. Without a parent, Qt
+// makes it transient for the program's hidden group leader on X, so the
+// window manager ties it to no window the user sees and places it apart.
 void ShowErrorBox(const std::string& title, const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(MessageWithFullStop(message)), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(MessageWithFullStop(message)), QMessageBox::Ok,
+                  QApplication::activeWindow());
   box.exec();
 }
 

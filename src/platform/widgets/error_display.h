@@ -16,7 +16,8 @@ std::string ApplicationTitleFor(const std::string& executablePath);
 std::string ApplicationTitle();
 
 // Shows a message box with the stop icon and an OK button, titled title,
-// holding the message with the full-stop rule; returns when it is closed.
+// holding the message with the full-stop rule, over the active window;
+// returns when it is closed.
 void ShowErrorBox(const std::string& title, const std::string& message);
 
 // The default error display: the error box under the application title.
