@@ -34,10 +34,10 @@ bool LogTrash::Confirmed(const KnownFile& file, int othersLeft) const {
   QMessageBox box(QMessageBox::Question, QString::fromStdString(ApplicationTitle()), {}, QMessageBox::NoButton,
                   parent_);
   std::string text = "Die Datei " + file.path + " (" + GermanSize(file.stamp.size) + ") in den Papierkorb verschieben?";
-  const char* move = "In den Papierkorb verschieben";
+  const char* move = "In den Papierkorb &verschieben";
   if (othersLeft == 0) {
     text += "\n\nSie ist die letzte verbliebene Datei ihrer Gruppe: danach bleibt von der Gruppe keine Datei.";
-    move = "Auch die letzte Datei verschieben";
+    move = "Auch die letzte Datei &verschieben";
   }
   box.setText(QString::fromStdString(text));
   QPushButton* moveButton = box.addButton(QString::fromUtf8(move), QMessageBox::DestructiveRole);

@@ -585,7 +585,7 @@ TEST_F(MainWindow, ContextMenuMovesALinesFileToTheTrashAfterAsking) {
   EXPECT_FALSE(shownGone());
 
   Confirmation moved;
-  moveLine(firstLine, "In den Papierkorb verschieben", moved);
+  moveLine(firstLine, "In den Papierkorb &verschieben", moved);
   EXPECT_FALSE(std::filesystem::exists(first));
   EXPECT_EQ(ReadFileBytes(tree / "daten/Trash/files/x.txt"), "eins");
   EXPECT_TRUE(std::filesystem::exists(tree / "daten/Trash/info/x.txt.trashinfo"));
@@ -605,16 +605,16 @@ TEST_F(MainWindow, ContextMenuMovesALinesFileToTheTrashAfterAsking) {
   Form1->Memo1->SelectAndShow({firstLine, 0}, {firstLine, 0});
   EXPECT_FALSE(struck());
   EXPECT_FALSE(shownGone());
-  moveLine(firstLine, "In den Papierkorb verschieben", moved);
+  moveLine(firstLine, "In den Papierkorb &verschieben", moved);
   ASSERT_FALSE(std::filesystem::exists(first));
 
   Confirmation last;
-  moveLine(firstLine + 1, "In den Papierkorb verschieben", last);
+  moveLine(firstLine + 1, "In den Papierkorb &verschieben", last);
   EXPECT_TRUE(last.text.contains("letzte")) << last.text.toStdString();
-  EXPECT_FALSE(last.buttons.contains("In den Papierkorb verschieben"));
+  EXPECT_FALSE(last.buttons.contains("In den Papierkorb &verschieben"));
   EXPECT_TRUE(std::filesystem::exists(second)) << "the plain button is not offered for the last member";
   Confirmation lastMoved;
-  moveLine(firstLine + 1, "Auch die letzte Datei verschieben", lastMoved);
+  moveLine(firstLine + 1, "Auch die letzte Datei &verschieben", lastMoved);
   EXPECT_FALSE(std::filesystem::exists(second));
   unsetenv("XDG_DATA_HOME");
 }

@@ -210,6 +210,15 @@ check(all("\t" not in name for name in entries) and "Kopieren" in entries and "P
 subprocess.run(["xdotool", "key", "Escape"], check=True)
 time.sleep(0.3)
 
+# The same line's file moved to the trash from its menu (v), confirmed by
+# the button's access key, the message closed: the line's description
+# tells a screen reader what became of its file.
+for key in ["Menu", "v", "alt+v", "Return"]:
+    subprocess.run(["xdotool", "key", key], check=True)
+    time.sleep(0.5)
+check(wait_for(lambda: log.description == "In den Papierkorb verschoben", 5),
+      f"the line of a file moved to the trash is described so ({log.description!r})")
+
 # A search whose first folder (the first source) does not answer: the
 # status bar says at once that a search runs, not "Fertig." of the search
 # before.

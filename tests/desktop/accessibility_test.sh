@@ -38,7 +38,7 @@ pids+=($!)
 # A program built with AddressSanitizer takes the preloaded library after its
 # own runtime.
 export ZWIRNEL_GATE="$work/gate"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER="$work/browser.sh" LD_PRELOAD="$gated" \
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER="$work/browser.sh" XDG_DATA_HOME="$work/daten" LD_PRELOAD="$gated" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
   ZWIRNEL_GATED_DIRECTORY="$work/baum/langsam" "$work/zwirnel" 2>/dev/null &
 pids+=($!)
