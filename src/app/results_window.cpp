@@ -541,8 +541,11 @@ void TResultsWindow::LookUpFacts() {
                         member < std::min(members, piece.firstMember + kMembersTogether); ++member) {
                      paths.push_back(groups->Path(member));
                    }
-                   piece.facts = lookup->Of(paths);
-                   for (const std::string& path : paths) piece.stamps.push_back(StampAt(path));
+                   FactsLookup::Entries entries;
+                   piece.facts = lookup->Of(paths, {}, &entries);
+                   for (const std::optional<struct stat>& entry : entries) {
+                     piece.stamps.push_back(entry ? std::optional(StampOf(*entry)) : std::nullopt);
+                   }
                    return piece;
                  });
   ShowSummary();

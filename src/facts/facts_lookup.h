@@ -27,9 +27,11 @@ class FactsLookup {
       : slowLook_(slowLook), looks_(threads, slowLook) {}
 
   // Once stop (when given) says so, no more files are looked at: the facts
-  // of those left are then nothing.
+  // of those left are then nothing. With entries, each entry's own facts
+  // too, as FactsOf gives them with its entry.
+  using Entries = std::vector<std::optional<struct stat>>;
   std::vector<std::optional<FileFacts>> Of(const std::vector<std::string>& paths,
-                                           const std::function<bool()>& stop = {});
+                                           const std::function<bool()>& stop = {}, Entries* entries = nullptr);
 
   // Takes the looks for slow from now on, as others at the same files
   // found them.
@@ -42,7 +44,7 @@ class FactsLookup {
   // Looks at paths along their paths from the first on until looks are
   // slow; returns where it stopped, the end once stop says so.
   size_t LookAlongWhileQuick(const std::vector<std::string>& paths, std::vector<std::optional<FileFacts>>& facts,
-                             const std::function<bool()>& stop);
+                             const std::function<bool()>& stop, Entries* entries);
 
   const std::chrono::nanoseconds slowLook_;
   int slowInARow_ = 0;

@@ -76,6 +76,35 @@ TEST(FactsLookup, GivesFactsOfWhereverAPathLeads) {
   }
 }
 
+// Asked for with them, each entry's own facts are lstat's of its path: a
+// link's own (a dangling one too, which has no facts), none where nothing
+// is; the facts stay FactsOf's.
+TEST(FactsLookup, GivesEachEntrysOwnFactsAsLstatDoes) {
+  TempDir tree;
+  std::vector<std::string> paths = HostilePaths(tree);
+  tree.MakeSymlink(tree / "datei", "zur-datei");
+  tree.MakeSymlink(tree / "nirgends", "ins-leere");
+  paths.push_back(tree / "zur-datei");
+  paths.push_back(tree / "ins-leere");
+  for (const auto slowLook : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(std::chrono::hours(1))}) {
+    SCOPED_TRACE(slowLook.count() == 0 ? "every look slow" : "every look quick");
+    FactsLookup lookup(4, slowLook);
+    FactsLookup::Entries entries;
+    ExpectFactsOfEach(paths, lookup.Of(paths, {}, &entries));
+    ASSERT_EQ(entries.size(), paths.size());
+    for (size_t path = 0; path < paths.size(); ++path) {
+      SCOPED_TRACE(paths[path]);
+      struct stat own {};
+      const bool there = lstat(paths[path].c_str(), &own) == 0;
+      ASSERT_EQ(entries[path].has_value(), there);
+      if (!there) continue;
+      EXPECT_EQ(entries[path]->st_ino, own.st_ino);
+      EXPECT_EQ(entries[path]->st_mode, own.st_mode);
+      EXPECT_EQ(entries[path]->st_size, own.st_size);
+    }
+  }
+}
+
 // With a descriptor or two to spare, folders are reached along their whole
 // paths and the facts are the same.
 void LookWithFewDescriptors(const std::vector<std::string>& paths) {

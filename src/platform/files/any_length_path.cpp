@@ -32,13 +32,20 @@ int OpenDirectoryOf(const std::string& path, size_t& nameStart) {
   return directory.Release();
 }
 
-}  // namespace
-
-int StatAnyLength(const std::string& path, struct stat* info) {
-  if (FitsWhole(path)) return stat(path.c_str(), info);
+// flags: as fstatat takes them.
+int StatAnyLengthWith(const std::string& path, struct stat* info, int flags) {
+  if (FitsWhole(path)) return fstatat(AT_FDCWD, path.c_str(), info, flags);
   size_t nameStart = 0;
   const UniqueFd directory(OpenDirectoryOf(path, nameStart));
-  return directory ? fstatat(directory.get(), path.c_str() + nameStart, info, 0) : -1;
+  return directory ? fstatat(directory.get(), path.c_str() + nameStart, info, flags) : -1;
+}
+
+}  // namespace
+
+int StatAnyLength(const std::string& path, struct stat* info) { return StatAnyLengthWith(path, info, 0); }
+
+int LStatAnyLength(const std::string& path, struct stat* info) {
+  return StatAnyLengthWith(path, info, AT_SYMLINK_NOFOLLOW);
 }
 
 int OpenAnyLength(const std::string& path, int flags) {

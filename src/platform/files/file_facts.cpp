@@ -24,4 +24,12 @@ std::optional<FileFacts> FactsOf(const FilePlace& place) {
   return FactsFrom(info);
 }
 
+std::optional<FileFacts> FactsOf(const FilePlace& place, std::optional<struct stat>& entry) {
+  struct stat info {};
+  entry.reset();
+  if (LStatPlace(place, &info) != 0) return FactsOf(place);
+  entry = info;
+  return S_ISLNK(info.st_mode) ? FactsOf(place) : FactsFrom(info);
+}
+
 }  // namespace zwirnel

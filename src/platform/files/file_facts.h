@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdint>
@@ -23,5 +24,9 @@ struct FileFacts {
 std::optional<FileFacts> FactsOf(const std::string& path);
 // The same of the file at a place.
 std::optional<FileFacts> FactsOf(const FilePlace& place);
+// The same, and the entry's own facts as lstat gives them (a link's, not its
+// target's; none where it cannot be looked at) in entry: one look where the
+// entry is no link.
+std::optional<FileFacts> FactsOf(const FilePlace& place, std::optional<struct stat>& entry);
 
 }  // namespace zwirnel

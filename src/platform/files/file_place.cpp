@@ -11,6 +11,11 @@ int StatPlace(const FilePlace& place, struct stat* info) {
   return fstatat(place.folder, place.name.c_str(), info, 0);
 }
 
+int LStatPlace(const FilePlace& place, struct stat* info) {
+  if (place.folder < 0) return LStatAnyLength(place.path, info);
+  return fstatat(place.folder, place.name.c_str(), info, AT_SYMLINK_NOFOLLOW);
+}
+
 int OpenPlace(const FilePlace& place, int flags) {
   if (place.folder < 0) return OpenAnyLength(place.path, flags);
   return openat(place.folder, place.name.c_str(), flags);

@@ -23,6 +23,8 @@ inline FilePlace AlongThePath(std::string path) { return {.path = std::move(path
 // stat and open for the file at a place, as StatAnyLength and OpenAnyLength
 // do for its path.
 int StatPlace(const FilePlace& place, struct stat* info);
+// lstat for the entry at a place: a link's own facts.
+int LStatPlace(const FilePlace& place, struct stat* info);
 int OpenPlace(const FilePlace& place, int flags);
 
 }  // namespace zwirnel
