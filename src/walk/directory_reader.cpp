@@ -378,6 +378,11 @@ void DirectoryReader::Abandon() {
   if (!givenUp_) reading_->chunks.WaitClosed();
 }
 
+WalkStatistics DirectoryReader::Statistics() const {
+  if (!reading_->prefetch) return {};
+  return {.listingsByReader = reading_->prefetch->ListingsByReader()};
+}
+
 void DirectoryReader::AbandonAfterTheVisitorRaised() {
   if (options_.giveUpWhenTheVisitorRaises && options_.readAhead) givenUp_ = true;
   Abandon();

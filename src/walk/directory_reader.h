@@ -9,6 +9,7 @@
 #include "listing_source.h"
 #include "tree_chunk.h"
 #include "walk_options.h"
+#include "walk_statistics.h"
 
 namespace zwirnel {
 
@@ -45,6 +46,9 @@ class DirectoryReader {
   // The same where the visitor raised: the reading side is given up first
   // when options.giveUpWhenTheVisitorRaises says so.
   void AbandonAfterTheVisitorRaised();
+
+  // What the threads listing ahead did so far.
+  WalkStatistics Statistics() const;
 
  private:
   static constexpr size_t kMaxChunksAhead = 1024;

@@ -60,7 +60,8 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, ListingSource& sour
       threadsWanted_(threads),
       readersWhileFast_(ReadersWhileFast(threads)),
       openLatency_(options.listAheadFrom),
-      descriptors_(maxOpen) {}
+      descriptors_(maxOpen),
+      listingsByReader_(threads, 0) {}
 
 ListingPrefetch::~ListingPrefetch() {
   {
@@ -99,7 +100,7 @@ void ListingPrefetch::StartThreads() {
   if (threadsStarted_) return;
   threadsStarted_ = true;
   try {
-    while (threads_.size() < threadsWanted_) threads_.emplace_back([this] { Serve(); });
+    while (threads_.size() < threadsWanted_) threads_.emplace_back([this, reader = threads_.size()] { Serve(reader); });
   } catch (const std::system_error&) {
   }
 }
@@ -132,6 +133,11 @@ void ListingPrefetch::Unclaim() {
   if (!paused_ || unclaimed_ > window_ / 2) return;
   paused_ = false;
   workReady_.notify_all();
+}
+
+std::vector<uint64_t> ListingPrefetch::ListingsByReader() {
+  const std::lock_guard lock(mutex_);
+  return listingsByReader_;
 }
 
 int ListingPrefetch::ParentDescriptor(const Ticket& ticket) const { return ticket->parent ? ticket->parent->fd : -1; }
@@ -222,7 +228,7 @@ void ListingPrefetch::Wake(size_t threads) {
 // Those come back from whichever thread lets go of a directory, with or
 // without the lock, so a thread that finds none sleeps, unlocked, until
 // one comes back.
-void ListingPrefetch::Serve() {
+void ListingPrefetch::Serve(size_t reader) {
   std::unique_lock lock(mutex_);
   for (;;) {
     workReady_.wait(
@@ -230,6 +236,7 @@ void ListingPrefetch::Serve() {
     if (stopping_) return;
     const uint64_t gives = descriptors_.Gives();
     if (!descriptors_.TryTake()) {
+      LeaveTheLastDirectoryToTheWalk();
       lock.unlock();
       descriptors_.WaitForGiveAfter(gives);
       lock.lock();
@@ -248,6 +255,7 @@ void ListingPrefetch::Serve() {
     lock.lock();
     --reading_;
     if (read) {
+      ++listingsByReader_[reader];
       pending->state = Pending::State::kRead;
       const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
       AddWaiting(subdirectories);
@@ -311,6 +319,33 @@ bool ListingPrefetch::ServeByName(Pending& pending, int parentFd) {
   if (IsOnAnotherFileSystem(*served, pending.rootDevice, options_)) served = ChunkOf(TreeChunk::Kind::kPassedOver);
   pending.listing.chunk = std::move(*served);
   return true;
+}
+
+// Threads that went ahead of one another keep directories open far from the
+// walk while their subdirectories wait; once those hold every descriptor of
+// the share, no thread can begin even the directory the walk comes to next.
+// So the directory of the subdirectory that the walk comes to last gives
+// its descriptor up: its subdirectories not begun, the farthest from the
+// walk, are left for it, which reads them itself and has theirs listed
+// ahead in turn. The directory of the one the walk comes to first stays
+// open.
+void ListingPrefetch::LeaveTheLastDirectoryToTheWalk() {
+  const Pending* first = nullptr;
+  const Pending* last = nullptr;
+  for (const Ticket& pending : waiting_.Waiting()) {
+    if (pending->state != Pending::State::kWaiting || !pending->parent) continue;
+    if (first == nullptr || pending->place < first->place) first = pending.get();
+    if (last == nullptr || pending->place > last->place) last = pending.get();
+  }
+  if (last == nullptr || last->parent == first->parent) return;
+  const std::shared_ptr<const SharedDirectory> directory = last->parent;
+  const auto waitingIn = [&](const Ticket& ticket) {
+    return ticket->state == Pending::State::kWaiting && ticket->parent == directory;
+  };
+  for (const Ticket& pending : waiting_.TakeIf(waitingIn)) {
+    pending->state = Pending::State::kDropped;
+    pending->parent.reset();
+  }
 }
 
 void ListingPrefetch::DropWaiting() {

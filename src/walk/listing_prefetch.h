@@ -104,6 +104,9 @@ class ListingPrefetch {
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
 
+  // How many listings each of the threads read so far, by thread.
+  std::vector<uint64_t> ListingsByReader();
+
   // Reads nothing more of what was named so far and waits for what is being
   // read; true when that let go of descriptors. Listings read already can
   // still be taken.
@@ -137,7 +140,8 @@ class ListingPrefetch {
   // directories to read while busy threads read.
   size_t ThreadsToWake(size_t directories, size_t busy) const;
   void Wake(size_t threads);
-  void Serve();
+  // The work of the thread that counts its listings at reader.
+  void Serve(size_t reader);
   // Reads pending's directory with a descriptor taken from the share for
   // it, with nothing locked; false when it is left for the walk.
   bool Read(Pending& pending);
@@ -145,6 +149,10 @@ class ListingPrefetch {
   // opens are quick, giving back the descriptor taken for it; false when it
   // has to be opened.
   bool ServeByName(Pending& pending, int parentFd);
+  // Has the directory of the subdirectory waiting that the walk comes to
+  // last give up its descriptor, with the lock held: its subdirectories not
+  // begun are left for the walk.
+  void LeaveTheLastDirectoryToTheWalk();
   // Ends reading ahead of what waits to be read: it is left for the walk.
   void DropWaiting();
 
@@ -169,6 +177,7 @@ class ListingPrefetch {
   // only for that: the read of one listing, or the end of all reads.
   const Pending* awaited_ = nullptr;
   bool awaitingNoReads_ = false;
+  std::vector<uint64_t> listingsByReader_;  // the listings each thread read, by thread
   std::vector<std::thread> threads_;
 };
 

@@ -89,6 +89,8 @@ int TreeWalker::Walk(const std::string& root, TreeVisitor& visitor) {
   return zwirnel::Walk(visitor, *reader_).Run(root);
 }
 
+WalkStatistics TreeWalker::Statistics() const { return reader_->Statistics(); }
+
 int WalkTree(const std::string& root, TreeVisitor& visitor, const WalkOptions& options) {
   return TreeWalker(options).Walk(root, visitor);
 }

@@ -6,6 +6,7 @@
 
 #include "directory_identity.h"
 #include "walk_options.h"
+#include "walk_statistics.h"
 
 namespace zwirnel {
 
@@ -77,6 +78,10 @@ class TreeWalker {
 
   // As WalkTree.
   int Walk(const std::string& root, TreeVisitor& visitor);
+
+  // What its threads did in the walks so far (those of a reading side
+  // given up left out).
+  WalkStatistics Statistics() const;
 
  private:
   std::unique_ptr<DirectoryReader> reader_;

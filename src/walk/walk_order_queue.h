@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,17 @@ class WalkOrderQueue {
     Entry first = std::move(heap_.back());
     heap_.pop_back();
     return first;
+  }
+  // Every entry waiting, in no order.
+  std::span<const Entry> Waiting() const { return heap_; }
+  // Takes every entry that take answers true for, in no order.
+  template <typename Take>
+  std::vector<Entry> TakeIf(Take take) {
+    const auto taken = std::partition(heap_.begin(), heap_.end(), [&](const Entry& entry) { return !take(entry); });
+    std::vector<Entry> entries(std::make_move_iterator(taken), std::make_move_iterator(heap_.end()));
+    heap_.erase(taken, heap_.end());
+    std::make_heap(heap_.begin(), heap_.end(), ComesLater);
+    return entries;
   }
   // Every entry waiting, in no order, and none after.
   std::vector<Entry> TakeAll() { return std::exchange(heap_, {}); }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -296,6 +297,45 @@ TEST(WalkTree, SameWalkWhateverTheDescriptorBudgetAndReaders) {
         SCOPED_TRACE(Described(budget, readAhead, readers));
         EXPECT_EQ(Walked(dir.Path(), WithBudget(budget, readAhead, readers)), reference);
       }
+    }
+  }
+}
+
+// The threads listing ahead share the listings of a deep comb and of a wide
+// tree: neither does one of them list them all nor does the walk read most
+// itself. Directories kept open while their subdirectories wait fill the
+// smaller budget at once and the default one soon, as several threads go
+// ahead into neighbouring directories, and the comb is deeper than either.
+TEST(TreeWalker, ReadersShareTheListingsOfADeepAndAWideTree) {
+  constexpr size_t kReaders = 8;
+  TempDir dir;
+  std::string level = "tief/";
+  for (int i = 0; i < 50; ++i) {
+    for (int k = 0; k < 3; ++k) dir.WriteFile(level + "blatt" + std::to_string(k) + "/innen.txt");
+    level += "tiefer/";
+  }
+  for (int i = 0; i < 40; ++i) {
+    for (int k = 0; k < 10; ++k) {
+      for (int m = 0; m < 2; ++m) {
+        dir.WriteFile("breit/d" + std::to_string(i) + "/e" + std::to_string(k) + "/f" + std::to_string(m) + "/x.txt");
+      }
+    }
+  }
+  struct Tree {
+    const char* name;
+    uint64_t directories;
+  };
+  for (const Tree& tree : {Tree{"tief", 1 + 50 * 4}, Tree{"breit", 1 + 40 + 400 + 800}}) {
+    for (const size_t budget : {24, 64}) {
+      SCOPED_TRACE(std::string(tree.name) + ", " + Described(budget, true, kReaders));
+      TreeWalker walker(WithBudget(budget, true, kReaders));
+      RecordingVisitor visitor;
+      ASSERT_EQ(walker.Walk(dir / tree.name, visitor), 0);
+      const std::vector<uint64_t> listings = walker.Statistics().listingsByReader;
+      ASSERT_EQ(listings.size(), kReaders);
+      const uint64_t listed = std::accumulate(listings.begin(), listings.end(), uint64_t{0});
+      EXPECT_GE(2 * listed, tree.directories) << "the walk read most directories itself";
+      EXPECT_LT(*std::max_element(listings.begin(), listings.end()), listed) << "one thread listed every directory";
     }
   }
 }
