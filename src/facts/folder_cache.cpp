@@ -48,27 +48,27 @@ FolderCache::Place FolderCache::PlaceOf(const std::string& path) {
 FolderCache::Obtained FolderCache::Get(const std::string& folder) {
   const size_t slash = folder.rfind('/');
   if (slash == std::string::npos || folder == "/") {
-    return Obtain(folder, [&] { return Opened::Of(open(folder.c_str(), kFolderFlags)); });
+    return Obtain(folder, [&] { return OpenResult::Of(open(folder.c_str(), kFolderFlags)); });
   }
-  if (Obtained held = Held(folder); held.folder) return held;
+  if (Obtained held = Cached(folder); held.folder) return held;
   const Folder above = Get(FolderNamed(std::string_view(folder).substr(0, slash))).folder;
   if (!above) return {};
-  return Obtain(folder, [&] { return Opened::Of(openat(above->get(), folder.c_str() + slash + 1, kFolderFlags)); });
+  return Obtain(folder, [&] { return OpenResult::Of(openat(above->get(), folder.c_str() + slash + 1, kFolderFlags)); });
 }
 
 FolderCache::Obtained FolderCache::OpenIn(const Folder& parent, std::string_view name) {
   if (!TakeDescriptor()) return {};
-  const Opened opened = Opened::Of(openat(parent->get(), std::string(name).c_str(), kFolderFlags));
+  const OpenResult opened = OpenResult::Of(openat(parent->get(), std::string(name).c_str(), kFolderFlags));
   return {Counted(opened.fd), opened.error};
 }
 
 FolderCache::Obtained FolderCache::OpenAlongItsPath(const std::string& folder) {
   if (!TakeDescriptor()) return {};
-  const Opened opened = Opened::Of(OpenAnyLength(folder, kFolderFlags));
+  const OpenResult opened = OpenResult::Of(OpenAnyLength(folder, kFolderFlags));
   return {Counted(opened.fd), opened.error};
 }
 
-FolderCache::Obtained FolderCache::Held(const std::string& folder) {
+FolderCache::Obtained FolderCache::Cached(const std::string& folder) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const auto held = folders_.find(folder);
   if (held == folders_.end() || !held->second.folder) return {};
@@ -95,7 +95,7 @@ FolderCache::Obtained FolderCache::Obtain(const std::string& key, const Open& op
   lock.unlock();
   Obtained obtained;
   try {
-    const Opened opened = open();
+    const OpenResult opened = open();
     obtained = {Counted(opened.fd), opened.error};
   } catch (...) {
     lock.lock();

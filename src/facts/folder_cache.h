@@ -73,17 +73,17 @@ class FolderCache {
 
   // What an open gave: a descriptor, or -1 and its error (0 where it
   // could not be tried).
-  struct Opened {
+  struct OpenResult {
     int fd = -1;
     int error = 0;
-    static Opened Of(int fd) { return {fd, fd < 0 ? errno : 0}; }
+    static OpenResult Of(int fd) { return {fd, fd < 0 ? errno : 0}; }
   };
 
   // The folder held under key, or the one open gives, kept under key.
   template <class Open>
   Obtained Obtain(const std::string& key, const Open& open);
   // The folder held under key; none while it is opened.
-  Obtained Held(const std::string& folder);
+  Obtained Cached(const std::string& folder);
   void Keep(const std::string& folder, const Folder& opened);
   // Counts a descriptor about to be opened, letting go of a folder no one
   // uses where too many are open; false when none is left. Locked: with

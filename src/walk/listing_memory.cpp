@@ -40,7 +40,7 @@ bool IsLeaf(const DirectoryContents& contents) {
 
 // The entries of count names as DirectoryContents keeps them, found by
 // their marks.
-DirectoryContents Unpacked(std::shared_ptr<const char[]> names, size_t count) {
+DirectoryContents UnpackNames(std::shared_ptr<const char[]> names, size_t count) {
   DirectoryContents contents;
   contents.entries.reserve(count);
   const char* const first = names.get();
@@ -56,7 +56,7 @@ DirectoryContents Unpacked(std::shared_ptr<const char[]> names, size_t count) {
 
 // The look at name in the directory open at fd (with how), which must be a
 // directory.
-std::optional<DirectoryLook> Looked(int fd, const char* name, int how) {
+std::optional<DirectoryLook> LookAt(int fd, const char* name, int how) {
   DirectoryLook look;
   look.lookedAt = RealTimeNow();
   struct statx info {};
@@ -77,10 +77,10 @@ std::optional<DirectoryLook> Looked(int fd, const char* name, int how) {
 
 }  // namespace
 
-std::optional<DirectoryLook> LookAtDirectory(int fd) { return Looked(fd, "", AT_EMPTY_PATH); }
+std::optional<DirectoryLook> LookAtDirectory(int fd) { return LookAt(fd, "", AT_EMPTY_PATH); }
 
 std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name) {
-  return Looked(parentFd, name, AT_SYMLINK_NOFOLLOW);
+  return LookAt(parentFd, name, AT_SYMLINK_NOFOLLOW);
 }
 
 ListingMemory::~ListingMemory() { Free(notTakenIn_.load(std::memory_order_acquire)); }
@@ -93,7 +93,7 @@ std::optional<DirectoryContents> ListingMemory::Recall(const DirectoryLook& look
   if (fileSystem == kNotVouching) return std::nullopt;
   std::optional<Kept> copy = CopyKept(look, fileSystem, false);
   if (!copy || !LinksLeadAsListed(fd, copy->links)) return std::nullopt;
-  return Served(std::move(*copy));
+  return ServeCopy(std::move(*copy));
 }
 
 std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& look) {
@@ -101,7 +101,7 @@ std::optional<DirectoryContents> ListingMemory::RecallLeaf(const DirectoryLook& 
   if (fileSystem == kNotVouching) return std::nullopt;
   std::optional<Kept> copy = CopyKept(look, fileSystem, true);
   if (!copy) return std::nullopt;
-  return Served(std::move(*copy));
+  return ServeCopy(std::move(*copy));
 }
 
 // A listing served is met by this round; one whose directory changed is
@@ -124,8 +124,8 @@ std::optional<ListingMemory::Kept> ListingMemory::CopyKept(const DirectoryLook& 
   return entry.kept;
 }
 
-DirectoryContents ListingMemory::Served(Kept copy) {
-  DirectoryContents contents = Unpacked(std::move(copy.names), copy.count);
+DirectoryContents ListingMemory::ServeCopy(Kept copy) {
+  DirectoryContents contents = UnpackNames(std::move(copy.names), copy.count);
   contents.links = std::move(copy.links);
   recalled_.fetch_add(1, std::memory_order_relaxed);
   return contents;

@@ -153,7 +153,7 @@ class ListingMemory {
   // since (and, for leavesOnly, when it is a leaf's); its count of entries
   // is the copy's.
   std::optional<Kept> CopyKept(const DirectoryLook& look, uint32_t fileSystem, bool leavesOnly);
-  DirectoryContents Served(Kept copy);
+  DirectoryContents ServeCopy(Kept copy);
   // TakeInKept, with the lock held alone.
   void TakeInKeptLocked();
   static void Free(Entry* list);

@@ -31,7 +31,7 @@ TreeReading::~TreeReading() {
 // Reads the tree below root, until its end or until the chunks are no
 // longer wanted.
 void TreeReading::Run(const std::string& root) {
-  const int fd = OpenWithRoom(0, [&] { return Observed([&] { return OpenRoot(root); }); });
+  const int fd = OpenWithRoom(0, [&] { return OpenTimed([&] { return OpenRoot(root); }); });
   TreeChunk chunk = fd < 0 ? ChunkOf(TreeChunk::Kind::kNotListed, errno) : Read(fd, {}, SubdirectoryEntry::kRead);
   if (chunk.kind == TreeChunk::Kind::kEntered) Push(fd, chunk, root);
   if (!emit_(std::move(chunk))) return;
@@ -97,7 +97,7 @@ std::vector<uint32_t> TreeReading::PlaceOfTop() const {
 // that took: the root's open tells already whether its subdirectories
 // are worth listing ahead.
 template <typename OpenDirectory>
-int TreeReading::Observed(OpenDirectory openDirectory) {
+int TreeReading::OpenTimed(OpenDirectory openDirectory) {
   if (!prefetch_) return openDirectory();
   const auto started = std::chrono::steady_clock::now();
   const int fd = openDirectory();
@@ -130,18 +130,19 @@ TreeChunk TreeReading::ReadSubdirectory(const std::string& name, int parentFd) {
   const SubdirectoryEntry entry = frames_.back().subdirectoryEntry;
   if (!(prefetch_ && prefetch_->OpensAreSlow())) {
     if (std::optional<TreeChunk> served = source_.ListByName(place, entry)) {
-      return Entered(-1, std::move(*served), name);
+      return EnterUnlessElsewhere(-1, std::move(*served), name);
     }
   }
-  const int fd = OpenWithRoom(frames_.size() - 1, [&] { return Observed([&] { return source_.Open(place, entry); }); });
+  const int fd =
+      OpenWithRoom(frames_.size() - 1, [&] { return OpenTimed([&] { return source_.Open(place, entry); }); });
   if (fd < 0) return ChunkOf(TreeChunk::Kind::kNotListed, errno);
-  return Entered(fd, Read(fd, place, entry), name);
+  return EnterUnlessElsewhere(fd, Read(fd, place, entry), name);
 }
 
 // The subdirectory name just read, open at fd (-1 when it need not be):
 // entered unless it lies on another file system than the root and the
 // walk stays on that one.
-TreeChunk TreeReading::Entered(int fd, TreeChunk chunk, const std::string& name) {
+TreeChunk TreeReading::EnterUnlessElsewhere(int fd, TreeChunk chunk, const std::string& name) {
   if (chunk.kind != TreeChunk::Kind::kEntered) return chunk;
   if (IsOnAnotherFileSystem(chunk, frames_.front().identity.device, options_)) {
     if (fd >= 0) close(fd);

@@ -69,7 +69,7 @@ class TreeReading {
   // that took: the root's open tells already whether its subdirectories
   // are worth listing ahead.
   template <typename OpenDirectory>
-  int Observed(OpenDirectory openDirectory);
+  int OpenTimed(OpenDirectory openDirectory);
 
   // Has the prefetch list the subdirectories of the directory just entered
   // and read here. Where directories open fast, as in the page cache, the
@@ -86,7 +86,7 @@ class TreeReading {
   // The subdirectory name just read, open at fd (-1 when it need not be):
   // entered unless it lies on another file system than the root and the
   // walk stays on that one.
-  TreeChunk Entered(int fd, TreeChunk chunk, const std::string& name);
+  TreeChunk EnterUnlessElsewhere(int fd, TreeChunk chunk, const std::string& name);
 
   void Push(int fd, const TreeChunk& entered, std::string_view name);
 
