@@ -128,7 +128,11 @@ MoveResult TrashSession::MoveOne(const KnownFile& file, std::vector<Moved>& batc
     }
     fsync(can.files.get());
     fsync(folder->Fd());
-    batch.push_back({file.path, can.path, can.top, trashName, file.stamp});
+    // The rename changed the entry's time of change: its stamp in the trash
+    // is what an undo must find there, so that a file that took its place
+    // and its inode number is not taken for it.
+    const FileStamp trashed = StampNow(can.files.get(), trashName).value_or(file.stamp);
+    batch.push_back({file.path, can.path, can.top, trashName, trashed});
     return {file.path, Outcome::kMoved, can.path + "/files/" + trashName, {}};
   }
 }
@@ -160,7 +164,7 @@ RestoreResult TrashSession::RestoreOne(const Moved& moved) {
   const std::optional<TrashCan> can = ReopenTrashCan(moved.trashPath, moved.top);
   if (!can) return {moved.path, Restored::kNotInTrash, WithReason("Der Papierkorb ist nicht mehr da", errno)};
   const std::optional<FileStamp> inTrash = StampNow(can->files.get(), moved.trashName);
-  if (!inTrash || inTrash->device != moved.stamp.device || inTrash->inode != moved.stamp.inode) {
+  if (!inTrash || !(*inTrash == moved.stamp)) {
     return {moved.path, Restored::kNotInTrash, "Die Datei liegt nicht mehr im Papierkorb"};
   }
   const std::optional<FolderChain> folder = FolderChain::Open(folderPath);

@@ -79,7 +79,7 @@ class TrashSession {
     std::string trashPath;
     std::optional<std::string> top;
     std::string trashName;
-    FileStamp stamp;
+    FileStamp stamp;  // as it lies in the trash
   };
 
   MoveResult MoveOne(const KnownFile& file, std::vector<Moved>& batch);

@@ -201,6 +201,25 @@ TEST(TrashSession, UndoLeavesWhatNoLongerLiesInTheTrash) {
   EXPECT_FALSE(Exists(dir / "a/anders.txt"));
 }
 
+// A file changed in the trash since it was moved there is no longer the
+// one moved: a file that took its name there, and perhaps its inode number
+// freed meanwhile, is told apart by its size and time of change.
+TEST(TrashSession, UndoLeavesAFileChangedInTheTrash) {
+  TempDir dir;
+  TrashSession session(PlacesIn(dir));
+  const std::vector<MoveResult> moved = session.Move({Known(dir.WriteFile("a/f.txt", "1"))});
+  ASSERT_EQ(moved[0].outcome, Outcome::kMoved);
+  const int fd = open(moved[0].trashedAs.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "2", 1), 1);
+  close(fd);
+  const std::vector<RestoreResult> undone = session.UndoLast();
+  ASSERT_EQ(undone.size(), 1U);
+  EXPECT_EQ(undone[0].outcome, Restored::kNotInTrash);
+  EXPECT_EQ(ReadFileBytes(moved[0].trashedAs), "12");
+  EXPECT_FALSE(Exists(dir / "a/f.txt"));
+}
+
 // An info file whose file is not in the trash is removed once it is old
 // enough that no move can still be on its way; one of a file in the trash,
 // and a fresh one, stay.
