@@ -40,6 +40,7 @@ constexpr int kDefaultHeight = 480;
 constexpr size_t kMembersTogether = 2048;
 // As many threads as zwirnel-report uses, by default, once its walk is done.
 constexpr size_t kLookers = 16;
+// Why this value: docs/decisions.md, "The results window's facts: every 250 ms".
 constexpr auto kFactsShownEvery = std::chrono::milliseconds(250);
 
 // A choice of "Sortieren nach:", and the way it sorts first.

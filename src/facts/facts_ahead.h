@@ -36,6 +36,7 @@ class FactsAhead {
   // Up to threadsAhead threads look at once at the files named ahead, and
   // up to threadsAsked at those left when the facts are asked for; a look
   // that takes slowLook is slow.
+  // Why this value: docs/decisions.md, "A slow look: 200 µs".
   FactsAhead(size_t threadsAhead, size_t threadsAsked,
              std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
       : threadsAhead_(std::max<size_t>(threadsAhead, 1)), slowLook_(slowLook), asked_(threadsAsked, slowLook) {}
@@ -60,6 +61,7 @@ class FactsAhead {
  private:
   // How many quick looks, with none slow, tell that looking ahead is not
   // worth its threads.
+  // Why this value: docs/decisions.md, "Looking ahead stops after 32 quick looks".
   static constexpr size_t kQuickLooksToStop = 32;
 
   void LookAtNamed();

@@ -44,6 +44,7 @@ int StateAfterFailedOpen(int error) {
 size_t MostToHold() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return HeldFolders::kMostHeld;
+  // Why this value: docs/decisions.md, "Held folders: a quarter of the descriptors".
   return std::min<size_t>(HeldFolders::kMostHeld, limit.rlim_cur / 4);
 }
 

@@ -26,6 +26,7 @@ namespace zwirnel {
 // along its path, only at less cost.
 class HeldFolders {
  public:
+  // Why this value: docs/decisions.md, "Held folders: a quarter of the descriptors".
   static constexpr size_t kMostHeld = 256;
 
   // What is done with a file from its place.

@@ -15,6 +15,7 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 size_t MostToKeep() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return KeptFolders::kMostKept;
+  // Why this value: docs/decisions.md, "Kept folders: an eighth of the descriptors".
   return std::min<size_t>(KeptFolders::kMostKept, limit.rlim_cur / 8);
 }
 

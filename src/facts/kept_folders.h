@@ -31,6 +31,7 @@ namespace zwirnel {
 // paths.
 class KeptFolders {
  public:
+  // Why this value: docs/decisions.md, "Kept folders: an eighth of the descriptors".
   static constexpr size_t kMostKept = 128;
 
   KeptFolders();

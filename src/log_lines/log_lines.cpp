@@ -13,6 +13,7 @@ namespace zwirnel {
 
 namespace {
 
+// Why this value: docs/decisions.md, "The log's blocks: 64 KiB".
 constexpr size_t kBlockSize = size_t{64} * 1024;
 // A block whose lines hold references shows at most about this much text,
 // so that a block unpacked stays small whatever its parts.
