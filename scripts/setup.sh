@@ -20,7 +20,7 @@ package=(dpkg-dev lintian file)
 test=(clang clang-format clang-tidy libclang-rt-dev libgtest-dev libbenchmark-dev libxcb1-dev libfuse3-dev fuse3 tzdata
       util-linux man-db groff-base xvfb xauth fonts-dejavu-core openbox xdotool xclip strace at-spi2-core python3-pyatspi
       dbus-daemon x11-utils desktop-file-utils appstream shellcheck squashfs-tools erofs-utils exfatprogs exfat-fuse rsync
-      zsh fish jq libglib2.0-bin)
+      zsh fish jq libglib2.0-bin gcovr)
 
 if [ "${1:-}" = --list ]; then
   case ${2:-} in

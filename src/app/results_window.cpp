@@ -1,3 +1,29 @@
+// The results window consists of these parts, in this order:
+//
+// - Constants and helpers: the window's first size, how many members' facts
+//   are looked up or contents compared together (as zwirnel-report does),
+//   how often arriving facts are shown, the sort choices, the rows of
+//   controls, the rules of "Auswählen" and the dialogs that ask for a folder
+//   or an export file.
+// - Building the controls: the constructor wires the two background pieces
+//   (facts and contents, each with its taker and its end) and builds the
+//   filter, sort, button and action rows and the "Auswählen" menu.
+// - Choosing and the trash: choosing by a rule or below a folder, moving the
+//   chosen members to the trash (the first of a whole group stays unless
+//   every member is moved), members moved from the log, undo, and showing a
+//   member in the file manager.
+// - Place and a search's groups: the window's place on show and hide, a
+//   search that runs or ends, filtering and sorting the groups, and the
+//   summary line, told to a screen reader when it changes.
+// - Facts in the background: a run of members at a time looked up as
+//   `--json` looks them up (FactsLookup); the rows in view and the summary
+//   follow at most every kFactsShownEvery.
+// - Comparing contents: the selected groups or all shown, in runs of members
+//   on threads where a comparison waits for the file system, and the
+//   progress in bytes.
+// - Activation and export: Enter or a double click selects the member's
+//   line in the log; "Exportieren" writes the groups shown.
+
 #include "results_window.h"
 
 #include <sys/stat.h>
@@ -40,6 +66,7 @@ constexpr int kDefaultHeight = 480;
 constexpr size_t kMembersTogether = 2048;
 // As many threads as zwirnel-report uses, by default, once its walk is done.
 constexpr size_t kLookers = 16;
+// Why this value: docs/decisions.md, "The results window's facts: every 250 ms".
 constexpr auto kFactsShownEvery = std::chrono::milliseconds(250);
 
 // A choice of "Sortieren nach:", and the way it sorts first.

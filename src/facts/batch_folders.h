@@ -26,6 +26,7 @@ namespace zwirnel {
 // along its path, only at less cost.
 class BatchFolders {
  public:
+  // Why this value: docs/decisions.md, "Held folders: a quarter of the descriptors".
   static constexpr size_t kMostHeld = 256;
 
   // What is done with a file from its place.
@@ -82,6 +83,7 @@ class BatchFolders {
 
   const std::vector<std::string>& paths_;
   const PathFolders folders_;
+  // Why this value: docs/decisions.md, "Held folders: a quarter of the descriptors".
   FolderCache cache_{kMostHeld, 4};        // let go of after the folders it holds
   std::vector<FolderCache::Folder> held_;  // each folder while it is held
   std::vector<State> states_;

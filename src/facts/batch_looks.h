@@ -20,6 +20,7 @@ class BatchLooks {
  public:
   // threads: the most that look at once, the caller's included; slowLook:
   // how long a look takes that is worth sharing the others out for.
+  // Why this value: docs/decisions.md, "A slow look: 200 µs".
   explicit BatchLooks(size_t threads, std::chrono::nanoseconds slowLook = std::chrono::microseconds(200));
   BatchLooks(const BatchLooks&) = delete;
   BatchLooks& operator=(const BatchLooks&) = delete;

@@ -35,12 +35,14 @@ class FactsAhead {
   // The folders the looks hold, files coming one by one: at most 128, and
   // an eighth of the descriptors the process may have, as the work beside
   // them (the walk, the report's writes) needs its own.
+  // Why this value: docs/decisions.md, "Kept folders: an eighth of the descriptors".
   static constexpr size_t kMostFoldersKept = 128;
   static constexpr size_t kPartOfDescriptorsKept = 8;
 
   // Up to threadsAhead threads look at once at the files named ahead, and
   // up to threadsAsked at those left when the facts are asked for; a look
   // that takes slowLook is slow.
+  // Why this value: docs/decisions.md, "A slow look: 200 µs".
   FactsAhead(size_t threadsAhead, size_t threadsAsked,
              std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
       : threadsAhead_(std::max<size_t>(threadsAhead, 1)), slowLook_(slowLook), asked_(threadsAsked, slowLook) {}
@@ -65,6 +67,7 @@ class FactsAhead {
  private:
   // How many quick looks, with none slow, tell that looking ahead is not
   // worth its threads.
+  // Why this value: docs/decisions.md, "Looking ahead stops after 32 quick looks".
   static constexpr size_t kQuickLooksToStop = 32;
 
   void LookAtNamed();

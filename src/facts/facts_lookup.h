@@ -23,6 +23,7 @@ namespace zwirnel {
 // a file then costs one instead of one for each folder of its path.
 class FactsLookup {
  public:
+  // Why this value: docs/decisions.md, "A slow look: 200 µs".
   explicit FactsLookup(size_t threads, std::chrono::nanoseconds slowLook = std::chrono::microseconds(200))
       : slowLook_(slowLook), looks_(threads, slowLook) {}
 
@@ -39,6 +40,7 @@ class FactsLookup {
 
  private:
   // How many slow looks in a row tell that the file system is slow.
+  // Why this value: docs/decisions.md, "Three slow looks in a row".
   static constexpr int kSlowInARow = 3;
 
   // Looks at paths along their paths from the first on until looks are

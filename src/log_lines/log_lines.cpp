@@ -1,3 +1,27 @@
+// LogLines consists of these parts, in this order:
+//
+// - Constants: the block size (about 64 KiB of text), the most text a block
+//   of shared parts shows (1 MiB), and the UTF-16 count of a lead byte.
+// - TextBlock: one block's text with the start of each of its lines; it
+//   either owns its text or shares it with the packer.
+// - Reading: a line by its index, the UTF-16 units and bytes before a line
+//   (counted a block at a time), and the line at a UTF-16 position.
+// - Adding: a line into the open block as its shown text (Append), or in its
+//   parts with a shared part kept once (AppendJoined, LineParts); the open
+//   block's lines made where they hold references; a new block for a
+//   report; copies of earlier lines (a report repeated), which share the
+//   earlier blocks where whole blocks are copied.
+// - Changing: a line replaced in place (its block turns into shown text),
+//   and everything cleared.
+// - Sealing and packing: a full block handed to the packer's thread
+//   (BlockPacker), or compressed here when it will not take it; what the
+//   packer finished taken in; the sealed block kept as one of the two
+//   unpacked.
+// - Unpacking: the block of a line, found by binary search, unpacked into
+//   one of the two blocks kept unpacked (the one read less recently goes);
+//   a block still waiting for the packer is read as it is.
+// - UTF-16 helpers: lengths and offsets of UTF-8 text in UTF-16 units.
+
 #include "log_lines.h"
 
 #include <lz4.h>
@@ -13,6 +37,7 @@ namespace zwirnel {
 
 namespace {
 
+// Why this value: docs/decisions.md, "The log's blocks: 64 KiB".
 constexpr size_t kBlockSize = size_t{64} * 1024;
 // A block whose lines hold references shows at most about this much text,
 // so that a block unpacked stays small whatever its parts.

@@ -132,6 +132,7 @@ bool OutputSink::WriteIntoPipe(std::string_view records, ReaderPatience* patienc
 }
 
 void GrowPipe(int fd) {
+  // Why this value: docs/decisions.md, "The report's pipe: 1 MiB".
   constexpr int kPipeBytes = 1 << 20;         // the most an ordinary user may ask for unless the system says otherwise
   const int bytes = fcntl(fd, F_GETPIPE_SZ);  // fails on anything but a pipe
   if (bytes >= 0 && bytes < kPipeBytes) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);

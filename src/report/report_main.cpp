@@ -44,6 +44,7 @@ constexpr int kInterrupted = 130;
 // Once Ctrl+C was pressed, how long a run of writes waits for a reader of
 // the output that takes nothing; after that, the timer comes again every
 // tenth of a second, so that a write blocked meanwhile ends too.
+// Why this value: docs/decisions.md, "Ctrl+C: 0.4 s for the last lines".
 constexpr suseconds_t kPatienceMicroseconds = 400000;
 constexpr suseconds_t kPatienceRepeatMicroseconds = 100000;
 

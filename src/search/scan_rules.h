@@ -14,6 +14,7 @@ class ListingMemory;
 // dropped about 1.4 times as fast as one thread did, and one on a file
 // system 2 ms away about six times; sixteen were no faster on the disk,
 // where each one more costs seeks on a spinning one, so eight it is.
+// Why this value: docs/decisions.md, "Readers ahead: eight by default, at most 16".
 inline constexpr size_t kReadersAheadByDefault = 8;
 
 // What a caller may ask of a scan beyond the search command's own rules.

@@ -20,6 +20,7 @@ namespace {
 // that a small tree of many folders and few files may always keep. The
 // listings are held against its list of files; with the groups, against
 // the list and the groups.
+// Why this value: docs/decisions.md, "Kept for the next search: 50 bytes a file".
 constexpr size_t kKeptBytesAFile = 50;
 constexpr size_t kAlwaysKept = size_t{64} << 10;
 

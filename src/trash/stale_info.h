@@ -9,6 +9,7 @@ namespace zwirnel {
 // How long a .trashinfo may wait for its file: one written by a program
 // that is moving a file this moment has its file a few system calls later,
 // and is left alone for this long.
+// Why this value: docs/decisions.md, "A stale trash info: 60 s".
 inline constexpr std::time_t kStaleInfoSeconds = 60;
 
 // Removes the .trashinfo files of a trash whose file is not in its "files"

@@ -15,6 +15,7 @@ DirectoryReader::Reading::Reading(WalkOptions walkOptions)
       maxOpenOnPath(std::max<size_t>(options.maxOpenDirectories, 2)),
       chunks(options.readAhead ? kMaxChunksAhead : SIZE_MAX, kChunksAWake) {
   const size_t readers = std::min(options.readersAhead, kMostReadersAhead);
+  // Why this value: docs/decisions.md, "The walk's descriptors".
   const size_t prefetchShare = maxOpenOnPath - std::max<size_t>(maxOpenOnPath / 4 + 1, 2);
   if (readers > 0 && prefetchShare >= 2) {
     prefetch = std::make_unique<ListingPrefetch>(options, *source, readers, prefetchShare);

@@ -44,6 +44,7 @@ std::optional<DirectoryLook> LookAtSubdirectory(int parentFd, const char* name);
 // listing to be kept: a change within the same tick of the file system's
 // clock would leave its times as they were.
 struct ListingMargins {
+  // Why this value: docs/decisions.md, "A listing's margin after its last change".
   std::chrono::nanoseconds afterLastChange = std::chrono::seconds(2);
 };
 

@@ -16,6 +16,7 @@ namespace zwirnel {
 namespace {
 
 // How many listings the threads read before the walk takes them.
+// Why this value: docs/decisions.md, "Listings read ahead: 256".
 constexpr size_t kListingsAhead = 256;
 
 // With one processor, the threads would only take turns with the walk.

@@ -18,6 +18,7 @@ class OpenLatency {
  public:
   explicit OpenLatency(std::chrono::nanoseconds slowFrom) : slowFrom_(slowFrom.count()) {}
 
+  // Why this value: docs/decisions.md, "Open latency".
   void Observe(std::chrono::nanoseconds openTime) {
     const int64_t time = openTime.count() < 2 * slowFrom_ ? openTime.count() : 2 * slowFrom_;
     const int64_t average = average_.load(std::memory_order_relaxed);
@@ -34,6 +35,7 @@ class OpenLatency {
 
  private:
   static constexpr int64_t kNoneObserved = -1;
+  // Why this value: docs/decisions.md, "Open latency".
   static constexpr uint64_t kOpensToTell = 4;
 
   bool SlowFrom(int64_t threshold) const {

@@ -11,10 +11,12 @@ namespace zwirnel {
 class ListingSource;
 
 // The most threads that may list directories ahead of a walk.
+// Why this value: docs/decisions.md, "Readers ahead: eight by default, at most 16".
 inline constexpr size_t kMostReadersAhead = 16;
 
 struct WalkOptions {
   // The most directory descriptors the walk keeps open at once.
+  // Why this value: docs/decisions.md, "The walk's descriptors".
   size_t maxOpenDirectories = 64;
   // Enter no directory that lies on another file system than root.
   bool oneFileSystem = false;
@@ -38,6 +40,7 @@ struct WalkOptions {
   // directory in the page cache opens in a few microseconds; there reading
   // is work for the processors, and only as many threads as there are
   // processors list ahead (none on a single one).
+  // Why this value: docs/decisions.md, "Open latency".
   std::chrono::nanoseconds listAheadFrom{std::chrono::microseconds(10)};
   // With readAhead, called on the visitor's thread each time it has waited
   // waitingInterval for a directory that is not read yet, and then it waits

@@ -1,3 +1,23 @@
+// TMemo consists of these parts, in this order; each part it routes to is a
+// unit of its own beside it:
+//
+// - Construction and the lines: the scroll area set up with its viewport and
+//   scroll bar; lines set, replaced and added (whole, in parts, or copied)
+//   into LogLines, and the flush that shows added lines at most twice a
+//   second while the log grows.
+// - Caret and selection: positions as UTF-16 offsets for the form library's
+//   calls (SelStart, LineIndex), the selected text, selecting and showing a
+//   range; the cursor's rules live in LogCursor.
+// - Clipboard and menu: the selection offered to the clipboard and the X
+//   primary selection (LogClipboard), and the context menu (log_menu).
+// - Geometry: the size of the text's area, relayout after a resize or a
+//   font change, and scrolling a point into view (LogGeometry,
+//   LogScrollBar).
+// - Events: keys (log_keys), painting (log_painter), the wheel, the mouse
+//   with its drag that scrolls on a timer (LogMouse), the context menu by
+//   key at the caret, focus, and the timers of the caret's blink and of the
+//   drag; a screen reader is told of caret moves (LogAnnouncer).
+
 #include "memo.h"
 
 #include <QApplication>
