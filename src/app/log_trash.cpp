@@ -15,7 +15,7 @@ LogTrash::LogTrash(QWidget* parent) : parent_(parent) {
 
 std::vector<MoveResult> LogTrash::MoveAfterAsking(const KnownFile& file, int othersLeft) {
   if (!Confirmed(file, othersLeft)) return {};
-  const std::vector<MoveResult> results = Session().Move({file});
+  std::vector<MoveResult> results = Session().Move({file});
   for (const MoveResult& result : results) Tell(result);
   return results;
 }
