@@ -205,9 +205,13 @@ TEST(ReportSameNames, EqualsThePairwiseWalk) {
 // every line comes, whole and in order, and the paths handed to the view
 // are the lines' paths.
 TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
-  class PathRecordingView : public RecordingView {
+  class PathRecordingView : public RecordingView, public TakesMemberLines {
    public:
-    void GroupMember(uint32_t, uint32_t, std::string_view path) override { paths.emplace_back(path); }
+    ViewAbilities Abilities() override { return {.memberLines = this}; }
+    void AppendMember(const MemberLine& member) override {
+      paths.emplace_back(member.path);
+      log.emplace_back(member.text);
+    }
     Lines paths;
   };
   const std::string directory = "/" + std::string(150, 'v') + "/";
@@ -229,9 +233,9 @@ TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
 // that takes them whole gets, in order, batch after batch, and each folder
 // comes with the same path for every member it holds.
 TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
-  class PartsView : public RecordingView {
+  class PartsView : public RecordingView, public TakesMemberParts {
    public:
-    bool TakesMembersInParts() const override { return true; }
+    ViewAbilities Abilities() override { return {.memberParts = this}; }
     void AppendMember(uint32_t, uint32_t, const MemberLineParts& line) override {
       log.push_back(std::string(line.head).append(line.folderPath).append(line.name));
       const auto [known, isNew] = folders.emplace(line.folder, line.folderPath);

@@ -181,9 +181,10 @@ TEST(RunSearch, StoppedWhileReportingKeepsTheLinesWritten) {
 
 // A view that records, each time the search waits for the file system, what
 // status fields 0 and 3 show, and how far the steps had come.
-class WaitWatchingView : public RecordingView {
+class WaitWatchingView : public RecordingView, public StaysResponsive {
  public:
   explicit WaitWatchingView(const SearchCounters& counters) : counters_(counters) {}
+  ViewAbilities Abilities() override { return {.responsive = this}; }
   void StayResponsive() override {
     field0.push_back(fields[0]);
     marks.push_back(fields[3]);
