@@ -231,7 +231,8 @@ TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
 
 // A view that takes the member lines in their parts gets the lines a view
 // that takes them whole gets, in order, batch after batch, and each folder
-// comes with the same path for every member it holds.
+// comes with the same path for every member it holds; a view that takes
+// both forms gets the parts.
 TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
   class PartsView : public RecordingView, public TakesMemberParts {
    public:
@@ -242,6 +243,13 @@ TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
       if (!isNew && known->second != line.folderPath) ADD_FAILURE() << "folder " << line.folder << " changed its path";
     }
     std::map<uint32_t, std::string> folders;
+  };
+  // Offered both, the search hands over the parts alone.
+  class BothFormsView : public PartsView, public TakesMemberLines {
+   public:
+    ViewAbilities Abilities() override { return {.memberLines = this, .memberParts = this}; }
+    using PartsView::AppendMember;
+    void AppendMember(const MemberLine& member) override { ADD_FAILURE() << "made whole: " << member.text; }
   };
   FileList files;
   NameGroups groups;
@@ -259,7 +267,9 @@ TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
   groups.Finish();
   RecordingView whole;
   PartsView parts;
-  for (SearchView* view : {static_cast<SearchView*>(&whole), static_cast<SearchView*>(&parts)}) {
+  BothFormsView both;
+  for (SearchView* view :
+       {static_cast<SearchView*>(&whole), static_cast<SearchView*>(&parts), static_cast<SearchView*>(&both)}) {
     SearchCounters counters;
     ProgressDisplay progress(*view, counters);
     ASSERT_TRUE(ReportSameNames(files, groups, *view, progress));
@@ -267,6 +277,7 @@ TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
   ASSERT_GT(whole.log.size(), 12000u);
   EXPECT_EQ(parts.log, whole.log);
   EXPECT_EQ(parts.folders.size(), directories.size());
+  EXPECT_EQ(both.log, whole.log);
 }
 
 // A view that raises in the middle of a large report ends it at once; the
