@@ -71,8 +71,10 @@ void ReportView::AppendLine(std::string_view line) {
   out_.EndRecord();
 }
 
-// With content compared, a group's lines wait until their contents are. A
-// member is taken before Ctrl+C is looked for, as a line of the log is.
+// With content compared, a group's lines wait until their contents are.
+// The path is taken before Ctrl+C is looked for: in JSON and with -0 a
+// group is whole with its last member's path, and is written even where
+// Ctrl+C comes with that member.
 void ReportView::AppendMember(const MemberLine& member) {
   TakeMemberPath(member);
   StopWhenInterrupted();
