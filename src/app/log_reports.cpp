@@ -13,13 +13,7 @@ constexpr int kHeaderLines = 2;
 
 }  // namespace
 
-// A member's line is its number, ": " and its path, so the line shows as it
-// is exactly when the path does: the shown line is not looked at again.
-void LogReports::Add(std::string_view line) {
-  const std::optional<std::string_view> member = std::exchange(memberPath_, std::nullopt);
-  const bool asItIs = log_.Add(line);
-  if (member && !asItIs) exactPaths_.emplace(log_.Count() - 1, *member);
-}
+void LogReports::Add(std::string_view line) { log_.Add(line); }
 
 bool LogReports::Begin(bool sameAsLastWhole) {
   log_.BeginBlock();
@@ -31,9 +25,12 @@ bool LogReports::Begin(bool sameAsLastWhole) {
   return repeating_.has_value();
 }
 
-void LogReports::Member(uint32_t number, uint32_t groupSize, std::string_view path) {
-  if (number == 0) groups_.push_back({log_.Count(), static_cast<int>(groupSize)});
-  memberPath_ = path;
+// A member's line is its number, ": " and its path, so the line shows as it
+// is exactly when the path does: the shown line is not looked at again.
+void LogReports::AddMember(const MemberLine& member) {
+  if (member.number == 0) groups_.push_back({log_.Count(), static_cast<int>(member.groupSize)});
+  if (log_.Add(member.text)) return;
+  exactPaths_.emplace(log_.Count() - 1, member.path);
 }
 
 void LogReports::AddMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/widgets/memo/memo.h"
-#include "search/search_view.h"
+#include "search/view_abilities.h"
 
 namespace zwirnel {
 
@@ -39,12 +39,12 @@ class LogReports {
   // whole search), it is to repeat that report; true when it will, the
   // lines it copies being as they were added.
   bool Begin(bool sameAsLastWhole);
-  // The member line that Add gets next: its number in its group, the
-  // group's size, and the exact path it shows.
-  void Member(uint32_t number, uint32_t groupSize, std::string_view path);
+  // Whether the report begun repeats the last whole one.
+  bool Repeats() const { return repeating_.has_value(); }
+  // Adds a member line made whole, with its member.
+  void AddMember(const MemberLine& member);
   // Adds a member line in its parts, the folder kept once in the log for
-  // all of the folder's lines; with its number and the group's size as
-  // Member has them.
+  // all of the folder's lines; with its number and the group's size.
   void AddMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line);
   // The next group of the report repeated.
   void RepeatGroup() { ++repeated_; }
@@ -80,7 +80,6 @@ class LogReports {
   // Every group of every report in the log, in the order of their lines.
   std::vector<Group> groups_;
   std::map<int, std::string> exactPaths_;
-  std::optional<std::string_view> memberPath_;
   size_t firstGroup_ = 0;  // of the report being added
   std::optional<Report> lastWhole_;
   std::optional<Report> repeating_;

@@ -184,10 +184,6 @@ void TForm1::FormHide() { SaveWindowPos(*this); }
 
 void TForm1::AppendLog(std::string_view line) { reports_->Add(line); }
 
-void TForm1::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
-  reports_->Member(number, groupSize, path);
-}
-
 std::optional<std::string> TForm1::PathOfLine(int line) const {
   const std::string text = Memo1->Line(line);
   const size_t digits = text.find_first_not_of("0123456789");

@@ -25,7 +25,13 @@ class TrashSession;
 
 // The main window: the log, four status fields and the menu. A search runs
 // inside its menu handler and reports to the window through SearchView.
-class TForm1 : public TForm, public SearchView {
+class TForm1 : public TForm,
+               public SearchView,
+               private TakesMemberParts,
+               private HearsReportBounds,
+               private RepeatsReports,
+               private PacesRepaints,
+               private StaysResponsive {
  public:
   TForm1();
   ~TForm1() override;
@@ -58,29 +64,11 @@ class TForm1 : public TForm, public SearchView {
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;
   void Refresh() override;
-  void StayResponsive() override;
-  // The status bar is repainted with the window, at a refresh.
-  bool RefreshWouldRepaint() const override { return TForm::RefreshWouldRepaint(); }
-  void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
-  bool TakesMembersInParts() const override { return true; }
-  void AppendMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) override {
-    reports_->AddMember(number, groupSize, line);
-    resultsRecord_.Add(number, line);
-  }
-  // The results window's record repeats the groups where the log repeats
-  // the report.
-  bool ReportBegins(bool sameAsLastWhole) override {
-    const bool repeats = reports_->Begin(sameAsLastWhole);
-    resultsRecord_.Begin(repeats && sameAsLastWhole);
-    return repeats;
-  }
-  void RepeatGroup() override {
-    reports_->RepeatGroup();
-    resultsRecord_.Repeat();
-  }
-  void ReportEnds(bool wholeSearch) override {
-    reports_->End(wholeSearch);
-    resultsRecord_.End(wholeSearch);
+  // The window takes its report's member lines in their parts, repeats the
+  // report of the last whole search, repaints at its own pace and answers
+  // the window system while the search waits.
+  ViewAbilities Abilities() override {
+    return {.memberParts = this, .reportBounds = this, .repeats = this, .repaints = this, .responsive = this};
   }
 
   // Adds to the log's context menu, on a report line that names a file,
@@ -92,6 +80,28 @@ class TForm1 : public TForm, public SearchView {
 
  private:
   using ReportGroup = LogReports::Group;
+
+  void AppendMember(uint32_t number, uint32_t groupSize, const MemberLineParts& line) override {
+    reports_->AddMember(number, groupSize, line);
+    resultsRecord_.Add(number, line);
+  }
+  // The results window's record repeats the groups where the log repeats
+  // the report.
+  void ReportBegins(bool sameAsLastWhole) override {
+    resultsRecord_.Begin(reports_->Begin(sameAsLastWhole) && sameAsLastWhole);
+  }
+  bool RepeatsReport() const override { return reports_->Repeats(); }
+  void RepeatGroup() override {
+    reports_->RepeatGroup();
+    resultsRecord_.Repeat();
+  }
+  void ReportEnds(bool wholeSearch) override {
+    reports_->End(wholeSearch);
+    resultsRecord_.End(wholeSearch);
+  }
+  // The status bar is repainted with the window, at a refresh.
+  bool RefreshWouldRepaint() const override { return TForm::RefreshWouldRepaint(); }
+  void StayResponsive() override;
 
   void BuildMenu();
   void AddShortcut(const QKeySequence& keys, std::function<void()> handler);

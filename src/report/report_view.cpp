@@ -61,9 +61,7 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::
 void ReportView::AppendLog(std::string_view line) {
   StopWhenInterrupted();
   if (format_ != ReportFormat::kLog) return;
-  if (!content_) return AppendLine(line);
-  if (waitingLines_.size() < waitingPaths_.size()) return AppendMemberLine(line);
-  if (waitingPaths_.empty()) return AppendLine(line);
+  if (!content_ || waitingPaths_.empty()) return AppendLine(line);
   queued_.emplace_back(line);
 }
 
@@ -74,21 +72,26 @@ void ReportView::AppendLine(std::string_view line) {
 }
 
 // With content compared, a group's lines wait until their contents are.
-void ReportView::AppendMemberLine(std::string_view line) {
-  waitingLines_.emplace_back(line);
-  if (waitingLines_.size() == groupStart_ + groupSize_) GroupEnded();
+// The path is taken before Ctrl+C is looked for: in JSON and with -0 a
+// group is whole with its last member's path, and is written even where
+// Ctrl+C comes with that member.
+void ReportView::AppendMember(const MemberLine& member) {
+  TakeMemberPath(member);
+  StopWhenInterrupted();
+  if (format_ != ReportFormat::kLog) return;
+  if (!content_) return AppendLine(member.text);
+  waitingLines_.emplace_back(member.text);
+  if (member.number + 1 == member.groupSize) GroupEnded(member.groupSize);
 }
 
-void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) {
-  const bool last = number + 1 == groupSize;
+void ReportView::TakeMemberPath(const MemberLine& member) {
+  const bool last = member.number + 1 == member.groupSize;
   if (content_ || format_ == ReportFormat::kJsonLines) {
-    if (number == 0) groupStart_ = waitingPaths_.size();
-    groupSize_ = groupSize;
-    waitingPaths_.emplace_back(path);
+    waitingPaths_.emplace_back(member.path);
     // In the log, the group ends with its last member's line.
-    if (last && format_ != ReportFormat::kLog) GroupEnded();
+    if (last && format_ != ReportFormat::kLog) GroupEnded(member.groupSize);
   } else if (format_ == ReportFormat::kNullSeparated) {
-    out_.Append(path);
+    out_.Append(member.path);
     out_.Append('\0');
     if (!last) return;
     out_.Append('\0');
@@ -96,8 +99,8 @@ void ReportView::GroupMember(uint32_t number, uint32_t groupSize, std::string_vi
   }
 }
 
-void ReportView::GroupEnded() {
-  waitingGroups_.push_back(groupSize_);
+void ReportView::GroupEnded(size_t groupSize) {
+  waitingGroups_.push_back(groupSize);
   queued_.emplace_back(std::nullopt);
   if (waitingPaths_.size() >= kMembersLookedUpTogether) WriteWaitingGroups([this] { return InterruptedNow(); });
 }

@@ -41,7 +41,12 @@ enum class StatusLine {
 // output, and the four status fields on one status line that each refresh
 // rewrites, at most every 50 ms, cut to the terminal's width. Raises
 // Interrupted from the run once *interrupted is set.
-class ReportView : public SearchView {
+class ReportView : public SearchView,
+                   private TakesMemberLines,
+                   private HearsReportBounds,
+                   private HearsMembersEarly,
+                   private PacesRepaints,
+                   private StaysResponsive {
  public:
   // With content, each group also tells which members have the same bytes:
   // in JSON as "content", in the log after each member's line, with -0 after
@@ -58,28 +63,17 @@ class ReportView : public SearchView {
 
   void AppendLog(std::string_view line) override;
   void SetStatus(int field, std::string_view text) override;
-  bool ShowsStatus() const override { return statusLine_ != StatusLine::kNone; }
-  // The status line is drawn at a refresh, at most every 50 ms; without
-  // one, every refresh is asked for, to notice Ctrl+C.
-  bool RefreshWouldRepaint() const override;
   void Refresh() override;
-  // The search waits for the file system, or walks folders without files.
-  void StayResponsive() override { StopWhenInterrupted(); }
-  void GroupMember(uint32_t number, uint32_t groupSize, std::string_view path) override;
-  // In JSON, the facts of members found while the walk runs are looked up
-  // meanwhile.
-  bool WantsMembersEarly() const override { return format_ == ReportFormat::kJsonLines; }
-  bool MemberFound(std::string_view path) override { return facts_.LookAhead(std::string(path)); }
-  // A report begun whose groups are not all written when the run ends is
-  // cut short, which Abandon says.
-  bool ReportBegins(bool sameAsLastWhole) override {
-    static_cast<void>(sameAsLastWhole);
-    reportUnwritten_ = true;
-    return false;
-  }
-  void ReportEnds(bool wholeSearch) override {
-    static_cast<void>(wholeSearch);
-    if (waitingPaths_.empty()) reportUnwritten_ = false;
+  // Each member line comes with its member; the status fields are made only
+  // where there is a status line; in JSON, the facts of members found while
+  // the walk runs are looked up meanwhile.
+  ViewAbilities Abilities() override {
+    return {.memberLines = this,
+            .reportBounds = this,
+            .membersEarly = format_ == ReportFormat::kJsonLines ? this : nullptr,
+            .repaints = this,
+            .responsive = this,
+            .showsStatus = statusLine_ != StatusLine::kNone};
   }
 
   // Takes the status line off the terminal until the next refresh.
@@ -98,11 +92,26 @@ class ReportView : public SearchView {
   void StopWhenInterrupted() const {
     if (InterruptedNow()) throw Interrupted();
   }
+  void AppendMember(const MemberLine& member) override;
+  // A report begun whose groups are not all written when the run ends is
+  // cut short, which Abandon says.
+  void ReportBegins(bool /*sameAsLastWhole*/) override { reportUnwritten_ = true; }
+  void ReportEnds(bool /*wholeSearch*/) override {
+    if (waitingPaths_.empty()) reportUnwritten_ = false;
+  }
+  bool MemberFound(std::string_view path) override { return facts_.LookAhead(std::string(path)); }
+  // The status line is drawn at a refresh, at most every 50 ms; without
+  // one, every refresh is asked for, to notice Ctrl+C.
+  bool RefreshWouldRepaint() const override;
+  // The search waits for the file system, or walks folders without files.
+  void StayResponsive() override { StopWhenInterrupted(); }
+
+  // The member's path, where the output shows it or the group waits.
+  void TakeMemberPath(const MemberLine& member);
   void DrawStatusLine();
   void AppendLine(std::string_view line);
-  void AppendMemberLine(std::string_view line);
   bool InterruptedNow() const { return interrupted_.load(std::memory_order_relaxed) != 0; }
-  void GroupEnded();
+  void GroupEnded(size_t groupSize);
   void ForgetUnendedGroup();
   // Writes what waits for its facts or contents; once stop says so (Ctrl+C),
   // none of it, for the looks end then.
@@ -132,8 +141,6 @@ class ReportView : public SearchView {
   std::vector<size_t> waitingGroups_;      // the sizes of the whole groups among them, in order
   // In the log, what waits in its order: a line, or (none) the next group.
   std::vector<std::optional<std::string>> queued_;
-  size_t groupStart_ = 0;  // where the group being reported begins in waitingPaths_
-  size_t groupSize_ = 0;
   JsonGroupWriter json_;
 };
 

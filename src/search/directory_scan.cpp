@@ -62,7 +62,7 @@ void DirectoryScan::DirectoryEntered(std::string_view name, const DirectoryIdent
 
 void DirectoryScan::FileMet(std::string_view name) {
   counters_.FileCount = Incremented(counters_.FileCount);
-  if (showsStatus_) {
+  if (abilities_.showsStatus) {
     statusText_.assign(" Hinzu: ").append(name);
     statusFiles_ = counters_.FileCount;
     statusDirectories_ = counters_.DirCount;
@@ -78,7 +78,7 @@ void DirectoryScan::FileMet(std::string_view name) {
 // repaint shows what every file's texts would show then, and the texts of
 // the files between cost nothing.
 void DirectoryScan::RefreshWhereItWouldRepaint() {
-  if (!view_.RefreshWouldRepaint()) return;
+  if (!abilities_.RefreshWouldRepaint()) return;
   ShowWhatWasMet();
   lastHeard_ = std::chrono::steady_clock::now();
   view_.Refresh();
@@ -88,7 +88,7 @@ void DirectoryScan::StayResponsive() {
   ShowWhatWasMet();
   progress_.TurnWhileWaiting();
   lastHeard_ = std::chrono::steady_clock::now();
-  view_.StayResponsive();
+  abilities_.StayResponsive();
 }
 
 // The status fields stay as the last file met set them: a folder sets
@@ -98,7 +98,7 @@ void DirectoryScan::StayResponsiveWhereDue() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastHeard_ < kResponsiveInterval) return;
   lastHeard_ = now;
-  view_.StayResponsive();
+  abilities_.StayResponsive();
 }
 
 void DirectoryScan::ShowWhatWasMet() {
@@ -117,7 +117,7 @@ void DirectoryScan::ShowFileStatus() {
 bool DirectoryScan::TellMember(uint32_t entry) {
   memberPath_.clear();
   files_.AppendPath(entry, memberPath_);
-  return view_.MemberFound(memberPath_);
+  return abilities_.membersEarly->MemberFound(memberPath_);
 }
 
 }  // namespace zwirnel

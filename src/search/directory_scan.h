@@ -33,7 +33,7 @@ class DirectoryScan : private TreeVisitor {
         counters_(counters),
         progress_(progress),
         rules_(rules),
-        showsStatus_(view.ShowsStatus()),
+        abilities_(view.Abilities()),
         walker_(WalkOptions{.oneFileSystem = rules.oneFileSystem,
                             .passOver = rules.isExcluded,
                             .readersAhead = rules.readersAhead,
@@ -42,7 +42,9 @@ class DirectoryScan : private TreeVisitor {
                             .source = rules.listings
                                           ? std::make_shared<RememberedListings>(rules.listings, rules.isExcluded)
                                           : nullptr}) {
-    if (view.WantsMembersEarly()) groups.TellMembers([this](uint32_t entry) { return TellMember(entry); });
+    if (abilities_.membersEarly != nullptr) {
+      groups.TellMembers([this](uint32_t entry) { return TellMember(entry); });
+    }
   }
   DirectoryScan(const DirectoryScan&) = delete;
   DirectoryScan& operator=(const DirectoryScan&) = delete;
@@ -103,7 +105,7 @@ class DirectoryScan : private TreeVisitor {
   SearchCounters& counters_;
   ProgressDisplay& progress_;
   const ScanRules rules_;
-  const bool showsStatus_;
+  const ViewAbilities abilities_;  // asked once, as the scan begins
   bool groupsAsFound_ = true;
   bool traces_ = false;
   WalkTrace trace_;

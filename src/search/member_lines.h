@@ -9,8 +9,8 @@
 
 #include "file_list.h"
 #include "name_groups.h"
-#include "search_view.h"
 #include "string_arena.h"
+#include "view_abilities.h"
 #include "walk/bounded_queue.h"
 
 namespace zwirnel {
@@ -47,7 +47,6 @@ class MemberLines {
   // as many lines as there are members in groups of more than one.
   Line Next();
   MemberLineParts NextInParts();
-  bool MadeInParts() const { return form_ == Made::kInParts; }
 
  private:
   // Lines made whole, or their heads and names where made in parts.

@@ -16,21 +16,26 @@ namespace {
 // the next group again.
 constexpr uint32_t kGroupsBeforeAskingAgain = 64;
 
-void ReportGroup(const NameGroups::Group& group, std::optional<MemberLines>& lines, SearchView& view) {
+void ReportGroup(const NameGroups::Group& group, std::optional<MemberLines>& lines, SearchView& view,
+                 const ViewAbilities& abilities) {
   if (!lines) {
-    view.RepeatGroup();
+    abilities.repeats->RepeatGroup();
     return;
   }
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
   for (uint32_t number = 0; number < group.size; ++number) {
-    if (lines->MadeInParts()) {
-      view.AppendMember(number, group.size, lines->NextInParts());
+    if (abilities.memberParts != nullptr) {
+      abilities.memberParts->AppendMember(number, group.size, lines->NextInParts());
       continue;
     }
     const MemberLines::Line line = lines->Next();
-    view.GroupMember(number, group.size, line.path);
-    view.AppendLog(line.text);
+    if (abilities.memberLines == nullptr) {
+      view.AppendLog(line.text);
+    } else {
+      abilities.memberLines->AppendMember(
+          {.number = number, .groupSize = group.size, .path = line.path, .text = line.text});
+    }
   }
 }
 
@@ -51,16 +56,18 @@ bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView
                      bool repeats) {
   bool found = false;
   uint64_t entriesLeft = files.Count();
+  const ViewAbilities abilities = view.Abilities();
   std::optional<MemberLines> lines;  // none where the view repeats the report
   if (!repeats) {
-    lines.emplace(files, groups, view.TakesMembersInParts() ? MemberLines::Made::kInParts : MemberLines::Made::kWhole);
+    lines.emplace(files, groups,
+                  abilities.memberParts != nullptr ? MemberLines::Made::kInParts : MemberLines::Made::kWhole);
   }
-  const bool showsStatus = view.ShowsStatus();
+  const bool showsStatus = abilities.showsStatus;
   std::string statusText;
   const NameGroups::Group* notShown = nullptr;  // the last group, where its text was not set
   uint32_t groupsUntilAsked = 0;
   for (const NameGroups::Group& group : groups.Groups()) {
-    const bool shown = groupsUntilAsked == 0 && view.RefreshWouldRepaint();
+    const bool shown = groupsUntilAsked == 0 && abilities.RefreshWouldRepaint();
     if (groupsUntilAsked > 0) {
       --groupsUntilAsked;
     } else if (!shown) {
@@ -68,7 +75,7 @@ bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView
     }
     if (showsStatus && shown) ShowGroup(files, groups, group, statusText, view);
     if (group.size > 1) {
-      ReportGroup(group, lines, view);
+      ReportGroup(group, lines, view, abilities);
       found = true;
     }
     if (shown) {

@@ -13,7 +13,8 @@ namespace zwirnel {
 // in status field 0 and advances the progress as the pairwise walk would.
 // True when at least one group was found. With repeats (the view shows the
 // report of the search before, whose groups these are), each group of more
-// than one comes to the view as RepeatGroup instead of its lines.
+// than one comes to the view as RepeatGroup instead of its lines (the view
+// offers RepeatsReports). Asks the view's abilities once, as it begins.
 bool ReportSameNames(const FileList& files, const NameGroups& groups, SearchView& view, ProgressDisplay& progress,
                      bool repeats = false);
 

@@ -56,7 +56,7 @@ struct ScanRules {
   // a file nor more than the search's list of files and its groups.
   // A search of the same sources as the groups kept groups its files only
   // once the walk is done, so its view hears of no member while the walk
-  // runs (SearchView::MemberFound).
+  // runs (HearsMembersEarly::MemberFound).
   std::shared_ptr<GroupsMemory> groups;
 };
 

@@ -77,6 +77,7 @@ void KeepGroups(const ScanRules& rules, const FileList& files, std::vector<std::
 
 void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoader& loadSourceList,
                const ScanRules& rules) {
+  const ViewAbilities abilities = view.Abilities();
   FileList files;
   NameGroups groups;
   counters = SearchCounters{};
@@ -109,7 +110,8 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
   if (rules.listings) rules.listings->EndRound(!stopped, KeptLimit(files, files.BytesNeeded()));
   if (files.Count() > 0) view.AppendLog("Dateidoppel werden gesucht.");
   const bool sameAsLastWhole = FinishGroups(files, sources, trace, rules, groupsLater, stopped, groups);
-  const bool repeats = view.ReportBegins(sameAsLastWhole) && sameAsLastWhole;
+  if (abilities.reportBounds != nullptr) abilities.reportBounds->ReportBegins(sameAsLastWhole);
+  const bool repeats = sameAsLastWhole && abilities.repeats != nullptr && abilities.repeats->RepeatsReport();
   bool found = false;
   bool reportCut = false;
   try {
@@ -118,7 +120,7 @@ void RunSearch(SearchView& view, SearchCounters& counters, const SourceListLoade
     reportCut = true;
   }
   stopped = stopped || reportCut;
-  view.ReportEnds(!stopped);
+  if (abilities.reportBounds != nullptr) abilities.reportBounds->ReportEnds(!stopped);
   if (reportCut) view.AppendLog(kReportCutShort);
   if (!stopped && !found) view.AppendLog("Keine Dateidoppel gefunden. Gut so :-)");
   view.AppendLog(" ");

@@ -44,8 +44,9 @@ class Reports : public ::testing::TestWithParam<bool> {
                            {head, key, folder, std::string_view(paths[number]).substr(name)});
         continue;
       }
-      reports_.Member(static_cast<uint32_t>(number), groupSize, paths[number]);
-      reports_.Add(head + paths[number]);
+      const std::string line = head + paths[number];
+      reports_.AddMember(
+          {.number = static_cast<uint32_t>(number), .groupSize = groupSize, .path = paths[number], .text = line});
     }
   }
 

@@ -46,6 +46,12 @@ class ReportViewTest : public ::testing::Test {
   OutputSink out_{fileno(log_)};
 };
 
+// Hands the view a member with its line, as the search does.
+void AppendMember(ReportView& view, uint32_t number, uint32_t groupSize, const std::string& path) {
+  const std::string line = std::to_string(number) + ": " + path;
+  view.Abilities().memberLines->AppendMember({.number = number, .groupSize = groupSize, .path = path, .text = line});
+}
+
 TEST_F(ReportViewTest, RewritesOneStatusLineAndClearsItAtTheEnd) {
   {
     ReportView view(out_, ReportFormat::kLog, false, status_, StatusLine::kOwnTerminal, interrupted_);
@@ -95,15 +101,18 @@ TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
   std::string expected;
   {
     ReportView view(out_, ReportFormat::kJsonLines, false, status_, StatusLine::kNone, interrupted_, 8);
-    ASSERT_TRUE(view.WantsMembersEarly());
+    const ViewAbilities abilities = view.Abilities();
+    ASSERT_NE(abilities.membersEarly, nullptr);
     for (size_t group = 0; group < groups.size(); group += 2) {
-      for (const std::string& member : groups[group]) EXPECT_TRUE(view.MemberFound(dir / "fern/" + member));
+      for (const std::string& member : groups[group]) {
+        EXPECT_TRUE(abilities.membersEarly->MemberFound(dir / "fern/" + member));
+      }
     }
     for (const std::vector<std::string>& group : groups) {
       std::string paths, sizes, mtimes;
       for (size_t member = 0; member < group.size(); ++member) {
-        view.GroupMember(static_cast<uint32_t>(member), static_cast<uint32_t>(group.size()),
-                         dir / "fern/" + group[member]);
+        AppendMember(view, static_cast<uint32_t>(member), static_cast<uint32_t>(group.size()),
+                     dir / "fern/" + group[member]);
         const std::optional<FileFacts> facts = FactsOf(dir / "quelle/" + group[member]);
         ASSERT_TRUE(facts.has_value());
         const std::string separator = member > 0 ? ", " : "";
@@ -115,7 +124,7 @@ TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
       }
       expected += "{\"paths\": [" + paths + "], \"sizes\": [" + sizes + "], \"mtimes\": [" + mtimes + "]}\n";
     }
-    view.GroupMember(0, 2, dir / "fern/" + groups[0][0]);  // a group the run did not end
+    AppendMember(view, 0, 2, dir / "fern/" + groups[0][0]);  // a group the run did not end
     view.Finish();
     out_.WriteCompleteRecords();
   }
@@ -125,13 +134,12 @@ TEST_F(ReportViewTest, JsonLooksAtManyMembersAtOnceAndKeepsTheOrder) {
 }
 
 // Reports one group as the search does: its heading lines, then each
-// member's path and line.
+// member with its line.
 void ReportGroup(ReportView& view, const std::vector<std::string>& paths) {
   view.AppendLog(" ");
   view.AppendLog("<--------- Gleichnamige Dateien gefunden.");
   for (size_t member = 0; member < paths.size(); ++member) {
-    view.GroupMember(static_cast<uint32_t>(member), static_cast<uint32_t>(paths.size()), paths[member]);
-    view.AppendLog(std::to_string(member) + ": " + paths[member]);
+    AppendMember(view, static_cast<uint32_t>(member), static_cast<uint32_t>(paths.size()), paths[member]);
   }
 }
 
@@ -190,7 +198,7 @@ TEST_F(ReportViewTest, AnAbandonedRunWritesNothingOfGroupsWaitingForTheirContent
       view.AppendLog("Durchsuche Verzeichnisse nach Dateien.");
       ReportGroup(view, group);
       ReportGroup(view, group);
-      view.GroupMember(0, 2, group[0]);  // a group the run did not end
+      AppendMember(view, 0, 2, group[0]);  // a group the run did not end
       view.Abandon();
       out.WriteCompleteRecords();
     }
@@ -224,16 +232,17 @@ TEST_F(ReportViewTest, StopsOnceInterrupted) {
 // files still notices Ctrl+C.
 TEST_F(ReportViewTest, WithoutStatusLineShowsNoStatusAndStillStopsAtARefresh) {
   ReportView view(out_, ReportFormat::kLog, false, status_, StatusLine::kNone, interrupted_);
-  EXPECT_FALSE(view.ShowsStatus());
+  EXPECT_FALSE(view.Abilities().showsStatus);
   view.Refresh();
   interrupted_ = 1;
   EXPECT_THROW(view.Refresh(), Interrupted);
-  EXPECT_TRUE(
-      ReportView(out_, ReportFormat::kLog, false, status_, StatusLine::kOwnTerminal, interrupted_).ShowsStatus());
+  EXPECT_TRUE(ReportView(out_, ReportFormat::kLog, false, status_, StatusLine::kOwnTerminal, interrupted_)
+                  .Abilities()
+                  .showsStatus);
 }
 
 // A report view whose user presses Ctrl+C as the run hands it its log line
-// number stopAt (from 1; 0 never).
+// number stopAt (from 1; 0 never), a member's line counted as one.
 class InterruptedReportView : public ReportView {
  public:
   InterruptedReportView(OutputSink& out, ReportFormat format, bool content, std::atomic<int>& interrupted, int stopAt)
@@ -241,14 +250,38 @@ class InterruptedReportView : public ReportView {
         interrupted_(interrupted),
         stopAt_(stopAt) {}
   void AppendLog(std::string_view line) override {
-    if (++lines_ == stopAt_) interrupted_ = 1;
+    CountLine();
     ReportView::AppendLog(line);
+  }
+  ViewAbilities Abilities() override {
+    ViewAbilities abilities = ReportView::Abilities();
+    members_.view = abilities.memberLines;
+    abilities.memberLines = &members_;
+    return abilities;
   }
 
  private:
+  // Counts each member line on its way to the report view.
+  // (TakesMemberLines named from the namespace: the report view's own base
+  // is private.)
+  struct CountedMembers : zwirnel::TakesMemberLines {
+    explicit CountedMembers(InterruptedReportView& lineCounter) : counter(lineCounter) {}
+    void AppendMember(const MemberLine& member) override {
+      counter.CountLine();
+      view->AppendMember(member);
+    }
+    InterruptedReportView& counter;
+    zwirnel::TakesMemberLines* view = nullptr;
+  };
+
+  void CountLine() {
+    if (++lines_ == stopAt_) interrupted_ = 1;
+  }
+
   std::atomic<int>& interrupted_;
   const int stopAt_;
   int lines_ = 0;
+  CountedMembers members_{*this};
 };
 
 // What a run writes when Ctrl+C ends it where stopAt says, as the command

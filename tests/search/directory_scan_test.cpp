@@ -18,9 +18,9 @@ using testing::TempDir;
 using Lines = std::vector<std::string>;
 
 // A view that hears of group members while the scan runs.
-class EarlyMembersView : public RecordingView {
+class EarlyMembersView : public RecordingView, public HearsMembersEarly {
  public:
-  bool WantsMembersEarly() const override { return wantsMembers; }
+  ViewAbilities Abilities() override { return {.membersEarly = wantsMembers ? this : nullptr}; }
   bool MemberFound(std::string_view path) override {
     membersFound.emplace_back(path);
     return true;
@@ -117,8 +117,9 @@ TEST(ScanDirectory, SameScanWhateverTheReadersAheadOnASlowFileSystem) {
 }
 
 // A view whose user stops the search the first time it is kept responsive.
-class StoppedWhenResponsiveView : public RecordingView {
+class StoppedWhenResponsiveView : public RecordingView, public StaysResponsive {
  public:
+  ViewAbilities Abilities() override { return {.responsive = this}; }
   void StayResponsive() override { throw SearchStopped(); }
 };
 

@@ -205,9 +205,13 @@ TEST(ReportSameNames, EqualsThePairwiseWalk) {
 // every line comes, whole and in order, and the paths handed to the view
 // are the lines' paths.
 TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
-  class PathRecordingView : public RecordingView {
+  class PathRecordingView : public RecordingView, public TakesMemberLines {
    public:
-    void GroupMember(uint32_t, uint32_t, std::string_view path) override { paths.emplace_back(path); }
+    ViewAbilities Abilities() override { return {.memberLines = this}; }
+    void AppendMember(const MemberLine& member) override {
+      paths.emplace_back(member.path);
+      log.emplace_back(member.text);
+    }
     Lines paths;
   };
   const std::string directory = "/" + std::string(150, 'v') + "/";
@@ -227,17 +231,25 @@ TEST(ReportSameNames, GroupsLargerThanABatchComeWholeAndInOrder) {
 
 // A view that takes the member lines in their parts gets the lines a view
 // that takes them whole gets, in order, batch after batch, and each folder
-// comes with the same path for every member it holds.
+// comes with the same path for every member it holds; a view that takes
+// both forms gets the parts.
 TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
-  class PartsView : public RecordingView {
+  class PartsView : public RecordingView, public TakesMemberParts {
    public:
-    bool TakesMembersInParts() const override { return true; }
+    ViewAbilities Abilities() override { return {.memberParts = this}; }
     void AppendMember(uint32_t, uint32_t, const MemberLineParts& line) override {
       log.push_back(std::string(line.head).append(line.folderPath).append(line.name));
       const auto [known, isNew] = folders.emplace(line.folder, line.folderPath);
       if (!isNew && known->second != line.folderPath) ADD_FAILURE() << "folder " << line.folder << " changed its path";
     }
     std::map<uint32_t, std::string> folders;
+  };
+  // Offered both, the search hands over the parts alone.
+  class BothFormsView : public PartsView, public TakesMemberLines {
+   public:
+    ViewAbilities Abilities() override { return {.memberLines = this, .memberParts = this}; }
+    using PartsView::AppendMember;
+    void AppendMember(const MemberLine& member) override { ADD_FAILURE() << "made whole: " << member.text; }
   };
   FileList files;
   NameGroups groups;
@@ -255,7 +267,9 @@ TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
   groups.Finish();
   RecordingView whole;
   PartsView parts;
-  for (SearchView* view : {static_cast<SearchView*>(&whole), static_cast<SearchView*>(&parts)}) {
+  BothFormsView both;
+  for (SearchView* view :
+       {static_cast<SearchView*>(&whole), static_cast<SearchView*>(&parts), static_cast<SearchView*>(&both)}) {
     SearchCounters counters;
     ProgressDisplay progress(*view, counters);
     ASSERT_TRUE(ReportSameNames(files, groups, *view, progress));
@@ -263,6 +277,7 @@ TEST(ReportSameNames, LinesInPartsJoinToTheLinesMadeWhole) {
   ASSERT_GT(whole.log.size(), 12000u);
   EXPECT_EQ(parts.log, whole.log);
   EXPECT_EQ(parts.folders.size(), directories.size());
+  EXPECT_EQ(both.log, whole.log);
 }
 
 // A view that raises in the middle of a large report ends it at once; the

@@ -41,9 +41,10 @@ class StoppingView : public RecordingView {
 // falls due at every dueEvery-th question whether one would, and a refresh
 // repaints, keeping the fields it finds, only once one is due. With
 // dueEvery 1 every refresh repaints, as a view shown every step's texts.
-class RepaintingView : public RecordingView {
+class RepaintingView : public RecordingView, public PacesRepaints {
  public:
   explicit RepaintingView(int dueEvery) : dueEvery_(dueEvery) {}
+  ViewAbilities Abilities() override { return {.repaints = this}; }
   bool RefreshWouldRepaint() const override {
     if (++asked_ % dueEvery_ == 0) due_ = true;
     return due_;

@@ -41,6 +41,51 @@ TEST(RunSearch, ReportsGroupsOfARealTree) {
   EXPECT_EQ(counters.DirCount, 2);
 }
 
+// A view that offers every ability it can answer as a view without it
+// would, and counts how often the search asks what it offers.
+class AskCountingView : public RecordingView,
+                        public HearsReportBounds,
+                        public HearsMembersEarly,
+                        public PacesRepaints,
+                        public StaysResponsive {
+ public:
+  ViewAbilities Abilities() override {
+    ++asked;
+    return {.reportBounds = this, .membersEarly = this, .repaints = this, .responsive = this};
+  }
+  void ReportBegins(bool) override {}
+  void ReportEnds(bool) override {}
+  bool MemberFound(std::string_view) override { return true; }
+  bool RefreshWouldRepaint() const override { return true; }
+  void StayResponsive() override {}
+
+  int asked = 0;
+};
+
+// The search asks a view what it offers as it begins, as often for a tree
+// of thousands of files in hundreds of groups as for one of two files, and
+// abilities that answer as their absence would change nothing it shows.
+TEST(RunSearch, AsksWhatTheViewOffersAsItBeginsAndNeverPerFile) {
+  TempDir small;
+  small.WriteFile("a/x.txt");
+  small.WriteFile("b/X.TXT");
+  TempDir large;
+  for (int file = 0; file < 3000; ++file) {
+    large.WriteFile("d" + std::to_string(file % 30) + "/n" + std::to_string(file % 700) + ".txt");
+  }
+  AskCountingView fewFiles;
+  AskCountingView manyFiles;
+  RecordingView plain;
+  SearchCounters counters;
+  RunSearch(fewFiles, counters, Sources({small.Path()}));
+  RunSearch(manyFiles, counters, Sources({large.Path()}));
+  RunSearch(plain, counters, Sources({large.Path()}));
+  EXPECT_GT(fewFiles.asked, 0);
+  EXPECT_EQ(manyFiles.asked, fewFiles.asked);
+  EXPECT_EQ(manyFiles.log, plain.log);
+  EXPECT_EQ(manyFiles.fields, plain.fields);
+}
+
 TEST(RunSearch, ShapesOfTheReport) {
   TempDir dir;
   const std::string single = dir.WriteFile("single/only.txt");
@@ -181,9 +226,10 @@ TEST(RunSearch, StoppedWhileReportingKeepsTheLinesWritten) {
 
 // A view that records, each time the search waits for the file system, what
 // status fields 0 and 3 show, and how far the steps had come.
-class WaitWatchingView : public RecordingView {
+class WaitWatchingView : public RecordingView, public StaysResponsive {
  public:
   explicit WaitWatchingView(const SearchCounters& counters) : counters_(counters) {}
+  ViewAbilities Abilities() override { return {.responsive = this}; }
   void StayResponsive() override {
     field0.push_back(fields[0]);
     marks.push_back(fields[3]);

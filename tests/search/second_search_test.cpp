@@ -180,12 +180,12 @@ TEST(SecondSearch, FollowsTwoDirectoriesOfTheTreeSwappedByBinds) {
 }
 
 // A view that shows a report repeated by a mark for each group.
-class RepeatingView : public testing::RecordingView {
+class RepeatingView : public testing::RecordingView, public HearsReportBounds, public RepeatsReports {
  public:
-  bool ReportBegins(bool sameAsLastWhole) override {
-    sameAsLast.push_back(sameAsLastWhole);
-    return true;
-  }
+  ViewAbilities Abilities() override { return {.reportBounds = this, .repeats = this}; }
+  void ReportBegins(bool sameAsLastWhole) override { sameAsLast.push_back(sameAsLastWhole); }
+  void ReportEnds(bool) override {}
+  bool RepeatsReport() const override { return true; }
   void RepeatGroup() override { log.emplace_back("(repeated)"); }
 
   std::vector<bool> sameAsLast;
