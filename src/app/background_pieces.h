@@ -7,12 +7,12 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "piece_waker.h"
+#include "platform/threads/started_thread.h"
 
 namespace zwirnel {
 
@@ -48,12 +48,10 @@ class BackgroundPieces {
     Stop();
     running_ = true;
     const uint64_t run = ++run_;
-    try {
-      thread_ = std::jthread(
-          [this, steps, run, make = std::move(make)](const std::stop_token& stop) { Work(steps, run, make, stop); });
-    } catch (const std::system_error&) {  // no thread to be had
-      Work(steps, run, make, std::stop_token());
-    }
+    // Where no thread is to be had, the pieces are made here.
+    std::optional<std::jthread> thread = StartedOrDoneHere(
+        [this, steps, run, make = std::move(make)](const std::stop_token& stop) { Work(steps, run, make, stop); });
+    if (thread) thread_ = std::move(*thread);
   }
 
   // Stops the work and waits for it; the pieces made wholly are handed on

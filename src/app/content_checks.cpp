@@ -1,10 +1,10 @@
 #include "content_checks.h"
 
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "compare/content_classes.h"
+#include "platform/threads/started_thread.h"
 
 namespace zwirnel {
 
@@ -18,13 +18,10 @@ constexpr size_t kLooksAtOnce = 8;
 
 bool ContentChecks::Start(int firstLine, const std::vector<std::string>& paths) {
   if (Running(firstLine)) return false;
-  try {
-    running_.emplace(firstLine, std::jthread([this, firstLine, paths](std::stop_token stop) {
-                       Check(firstLine, paths, std::move(stop));
-                     }));
-  } catch (const std::system_error&) {  // no thread to be had: the check runs here
-    Check(firstLine, paths, std::stop_token());
-  }
+  // Where no thread is to be had, the check runs here.
+  std::optional<std::jthread> thread =
+      StartedOrDoneHere([this, firstLine, paths](std::stop_token stop) { Check(firstLine, paths, std::move(stop)); });
+  if (thread) running_.emplace(firstLine, std::move(*thread));
   return true;
 }
 

@@ -4,8 +4,9 @@
 
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
+
+#include "platform/threads/started_thread.h"
 
 namespace zwirnel {
 
@@ -35,11 +36,9 @@ bool BlockPacker::Submit(size_t block, uint64_t ticket, std::shared_ptr<const st
     const std::lock_guard lock(mutex_);
     if (waiting_.size() >= kMostWaiting) return false;
     if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {
-        return false;
-      }
+      std::optional<std::jthread> thread = StartedThread([this](std::stop_token) { Run(); });
+      if (!thread) return false;
+      thread_ = std::move(*thread);
     }
     waiting_.push_back({block, ticket, std::move(text)});
   }

@@ -67,7 +67,7 @@ class BlockPacker {
   std::vector<Done> done_;
   std::atomic<bool> hasDone_{false};
   bool stopping_ = false;
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 }  // namespace zwirnel

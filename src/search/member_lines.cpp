@@ -3,7 +3,8 @@
 #include <charconv>
 #include <exception>
 #include <stdexcept>
-#include <system_error>
+
+#include "platform/threads/started_thread.h"
 
 namespace zwirnel {
 
@@ -29,10 +30,9 @@ MemberLines::MemberLines(const FileList& files, const NameGroups& groups, Made m
       made_(kBatches),
       spare_(kBatches) {
   for (size_t batch = 0; batch < kBatches; ++batch) spare_.Push(Batch{});
-  try {
-    maker_ = std::thread([this] { Make(); });
-  } catch (const std::system_error&) {
-  }
+  // Without a thread, the lines are made as they are asked for.
+  if (std::optional<std::jthread> maker = StartedThread([this](std::stop_token) { Make(); }))
+    maker_ = std::move(*maker);
 }
 
 MemberLines::~MemberLines() {

@@ -88,7 +88,7 @@ class MemberLines {
   Batch current_;
   size_t nextLine_ = 0;
   Cursor cursor_;  // without a thread of its own
-  std::thread maker_;
+  std::jthread maker_;
 };
 
 }  // namespace zwirnel

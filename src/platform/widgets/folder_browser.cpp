@@ -14,12 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/files/file_system.h"
+#include "platform/threads/started_thread.h"
 #include "qt_text.h"
 #include "widget_accessibility.h"
 
@@ -45,11 +45,9 @@ class FolderListing {
   // they are read at once.
   static std::shared_ptr<FolderListing> Start(const std::string& folder) {
     auto listing = std::make_shared<FolderListing>();
-    try {
-      std::thread([listing, folder] { listing->Read(folder); }).detach();
-    } catch (const std::system_error&) {
-      listing->Read(folder);
-    }
+    std::optional<std::jthread> thread =
+        StartedOrDoneHere([listing, folder](std::stop_token) { listing->Read(folder); });
+    if (thread) thread->detach();
     return listing;
   }
 
