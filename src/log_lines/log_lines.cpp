@@ -77,7 +77,7 @@ std::string_view LogLines::operator[](int index) const {
   if (index < 0 || index >= count_) return {};
   if (index >= openFirstLine_) return OpenShown().Line(static_cast<size_t>(index - openFirstLine_));
   const int block = BlockOf(index);
-  return Unpacked(block).Line(static_cast<size_t>(index - packed_[static_cast<size_t>(block)].firstLine));
+  return TextOfBlock(block).Line(static_cast<size_t>(index - packed_[static_cast<size_t>(block)].firstLine));
 }
 
 size_t LogLines::Utf16Before(int index) const {
@@ -100,7 +100,7 @@ int LogLines::BlocksBefore(int index) const {
 
 std::string_view LogLines::TextBefore(int index, int block) const {
   const bool open = block == static_cast<int>(packed_.size());
-  const TextBlock& text = open ? OpenShown() : Unpacked(block);
+  const TextBlock& text = open ? OpenShown() : TextOfBlock(block);
   const size_t line =
       static_cast<size_t>(index - (open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine));
   return text.Text().substr(0, line < text.starts.size() ? text.starts[line] : text.Text().size());
@@ -112,7 +112,7 @@ std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
     position -= BlockUnits(block);
   }
   const bool open = block == static_cast<int>(packed_.size());
-  const TextBlock& text = open ? OpenShown() : Unpacked(block);
+  const TextBlock& text = open ? OpenShown() : TextOfBlock(block);
   const int firstLine = open ? openFirstLine_ : packed_[static_cast<size_t>(block)].firstLine;
   for (size_t line = 0; line < text.starts.size(); ++line) {
     const size_t length = Utf16Length(text.Line(line));
@@ -125,7 +125,7 @@ std::pair<int, size_t> LogLines::LineAtUtf16(size_t position) const {
 size_t LogLines::BlockUnits(int block) const {
   const size_t index = static_cast<size_t>(block);
   if (blockUnits_.size() <= index) blockUnits_.resize(packed_.size(), kUnknown);
-  if (blockUnits_[index] == kUnknown) blockUnits_[index] = Utf16Length(Unpacked(block).Text());
+  if (blockUnits_[index] == kUnknown) blockUnits_[index] = Utf16Length(TextOfBlock(block).Text());
   return blockUnits_[index];
 }
 
@@ -256,7 +256,7 @@ void LogLines::Replace(int index, std::string_view bytes) {
   const bool open = index >= openFirstLine_;
   if (open) ShowOpenBlock();
   const size_t packed = open ? 0 : static_cast<size_t>(BlockOf(index));
-  TextBlock& block = open ? open_ : Unpacked(static_cast<int>(packed));
+  TextBlock& block = open ? open_ : TextOfBlock(static_cast<int>(packed));
   const int firstLine = open ? openFirstLine_ : packed_[packed].firstLine;
   const std::string_view old = block.Line(static_cast<size_t>(index - firstLine));
   const size_t oldStart = static_cast<size_t>(old.data() - block.Text().data());
@@ -361,7 +361,7 @@ int LogLines::BlockOf(int line) const {
   return static_cast<int>(after - packed_.begin()) - 1;
 }
 
-LogLines::TextBlock& LogLines::Unpacked(int block) const {
+LogLines::TextBlock& LogLines::TextOfBlock(int block) const {
   if (unpacked_[1 - lastRead_].block == block) lastRead_ = 1 - lastRead_;
   if (unpacked_[lastRead_].block == block) return unpacked_[lastRead_].lines;
   UnpackedBlock& into = LeastRecentlyRead();

@@ -144,7 +144,7 @@ class LogLines {
   static void Decompress(const PackedBlock& packed, std::string& stored);
   // The block's lines, unpacked into the one of the blocks kept unpacked
   // that was read longest ago, unless it is one of them.
-  TextBlock& Unpacked(int block) const;
+  TextBlock& TextOfBlock(int block) const;
   // The block kept unpacked that gives way to the next one unpacked.
   struct UnpackedBlock;
   UnpackedBlock& LeastRecentlyRead() const { return unpacked_[1 - lastRead_]; }
