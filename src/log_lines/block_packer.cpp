@@ -36,7 +36,7 @@ bool BlockPacker::Submit(size_t block, uint64_t ticket, std::shared_ptr<const st
     const std::lock_guard lock(mutex_);
     if (waiting_.size() >= kMostWaiting) return false;
     if (!thread_.joinable()) {
-      std::optional<std::jthread> thread = StartedThread([this](std::stop_token) { Run(); });
+      std::optional<std::jthread> thread = StartedThread([this](const std::stop_token&) { Run(); });
       if (!thread) return false;
       thread_ = std::move(*thread);
     }

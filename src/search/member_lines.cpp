@@ -31,7 +31,7 @@ MemberLines::MemberLines(const FileList& files, const NameGroups& groups, Made m
       spare_(kBatches) {
   for (size_t batch = 0; batch < kBatches; ++batch) spare_.Push(Batch{});
   // Without a thread, the lines are made as they are asked for.
-  if (std::optional<std::jthread> maker = StartedThread([this](std::stop_token) { Make(); }))
+  if (std::optional<std::jthread> maker = StartedThread([this](const std::stop_token&) { Make(); }))
     maker_ = std::move(*maker);
 }
 

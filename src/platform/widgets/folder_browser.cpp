@@ -46,7 +46,7 @@ class FolderListing {
   static std::shared_ptr<FolderListing> Start(const std::string& folder) {
     auto listing = std::make_shared<FolderListing>();
     std::optional<std::jthread> thread =
-        StartedOrDoneHere([listing, folder](std::stop_token) { listing->Read(folder); });
+        StartedOrDoneHere([listing, folder](const std::stop_token&) { listing->Read(folder); });
     if (thread) thread->detach();
     return listing;
   }
