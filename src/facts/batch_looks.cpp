@@ -59,6 +59,9 @@ void BatchLooks::Run(size_t count, const std::function<void(size_t)>& look) {
     const int64_t spent = std::max<int64_t>(batch.spent.load(), 1);
     lookTook_ = std::chrono::nanoseconds(spent / static_cast<int64_t>(count - first) + 1);
   }
+  // Looks that cost next to nothing (those a caller skips) leave a batch
+  // with slow runs in it slow.
+  if (batch.slow.load()) lookTook_ = std::max(lookTook_, slowLook_);
 }
 
 // The batch is handed to as many helpers as it takes, and taken back once

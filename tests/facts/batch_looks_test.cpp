@@ -81,6 +81,20 @@ TEST(BatchLooks, SpreadsLooksOverTheThreadsTheirSpeedIsWorth) {
   }
 }
 
+// A batch whose first looks were slow and whose others cost nothing (a
+// caller that skips the files it leaves to looks of another kind) leaves
+// the next batch shared out to every thread: its files lie on the same
+// slow file system.
+TEST(BatchLooks, ABatchWithSlowLooksLeavesTheNextSharedOut) {
+  BatchLooks looks(4, std::chrono::milliseconds(1), 1);
+  looks.Run(2000, [](size_t at) {
+    if (at < 4) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  ThreadsSeen seen(true);
+  looks.Run(200, [&](size_t at) { seen.Look(at); });
+  EXPECT_GT(seen.Count(), 1u);
+}
+
 // However the looks are spread, each of a batch runs once, batch after
 // batch, batches of every size, and Run returns only when all have run.
 TEST(BatchLooks, RunsEachLookOfEveryBatchOnce) {
