@@ -59,6 +59,19 @@ bool RefusedADescriptor(const GroupClasses& group) {
   }
 }
 
+// Compares again alone, along their members' paths, the groups that were
+// refused a descriptor while others were compared at once, and all of them
+// when the work was to stop before any was compared.
+void CompareRefusedAgainAlone(std::vector<GroupClasses>& compared,
+                              const std::vector<std::vector<FilePlace>>& alongTheirPaths, bool stopped,
+                              const std::function<bool()>& stopRequested) {
+  for (size_t group = 0; group < compared.size(); ++group) {
+    if (stopped || RefusedADescriptor(compared[group])) {
+      compared[group] = Compare(alongTheirPaths[group], stopRequested);
+    }
+  }
+}
+
 // Compares the groups from firstGroup whose members run holds, each member
 // reached from its folder while the folders are held. A group refused a
 // descriptor is compared again alone once they are let go of, along its
@@ -77,11 +90,21 @@ std::vector<GroupClasses> CompareRun(BatchLooks& looks, const std::vector<std::s
         MembersAtTheirPlaces([&](size_t at) { return folders.Place(at); }, sizes, firstGroup, run.size());
     looks.Run(members.size(), [&](size_t group) { compared[group] = Compare(members[group], stopRequested); });
   }
-  for (size_t group = 0; group < compared.size(); ++group) {
-    if (stopped || RefusedADescriptor(compared[group])) {
-      compared[group] = Compare(alongTheirPaths[group], stopRequested);
-    }
-  }
+  CompareRefusedAgainAlone(compared, alongTheirPaths, stopped, stopRequested);
+  return compared;
+}
+
+// Compares the groups from firstGroup on, each member reached along its
+// path: where looks are quick, walking a path costs the system less than
+// opening its folders, and all the groups are shared out at once.
+std::vector<GroupClasses> CompareAlongThePaths(BatchLooks& looks, const std::vector<std::string>& paths,
+                                               const std::vector<size_t>& sizes, size_t firstGroup, size_t first,
+                                               const std::function<bool()>& stopRequested) {
+  const std::vector<std::vector<FilePlace>> alongTheirPaths = MembersAtTheirPlaces(
+      [&](size_t at) { return AlongThePath(paths[first + at]); }, sizes, firstGroup, paths.size() - first);
+  std::vector<GroupClasses> compared(alongTheirPaths.size());
+  looks.Run(compared.size(), [&](size_t group) { compared[group] = Compare(alongTheirPaths[group], stopRequested); });
+  CompareRefusedAgainAlone(compared, alongTheirPaths, false, stopRequested);
   return compared;
 }
 
@@ -97,6 +120,11 @@ std::vector<GroupClasses> CompareGroups(BatchLooks& looks, const std::vector<std
   std::vector<GroupClasses> compared;
   compared.reserve(sizes.size());
   for (size_t first = 0; compared.size() < sizes.size();) {
+    if (looks.LooksQuick()) {
+      std::vector<GroupClasses> rest = CompareAlongThePaths(looks, paths, sizes, compared.size(), first, stopRequested);
+      std::move(rest.begin(), rest.end(), std::back_inserter(compared));
+      break;
+    }
     const size_t end = EndOfGroupsInFewFolders(paths, sizes, compared.size(), first);
     const std::vector<std::string> run(paths.begin() + static_cast<std::ptrdiff_t>(first),
                                        paths.begin() + static_cast<std::ptrdiff_t>(end));

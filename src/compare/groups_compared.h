@@ -23,10 +23,14 @@ struct GroupClasses {
 
 // Compares the content of many groups, each as ContentClasses does, several
 // groups at once where a comparison waits for the file system (looks): on
-// a network file system every file costs round trips. paths holds the
-// groups' members one group after another, sizes how many each has. The
+// a network file system every file costs round trips, and on as many
+// threads as there are processors where they are quick (a disk, or files
+// the system holds in memory), since reading and hashing then costs
+// processor time. paths holds the groups' members one group after another,
+// sizes how many each has. Where looks are slow, or not known yet, the
 // members' folders are opened and held a run of groups at a time, and each
-// member reached from its folder (BatchFolders). A group refused a
+// member reached from its folder (BatchFolders); where the looks before
+// were quick, each member is reached along its path. A group refused a
 // descriptor while others were compared at once is compared again alone,
 // so that comparing at once never fails where one at a time would not.
 std::vector<GroupClasses> CompareGroups(BatchLooks& looks, const std::vector<std::string>& paths,

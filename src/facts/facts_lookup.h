@@ -14,9 +14,10 @@ namespace zwirnel {
 
 // Looks up the facts of many files, as FactsOf does one; the facts come in
 // the paths' order. Where looks are quick (a disk, or folders the system
-// holds in memory) each file is looked at along its path, one after
-// another: one call each. Once a few looks in a row were slow (one alone
-// may have waited for a processor), many are looked at at once
+// holds in memory) each file is looked at along its path, one call each,
+// on as many threads at once as there are processors (BatchLooks), since a
+// quick look costs processor time. Once a few looks in a row were slow (one
+// alone may have waited for a processor), many are looked at at once
 // (BatchLooks), each folder on the way opened once, from the folder above
 // it, and each file looked at from its own folder (BatchFolders): on a
 // network file system, where every component of a path costs a round trip,
@@ -43,13 +44,14 @@ class FactsLookup {
   // Why this value: docs/decisions.md, "Three slow looks in a row".
   static constexpr int kSlowInARow = 3;
 
-  // Looks at paths along their paths from the first on until looks are
-  // slow; returns where it stopped, the end once stop says so.
-  size_t LookAlongWhileQuick(const std::vector<std::string>& paths, std::vector<std::optional<FileFacts>>& facts,
-                             const std::function<bool()>& stop, Entries* entries);
+  // Looks at paths along their paths until looks are slow; returns the
+  // paths not looked at, in their order.
+  std::vector<size_t> LookAlongWhileQuick(const std::vector<std::string>& paths,
+                                          std::vector<std::optional<FileFacts>>& facts,
+                                          const std::function<bool()>& stop, Entries* entries);
 
   const std::chrono::nanoseconds slowLook_;
-  int slowInARow_ = 0;
+  int slowInARow_ = 0;  // of the looks along the paths, the last ones
   BatchLooks looks_;
 };
 

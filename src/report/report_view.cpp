@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "compare/groups_compared.h"
-#include "json_group.h"
+#include "json_lines.h"
 #include "platform/files/file_facts.h"
 #include "platform/text/display_text.h"
 #include "platform/text/text_decoding.h"
@@ -54,7 +54,8 @@ ReportView::ReportView(OutputSink& out, ReportFormat format, bool content, std::
       statusLine_(statusLine),
       interrupted_(interrupted),
       facts_(lookers, 2 * lookers),
-      comparisons_(2 * lookers) {
+      comparisons_(2 * lookers),
+      lineMakers_(2 * lookers) {
   if (statusLine_ == StatusLine::kSharedWithOutput) out_.SetBeforeWrite([this] { ClearStatusLine(); });
 }
 
@@ -203,21 +204,16 @@ void ReportView::AppendPathsWithContent(std::span<const std::string> paths,
   out_.EndRecord();
 }
 
-// Each group's line is written as a record of its own.
+// Each group's line is written as a record of its own, in the groups'
+// order; the lines are made many at once.
 void ReportView::WriteJsonGroups(const std::vector<std::string>& paths, const std::vector<size_t>& sizes,
                                  const std::vector<GroupClasses>& compared, const std::function<bool()>& stop) {
   const std::vector<std::optional<FileFacts>> facts = facts_.Of(paths, stop);
   if (stop && stop()) throw Interrupted();
-  size_t first = 0;
-  for (size_t group = 0; group < sizes.size(); ++group) {
-    const size_t size = sizes[group];
-    record_.clear();
-    json_.Append({paths.begin() + static_cast<std::ptrdiff_t>(first), size},
-                 {facts.begin() + static_cast<std::ptrdiff_t>(first), size},
-                 content_ ? &compared[group].Classes() : nullptr, record_);
-    out_.Append(record_);
+  for (const JsonLine& line : JsonGroupLines(lineMakers_, paths, facts, sizes, content_ ? &compared : nullptr)) {
+    if (line.failure) std::rethrow_exception(line.failure);
+    out_.Append(line.text);
     out_.EndRecord();
-    first += size;
   }
 }
 

@@ -14,7 +14,6 @@
 
 #include "facts/batch_looks.h"
 #include "facts/facts_ahead.h"
-#include "json_group.h"
 #include "output_sink.h"
 #include "search/search_view.h"
 
@@ -133,15 +132,14 @@ class ReportView : public SearchView,
   bool reportUnwritten_ = false;  // the report has begun, and not all its groups are written
   std::array<std::string, 4> fields_;
   std::chrono::steady_clock::time_point lastDraw_{};
-  std::string record_;
   FactsAhead facts_;
   BatchLooks comparisons_;
+  BatchLooks lineMakers_;                  // make the JSON lines of the groups that waited
   std::vector<std::string> waitingPaths_;  // paths of groups waiting for their facts or contents
   std::vector<std::string> waitingLines_;  // and in the log their members' lines
   std::vector<size_t> waitingGroups_;      // the sizes of the whole groups among them, in order
   // In the log, what waits in its order: a line, or (none) the next group.
   std::vector<std::optional<std::string>> queued_;
-  JsonGroupWriter json_;
 };
 
 // text cut to at most columns display columns, never inside a character;
