@@ -14,13 +14,13 @@
 #include <atomic>
 #include <cerrno>
 #include <map>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "facts/batch_folders.h"
 #include "platform/files/exceptions.h"
 #include "platform/files/unique_fd.h"
+#include "platform/threads/started_thread.h"
 
 namespace zwirnel {
 
@@ -188,12 +188,13 @@ void ReadByThreadsOfTheirOwn(const std::vector<size_t>& members, const std::vect
       if (readings[at].outcome == Outcome::kPending) shortOfDescriptors = true;
     }
   };
+  // Where the system gives no more threads, those started and this one
+  // read on.
   std::vector<std::jthread> readers;
-  try {
-    for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
-      readers.emplace_back(readOnward);
-    }
-  } catch (const std::system_error&) {  // no more threads: those started and this one read on
+  for (size_t reader = 1; worthThreads && reader < std::min(members.size(), kReaders); ++reader) {
+    std::optional<std::jthread> started = StartedThread([&](const std::stop_token&) { readOnward(); });
+    if (!started) break;
+    readers.push_back(std::move(*started));
   }
   readOnward();
 }

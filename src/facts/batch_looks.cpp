@@ -1,7 +1,10 @@
 #include "batch_looks.h"
 
 #include <algorithm>
-#include <system_error>
+#include <optional>
+#include <utility>
+
+#include "platform/threads/started_thread.h"
 
 namespace zwirnel {
 
@@ -28,7 +31,7 @@ BatchLooks::~BatchLooks() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (std::thread& helper : helpers_) helper.join();
+  for (std::jthread& helper : helpers_) helper.join();
 }
 
 // Before the first batch the first look alone tells how long looks take;
@@ -106,9 +109,11 @@ void BatchLooks::TakeRuns(Batch& batch) {
 bool BatchLooks::StartHelpers() {
   if (!helpersStarted_) {
     helpersStarted_ = true;
-    try {
-      while (helpers_.size() + 1 < threads_) helpers_.emplace_back([this] { Help(); });
-    } catch (const std::system_error&) {  // fewer helpers, or none
+    // Where the system gives no more threads: fewer helpers, or none.
+    while (helpers_.size() + 1 < threads_) {
+      std::optional<std::jthread> helper = StartedThread([this](const std::stop_token&) { Help(); });
+      if (!helper) break;
+      helpers_.push_back(std::move(*helper));
     }
   }
   return !helpers_.empty();

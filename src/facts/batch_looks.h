@@ -72,7 +72,7 @@ class BatchLooks {
   // What a look took on average in the last batch; zero before the first.
   std::chrono::nanoseconds lookTook_{0};
   bool helpersStarted_ = false;
-  std::vector<std::thread> helpers_;
+  std::vector<std::jthread> helpers_;
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable left_;
