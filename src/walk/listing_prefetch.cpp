@@ -34,7 +34,9 @@ struct ListingPrefetch::Pending {
   dev_t rootDevice = 0;
   std::vector<uint32_t> place;                         // where the directory comes in the walk
   SubdirectoryEntry entry = SubdirectoryEntry::kRead;  // as the source listed the parent
-  State state = State::kWaiting;
+  // Changed with the lock held, but for kRead to kTaken: the walk takes a
+  // listing read already without the lock, which the threads need often.
+  std::atomic<State> state = State::kWaiting;
   Listing listing;
 };
 
@@ -106,33 +108,45 @@ void ListingPrefetch::StartThreads() {
 }
 
 // A directory that no thread has begun yet is read here at once, through
-// the descriptor its ticket holds, rather than waiting for a thread.
+// the descriptor its ticket holds, rather than waiting for a thread. A
+// listing read already is taken without the lock: the walk takes most
+// listings so, and waiting for the lock behind the threads would hold it up.
 std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& ticket) {
-  std::unique_lock lock(mutex_);
-  if (ticket->state == Pending::State::kWaiting) {
-    ticket->state = Pending::State::kTaken;
-    lock.unlock();
-    if (!descriptors_.TryTake()) return std::nullopt;
-    if (!Read(*ticket)) return std::nullopt;
-    Queue(ticket->listing.subdirectories);
-    return std::move(ticket->listing);
+  if (ticket->state.load() != Pending::State::kRead) {
+    std::unique_lock lock(mutex_);
+    if (ticket->state == Pending::State::kWaiting) {
+      ticket->state = Pending::State::kTaken;
+      lock.unlock();
+      if (!descriptors_.TryTake()) return std::nullopt;
+      if (!Read(*ticket)) return std::nullopt;
+      Queue(ticket->listing.subdirectories);
+      return std::move(ticket->listing);
+    }
+    awaited_ = ticket.get();
+    readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
+    awaited_ = nullptr;
+    if (ticket->state != Pending::State::kRead) return std::nullopt;
   }
-  awaited_ = ticket.get();
-  readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
-  awaited_ = nullptr;
-  if (ticket->state != Pending::State::kRead) return std::nullopt;
   ticket->state = Pending::State::kTaken;
-  Unclaim();
-  lock.unlock();
+  if (Unclaim()) {
+    { const std::lock_guard lock(mutex_); }  // a thread that saw the pause is asleep by now, and hears it
+    workReady_.notify_one();
+  }
   return std::move(ticket->listing);
 }
 
-// Threads paused by a full window go on once half of it is taken.
-void ListingPrefetch::Unclaim() {
-  --unclaimed_;
-  if (!paused_ || unclaimed_ > window_ / 2) return;
-  paused_ = false;
-  workReady_.notify_all();
+// Threads paused by a full window go on once half of it is taken: true
+// when this lifted the pause, and a thread is to be woken, which wakes the
+// next in turn.
+bool ListingPrefetch::Unclaim() { return unclaimed_.fetch_sub(1) - 1 <= window_ / 2 && paused_.exchange(false); }
+
+// The pause is set after the count, and looked at again: a take that
+// counted down past half before the pause was set lifts it here, since it
+// did not see it.
+void ListingPrefetch::Claim() {
+  if (unclaimed_.fetch_add(1) + 1 < window_) return;
+  paused_ = true;
+  if (unclaimed_.load() <= window_ / 2) paused_ = false;
 }
 
 std::vector<uint64_t> ListingPrefetch::ListingsByReader() {
@@ -194,34 +208,22 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shar
   return tickets;
 }
 
+// One thread is woken here, and each thread that begins a directory wakes
+// the next while more wait: the walk, whose pace the search keeps, makes no
+// more calls to wake threads than one.
 void ListingPrefetch::Queue(const std::vector<Ticket>& tickets) {
   if (tickets.empty()) return;
-  size_t wake = 0;
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     AddWaiting(tickets);
-    wake = ThreadsToWake(tickets.size(), reading_);
+    wake = reading_ < ReadersNow();
   }
-  Wake(wake);
+  if (wake) workReady_.notify_one();
 }
 
 void ListingPrefetch::AddWaiting(const std::vector<Ticket>& tickets) {
   for (const Ticket& ticket : tickets) waiting_.Push(ticket);
-}
-
-// No more threads are woken than may begin to read now: the others would
-// only wake to wait again, which costs more than a quick directory's read.
-size_t ListingPrefetch::ThreadsToWake(size_t directories, size_t busy) const {
-  const size_t readers = ReadersNow();
-  return busy >= readers ? 0 : std::min(directories, readers - busy);
-}
-
-void ListingPrefetch::Wake(size_t threads) {
-  if (threads >= threadsWanted_) {
-    workReady_.notify_all();
-  } else {
-    for (size_t woken = 0; woken < threads; ++woken) workReady_.notify_one();
-  }
 }
 
 // A thread begins a directory only with a descriptor of the share for it.
@@ -231,8 +233,7 @@ void ListingPrefetch::Wake(size_t threads) {
 void ListingPrefetch::Serve(size_t reader) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workReady_.wait(
-        lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.Empty() && reading_ < ReadersNow()); });
+    workReady_.wait(lock, [this] { return stopping_ || MayBegin(); });
     if (stopping_) return;
     const uint64_t gives = descriptors_.Gives();
     if (!descriptors_.TryTake()) {
@@ -249,21 +250,20 @@ void ListingPrefetch::Serve(size_t reader) {
     }
     pending->state = Pending::State::kReading;
     ++reading_;
-    paused_ = ++unclaimed_ >= window_;
+    Claim();
+    const bool wakeTheNext = MayBegin();
     lock.unlock();
+    if (wakeTheNext) workReady_.notify_one();
     const bool read = Read(*pending);
     lock.lock();
     --reading_;
     if (read) {
       ++listingsByReader_[reader];
+      AddWaiting(pending->listing.subdirectories);
       pending->state = Pending::State::kRead;
-      const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
-      AddWaiting(subdirectories);
-      // This thread takes one of them next: it counts as busy, and for one fewer.
-      if (!subdirectories.empty()) Wake(ThreadsToWake(subdirectories.size() - 1, reading_ + 1));
     } else {
       pending->state = Pending::State::kDropped;
-      Unclaim();
+      if (Unclaim()) workReady_.notify_one();
     }
     if (pending.get() == awaited_ || (awaitingNoReads_ && reading_ == 0)) readDone_.notify_all();
   }

@@ -134,12 +134,13 @@ class ListingPrefetch {
   void Queue(const std::vector<Ticket>& tickets);
   // Adds to waiting_, with the lock held.
   void AddWaiting(const std::vector<Ticket>& tickets);
-  // A listing read ahead was taken or given up, with the lock held.
-  void Unclaim();
-  // How many threads to wake, with the lock held, for so many more
-  // directories to read while busy threads read.
-  size_t ThreadsToWake(size_t directories, size_t busy) const;
-  void Wake(size_t threads);
+  // A listing read ahead was taken or given up: true when that lifted the
+  // pause of a full window, and a thread is to be woken.
+  bool Unclaim();
+  // A thread begins a listing, with the lock held; the window may be full.
+  void Claim();
+  // Whether a thread may begin a directory now, with the lock held.
+  bool MayBegin() const { return !holding_ && !paused_ && !waiting_.Empty() && reading_ < ReadersNow(); }
   // The work of the thread that counts its listings at reader.
   void Serve(size_t reader);
   // Reads pending's directory with a descriptor taken from the share for
@@ -168,10 +169,10 @@ class ListingPrefetch {
   std::condition_variable workReady_;
   std::condition_variable readDone_;
   WalkOrderQueue<Ticket> waiting_;
-  size_t reading_ = 0;    // being read by a thread
-  size_t unclaimed_ = 0;  // being read, or read and not yet taken
-  bool paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
-  bool holding_ = false;  // no thread begins a directory
+  size_t reading_ = 0;                 // being read by a thread
+  std::atomic<size_t> unclaimed_ = 0;  // being read, or read and not yet taken
+  std::atomic<bool> paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
+  bool holding_ = false;               // no thread begins a directory
   bool stopping_ = false;
   // What the walk waits for, so that a thread that ends a read wakes it
   // only for that: the read of one listing, or the end of all reads.
