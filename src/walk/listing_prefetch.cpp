@@ -18,11 +18,30 @@ namespace {
 // How many listings the threads read before the walk takes them.
 constexpr size_t kListingsAhead = 256;
 
-// With one processor, the threads would only take turns with the walk.
+// Where directories open fast, listing them is work for the processors, and
+// no more threads list than there are processors, nor more than eight: on a
+// warm tree eight keep the walk fed, and more only wake one another and
+// take the processors of the walk's own threads (docs/benchmark.md, "Threads
+// that wake one another"). With one processor, the threads would only take
+// turns with the walk.
+constexpr size_t kMostReadersWhileFast = 8;
+
 size_t ReadersWhileFast(size_t threads) {
   const size_t processors = UsableProcessors();
-  return processors < 2 ? 0 : std::min(threads, processors);
+  return processors < 2 ? 0 : std::min({threads, processors, kMostReadersWhileFast});
 }
+
+// Where they open slowly, a directory is listed at once for each so long
+// an open takes: about the time the walk needs for a listing, so that the
+// listings come about as fast as it takes them (at 2 ms, every thread the
+// descriptors allow). At least two, and never fewer than while they open
+// fast.
+constexpr std::chrono::microseconds kOpenTimeForEachListingAtOnce{5};
+constexpr size_t kFewestReadersWhileSlow = 2;
+
+// Each thread holds a descriptor of the share for the directory it reads,
+// and one at least stays for a directory whose subdirectories wait.
+size_t ThreadsWithin(size_t threads, size_t maxOpen) { return std::min(threads, std::max<size_t>(maxOpen, 2) - 1); }
 
 }  // namespace
 
@@ -59,9 +78,9 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, ListingSource& sour
     : options_(options),
       source_(source),
       window_(kListingsAhead),
-      threadsWanted_(threads),
-      readersWhileFast_(ReadersWhileFast(threads)),
-      openLatency_(options.listAheadFrom),
+      threadsWanted_(ThreadsWithin(threads, maxOpen)),
+      readersWhileFast_(ReadersWhileFast(threadsWanted_)),
+      openLatency_(options.listAheadFrom, kOpenTimeForEachListingAtOnce * threadsWanted_),
       descriptors_(maxOpen),
       listingsByReader_(threads, 0) {}
 
@@ -92,7 +111,11 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   return tickets;
 }
 
-size_t ListingPrefetch::ReadersNow() const { return OpensAreSlow() ? threadsWanted_ : readersWhileFast_; }
+size_t ListingPrefetch::ReadersNow() const {
+  if (!OpensAreSlow()) return readersWhileFast_;
+  const auto calledFor = static_cast<size_t>(openLatency_.Average() / kOpenTimeForEachListingAtOnce);
+  return std::min(threadsWanted_, std::max({calledFor, kFewestReadersWhileSlow, readersWhileFast_}));
+}
 
 void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
 

@@ -104,6 +104,14 @@ class ListingPrefetch {
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
 
+  // How many threads may read at once now. While directories open slowly
+  // (options.listAheadFrom), as many as the average open time calls for,
+  // whatever the processors: one for each few microseconds an open takes,
+  // up to the threads given and the descriptors of the share but one. While
+  // they open fast, reading is work for the processors: no more than there
+  // are, and no more than a few.
+  size_t ReadersNow() const;
+
   // How many listings each of the threads read so far, by thread.
   std::vector<uint64_t> ListingsByReader();
 
@@ -122,10 +130,6 @@ class ListingPrefetch {
   // Keeps fd, taken from the share, open for as long as it is shared;
   // closes it and gives it back when even that fails.
   std::shared_ptr<const SharedDirectory> Share(int fd);
-  // How many threads may read at once now: all of them while directories
-  // open slowly (options.listAheadFrom); while they open fast, reading is
-  // work for the processors, and more threads than processors only cost.
-  size_t ReadersNow() const;
   // Starts the threads, when first a listing is worth reading ahead.
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,

@@ -163,6 +163,56 @@ TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn)
   }
 }
 
+// How many threads may list at once after many opens that took openTime,
+// on a thread kept to processors, with 32 threads and 47 descriptors (the
+// share of a budget of 64), or with 8 threads and 16 descriptors.
+size_t ReadersAfter(std::chrono::nanoseconds openTime, const cpu_set_t& processors, size_t threads, size_t share) {
+  size_t readers = 0;
+  std::thread([&] {
+    if (sched_setaffinity(0, sizeof processors, &processors) != 0) return;
+    const WalkOptions options;
+    ReadListings source({});
+    ListingPrefetch prefetch(options, source, threads, share);
+    for (int open = 0; open < 200; ++open) prefetch.Observe(openTime);
+    readers = prefetch.ReadersNow();
+  }).join();
+  return readers;
+}
+
+// Where opens are slow, the threads listing at once follow how long an open
+// takes, the same on one processor as on all: a few at the threshold, more
+// on a disk, as many as there are threads or descriptors but one at 2 ms
+// away. Where they are fast, no more than the processors and never more
+// than eight, however many threads are given.
+TEST(ListingPrefetch, ThreadsListingAtOnceFollowTheOpensLatencyNotTheProcessors) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  const size_t processors = static_cast<size_t>(CPU_COUNT(&all));
+  using std::chrono::microseconds;
+  struct {
+    microseconds openTime;
+    size_t threads, share;
+    size_t readers;  // on one processor; on all, at least as many as while fast
+  } cases[] = {
+      {microseconds(10), 32, 47, 2},    {microseconds(40), 32, 47, 8},  {microseconds(100), 32, 47, 20},
+      {microseconds(2000), 32, 47, 32}, {microseconds(2000), 8, 16, 8}, {microseconds(2000), 32, 16, 15},
+  };
+  for (const auto& spec : cases) {
+    SCOPED_TRACE(std::to_string(spec.openTime.count()) + " µs, " + std::to_string(spec.threads) + " threads, " +
+                 std::to_string(spec.share) + " descriptors");
+    const size_t fast = processors < 2 ? 0 : std::min<size_t>({processors, spec.threads, 8});
+    EXPECT_EQ(ReadersAfter(spec.openTime, one, spec.threads, spec.share), spec.readers);
+    EXPECT_EQ(ReadersAfter(spec.openTime, all, spec.threads, spec.share), std::max(spec.readers, fast));
+  }
+  EXPECT_EQ(ReadersAfter(microseconds(1), one, 32, 47), 0u);
+  EXPECT_EQ(ReadersAfter(microseconds(1), all, 32, 47), processors < 2 ? 0 : std::min<size_t>(processors, 8));
+}
+
 // Subdirectories that most likely need not be read are only looked at:
 // worth a thread's hand-over where opens are clearly slow (on a disk that
 // has to be asked), not where they are fast or before a few are seen.

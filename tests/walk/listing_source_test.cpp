@@ -2,6 +2,7 @@
 // that makes directories answer late, fail, run out of descriptors or hang:
 // the walk hands over what it hands over of the plain tree, in its order.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -103,6 +104,67 @@ TEST(ListingSource, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
   const size_t processors = UsableProcessors();
   EXPECT_LE(source->MostListedAtOnce(), (processors < 2 ? 0 : std::min<size_t>(processors, 8)) + 1);
   EXPECT_GE(source->MostListedAtOnce(), processors < 2 ? 1u : 2u);
+}
+
+// Runs walk on a thread kept to the first processors of the process, as
+// taskset or a cpuset keeps a program (the threads it starts inherit that);
+// false when the machine has fewer.
+template <typename Walk>
+bool OnProcessors(size_t count, Walk walk) {
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0 || static_cast<size_t>(CPU_COUNT(&all)) < count) return false;
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (int cpu = 0, taken = 0; static_cast<size_t>(taken) < count; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &some);
+      ++taken;
+    }
+  }
+  bool kept = false;
+  std::thread([&] {
+    kept = sched_setaffinity(0, sizeof some, &some) == 0;
+    if (kept) walk();
+  }).join();
+  return kept;
+}
+
+// Where every directory answers 2 ms late, as a file server far away does,
+// the directories listed at once follow that latency, not the processors:
+// on one processor or two, as many as the threads' share of the descriptors
+// allows (16 of a budget of 24; with 64, every thread there may be; the
+// walk's own thread may list one more), and no more descriptors are open
+// than the budget.
+TEST(ListingSource, LateAnswersAreListedManyAtOnceWhateverTheProcessors) {
+  TempDir dir;
+  Scripts scripts;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "d" + std::to_string(i);
+    dir.WriteFile("a/" + name + "/datei.txt");
+    scripts[name] = {.openTakes = std::chrono::milliseconds(2), .listTakes = std::chrono::milliseconds(2)};
+  }
+  const size_t before = testing::OpenDirectoryDescriptors();
+  struct {
+    size_t budget;
+    size_t atOnce;  // at least
+    size_t atMost;
+  } cases[] = {{64, 24, kMostReadersAhead + 1}, {24, 10, 17}};
+  for (const size_t processors : {1, 2}) {
+    for (const auto& spec : cases) {
+      SCOPED_TRACE(std::to_string(processors) + " processors, " + std::to_string(spec.budget) + " descriptors");
+      const auto source = std::make_shared<ScriptedListings>(scripts);
+      size_t found = 0;
+      if (!OnProcessors(processors, [&] {
+            found = CountOf(Walked(dir.Path(), Through(source, spec.budget, kMostReadersAhead)), "file datei.txt");
+          })) {
+        continue;
+      }
+      EXPECT_EQ(found, 150u);
+      EXPECT_GE(source->MostListedAtOnce(), spec.atOnce);
+      EXPECT_LE(source->MostListedAtOnce(), spec.atMost);
+      EXPECT_LE(source->MostDescriptorsWhileListing(), before + spec.budget + 1);
+    }
+  }
 }
 
 // A directory that cannot be opened or listed is named with its error and
