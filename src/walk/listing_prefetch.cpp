@@ -40,8 +40,12 @@ constexpr std::chrono::microseconds kOpenTimeForEachListingAtOnce{5};
 constexpr size_t kFewestReadersWhileSlow = 2;
 
 // Each thread holds a descriptor of the share for the directory it reads,
-// and one at least stays for a directory whose subdirectories wait.
-size_t ThreadsWithin(size_t threads, size_t maxOpen) { return std::min(threads, std::max<size_t>(maxOpen, 2) - 1); }
+// and each directory listed ahead holds its own until its subdirectories
+// are read: with more threads than a third of the share, the directories
+// far from the walk hold every descriptor and the walk is left to read
+// alone (2 ms away, 32 threads with 47 descriptors took three times as long
+// as 16).
+size_t ThreadsWithin(size_t threads, size_t maxOpen) { return std::min(threads, std::max<size_t>(maxOpen / 3, 1)); }
 
 }  // namespace
 

@@ -107,7 +107,7 @@ class ListingPrefetch {
   // How many threads may read at once now. While directories open slowly
   // (options.listAheadFrom), as many as the average open time calls for,
   // whatever the processors: one for each few microseconds an open takes,
-  // up to the threads given and the descriptors of the share but one. While
+  // up to the threads given and a third of the descriptors of the share. While
   // they open fast, reading is work for the processors: no more than there
   // are, and no more than a few.
   size_t ReadersNow() const;

@@ -11,7 +11,7 @@ namespace zwirnel {
 class ListingSource;
 
 // The most threads that may list directories ahead of a walk.
-inline constexpr size_t kMostReadersAhead = 32;
+inline constexpr size_t kMostReadersAhead = 16;
 
 struct WalkOptions {
   // The most directory descriptors the walk keeps open at once.
@@ -29,8 +29,8 @@ struct WalkOptions {
   bool readAhead = true;
   // The most threads that list directories ahead of the walk, so that a
   // slow disk or network file system has several directories asked for at
-  // once (at most kMostReadersAhead, and one fewer than the descriptors the
-  // threads may hold: 16 with a budget of 24). They share the descriptor budget,
+  // once (at most kMostReadersAhead, and a third of the descriptors the
+  // threads may hold: 15 with a budget of 64). They share the descriptor budget,
   // and passOver is then asked on several threads at once. The walk hands
   // over the same things in the same order whatever their number.
   size_t readersAhead = 0;

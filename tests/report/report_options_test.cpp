@@ -75,8 +75,8 @@ TEST(ReportCommandLine, OptionsAndExitStatus) {
       {"one file system", {"--one-file-system", tree / "a", tree / "b", tree / "c"}, all, false, 0},
       {"one reader", {"-j1", tree / "a", tree / "b", tree / "c"}, all, false, 0},
       {"no readers ahead", {"--readers=0", tree / "a", tree / "b", tree / "c"}, all, false, 0},
-      {"most readers ahead", {"--readers", "32", tree / "a", tree / "b", tree / "c"}, all, false, 0},
-      {"too many readers", {"-j", "33", tree / "a"}, "", true, 2},
+      {"most readers ahead", {"--readers", "16", tree / "a", tree / "b", tree / "c"}, all, false, 0},
+      {"too many readers", {"-j", "17", tree / "a"}, "", true, 2},
       {"readers not a number", {"--readers=4x", tree / "a"}, "", true, 2},
       {"readers negative", {"-j-1", tree / "a"}, "", true, 2},
       {"overlapping sources", {tree / "a", tree.Path() + "//a/", tree / "b"}, LogOf({{a, b}}), false, 0},
@@ -111,7 +111,7 @@ TEST(ReportCommandLine, MessagesNameWhatIsWrong) {
             "zwirnel-report: Muster „.git/*“ enthält „/“ und passt auf keinen Namen\n"
             "Mehr mit „zwirnel-report --help“.\n");
   EXPECT_EQ(Report({"--readers=+3", "/tmp"}).err,
-            "zwirnel-report: „+3“ ist keine Anzahl von 0 bis 32 für --readers\n"
+            "zwirnel-report: „+3“ ist keine Anzahl von 0 bis 16 für --readers\n"
             "Mehr mit „zwirnel-report --help“.\n");
   TempDir tree;
   EXPECT_EQ(Report({tree / "fehlt"}).err, "zwirnel-report: „" + tree / "fehlt" + "“: No such file or directory\n");

@@ -164,8 +164,7 @@ TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn)
 }
 
 // How many threads may list at once after many opens that took openTime,
-// on a thread kept to processors, with 32 threads and 47 descriptors (the
-// share of a budget of 64), or with 8 threads and 16 descriptors.
+// on a thread kept to processors, with so many threads and descriptors.
 size_t ReadersAfter(std::chrono::nanoseconds openTime, const cpu_set_t& processors, size_t threads, size_t share) {
   size_t readers = 0;
   std::thread([&] {
@@ -181,8 +180,8 @@ size_t ReadersAfter(std::chrono::nanoseconds openTime, const cpu_set_t& processo
 
 // Where opens are slow, the threads listing at once follow how long an open
 // takes, the same on one processor as on all: a few at the threshold, more
-// on a disk, as many as there are threads or descriptors but one at 2 ms
-// away. Where they are fast, no more than the processors and never more
+// on a disk, as many as there are threads or a third of the descriptors at
+// 2 ms away. Where they are fast, no more than the processors and never more
 // than eight, however many threads are given.
 TEST(ListingPrefetch, ThreadsListingAtOnceFollowTheOpensLatencyNotTheProcessors) {
   cpu_set_t all;
@@ -199,13 +198,15 @@ TEST(ListingPrefetch, ThreadsListingAtOnceFollowTheOpensLatencyNotTheProcessors)
     size_t threads, share;
     size_t readers;  // on one processor; on all, at least as many as while fast
   } cases[] = {
-      {microseconds(10), 32, 47, 2},    {microseconds(40), 32, 47, 8},  {microseconds(100), 32, 47, 20},
-      {microseconds(2000), 32, 47, 32}, {microseconds(2000), 8, 16, 8}, {microseconds(2000), 32, 16, 15},
+      {microseconds(10), 32, 96, 2},    {microseconds(40), 32, 96, 8},    {microseconds(100), 32, 96, 20},
+      {microseconds(2000), 32, 96, 32}, {microseconds(2000), 32, 47, 15}, {microseconds(2000), 8, 47, 8},
+      {microseconds(2000), 32, 16, 5},
   };
   for (const auto& spec : cases) {
     SCOPED_TRACE(std::to_string(spec.openTime.count()) + " µs, " + std::to_string(spec.threads) + " threads, " +
                  std::to_string(spec.share) + " descriptors");
-    const size_t fast = processors < 2 ? 0 : std::min<size_t>({processors, spec.threads, 8});
+    const size_t threads = std::min(spec.threads, spec.share / 3);
+    const size_t fast = processors < 2 ? 0 : std::min<size_t>({processors, threads, 8});
     EXPECT_EQ(ReadersAfter(spec.openTime, one, spec.threads, spec.share), spec.readers);
     EXPECT_EQ(ReadersAfter(spec.openTime, all, spec.threads, spec.share), std::max(spec.readers, fast));
   }

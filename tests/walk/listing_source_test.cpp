@@ -129,26 +129,27 @@ bool OnProcessors(size_t count, Walk walk) {
   return kept;
 }
 
-// Where every directory answers 2 ms late, as a file server far away does,
-// the directories listed at once follow that latency, not the processors:
-// on one processor or two, as many as the threads' share of the descriptors
-// allows (16 of a budget of 24; with 64, every thread there may be; the
-// walk's own thread may list one more), and no more descriptors are open
-// than the budget.
+// Where every directory opens 0.3 ms and lists 3 ms late, as on a file
+// server far away (the threads spend most of their time listing, where
+// they are counted), the directories listed at once follow that latency,
+// not the processors:
+// on one processor or two, as many as a third of the threads' share of the
+// descriptors allows (15 of a budget of 64, 5 of 24; the walk's own thread
+// may list one more), and no more descriptors are open than the budget.
 TEST(ListingSource, LateAnswersAreListedManyAtOnceWhateverTheProcessors) {
   TempDir dir;
   Scripts scripts;
   for (int i = 0; i < 150; ++i) {
     const std::string name = "d" + std::to_string(i);
     dir.WriteFile("a/" + name + "/datei.txt");
-    scripts[name] = {.openTakes = std::chrono::milliseconds(2), .listTakes = std::chrono::milliseconds(2)};
+    scripts[name] = {.openTakes = std::chrono::microseconds(300), .listTakes = std::chrono::milliseconds(3)};
   }
   const size_t before = testing::OpenDirectoryDescriptors();
   struct {
     size_t budget;
     size_t atOnce;  // at least
     size_t atMost;
-  } cases[] = {{64, 24, kMostReadersAhead + 1}, {24, 10, 17}};
+  } cases[] = {{64, 10, 16}, {24, 4, 6}};
   for (const size_t processors : {1, 2}) {
     for (const auto& spec : cases) {
       SCOPED_TRACE(std::to_string(processors) + " processors, " + std::to_string(spec.budget) + " descriptors");
