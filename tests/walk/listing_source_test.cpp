@@ -69,7 +69,7 @@ TEST(ListingSource, LateAnswersInAnyOrderKeepTheWalksOrder) {
       script.listTakes = std::chrono::microseconds(random() % 3000);
     }
   }
-  for (const size_t readers : {0, 1, 8}) {
+  for (const size_t readers : {size_t{0}, size_t{1}, size_t{8}, kMostReadersAhead}) {
     for (const size_t budget : {7, 64}) {
       SCOPED_TRACE(std::to_string(readers) + " listing ahead, " + std::to_string(budget) + " descriptors");
       const auto source = std::make_shared<ScriptedListings>(scripts);
