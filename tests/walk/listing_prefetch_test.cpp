@@ -133,31 +133,47 @@ TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
   prefetch.EndTree();
 }
 
-// Whether reading ahead of directories that open fast pays, for a walk
-// started on a thread kept to the given processors: never with one, as
-// taskset or a cpuset keeps a program to one, however many the machine has.
-bool WorthwhileWhileFastOn(const cpu_set_t& processors) {
-  bool worthwhile = true;
+// What ask answers of a prefetch with so many threads and descriptors,
+// made on a thread kept to the given processors as taskset or a cpuset
+// keeps a program, after 200 opens that took openTime each; fallback when
+// the thread cannot be kept to them.
+template <typename Answer, typename Ask>
+Answer AskAfterOpens(const cpu_set_t& processors, size_t threads, size_t share, std::chrono::nanoseconds openTime,
+                     Answer fallback, Ask ask) {
+  Answer answer = fallback;
   std::thread([&] {
     if (sched_setaffinity(0, sizeof processors, &processors) != 0) return;
     const WalkOptions options;
     ReadListings source({});
-    ListingPrefetch prefetch(options, source, 8, 16);
-    for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
-    worthwhile = prefetch.Worthwhile(SubdirectoryEntry::kRead);
+    ListingPrefetch prefetch(options, source, threads, share);
+    for (int open = 0; open < 200; ++open) prefetch.Observe(openTime);
+    answer = ask(prefetch);
   }).join();
-  return worthwhile;
+  return answer;
 }
 
-TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn) {
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+// The first of the processors in all, alone.
+cpu_set_t FirstOf(const cpu_set_t& all) {
   int first = 0;
   while (!CPU_ISSET(first, &all)) ++first;
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(first, &one);
-  EXPECT_FALSE(WorthwhileWhileFastOn(one));
+  return one;
+}
+
+// Whether reading ahead of directories that open fast pays, for a walk
+// started on a thread kept to the given processors: never with one, as
+// taskset or a cpuset keeps a program to one, however many the machine has.
+bool WorthwhileWhileFastOn(const cpu_set_t& processors) {
+  return AskAfterOpens(processors, 8, 16, std::chrono::microseconds(1), true,
+                       [](ListingPrefetch& prefetch) { return prefetch.Worthwhile(SubdirectoryEntry::kRead); });
+}
+
+TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_FALSE(WorthwhileWhileFastOn(FirstOf(all)));
   if (CPU_COUNT(&all) > 1) {
     EXPECT_TRUE(WorthwhileWhileFastOn(all));
   }
@@ -166,16 +182,8 @@ TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn)
 // How many threads may list at once after many opens that took openTime,
 // on a thread kept to processors, with so many threads and descriptors.
 size_t ReadersAfter(std::chrono::nanoseconds openTime, const cpu_set_t& processors, size_t threads, size_t share) {
-  size_t readers = 0;
-  std::thread([&] {
-    if (sched_setaffinity(0, sizeof processors, &processors) != 0) return;
-    const WalkOptions options;
-    ReadListings source({});
-    ListingPrefetch prefetch(options, source, threads, share);
-    for (int open = 0; open < 200; ++open) prefetch.Observe(openTime);
-    readers = prefetch.ReadersNow();
-  }).join();
-  return readers;
+  return AskAfterOpens(processors, threads, share, openTime, size_t{0},
+                       [](ListingPrefetch& prefetch) { return prefetch.ReadersNow(); });
 }
 
 // Where opens are slow, the threads listing at once follow how long an open
@@ -186,11 +194,7 @@ size_t ReadersAfter(std::chrono::nanoseconds openTime, const cpu_set_t& processo
 TEST(ListingPrefetch, ThreadsListingAtOnceFollowTheOpensLatencyNotTheProcessors) {
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  int first = 0;
-  while (!CPU_ISSET(first, &all)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
+  const cpu_set_t one = FirstOf(all);
   const size_t processors = static_cast<size_t>(CPU_COUNT(&all));
   using std::chrono::microseconds;
   struct {

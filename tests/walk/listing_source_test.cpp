@@ -45,6 +45,18 @@ void MakeWideTree(const TempDir& dir) {
   }
 }
 
+// count directories side by side, a/d0 … with a file datei.txt each, each
+// scripted as script says.
+Scripts SideBySide(const TempDir& dir, int count, const DirectoryScript& script) {
+  Scripts scripts;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "d" + std::to_string(i);
+    dir.WriteFile("a/" + name + "/datei.txt");
+    scripts[name] = script;
+  }
+  return scripts;
+}
+
 WalkOptions Through(const std::shared_ptr<ScriptedListings>& source, size_t budget, size_t readers) {
   WalkOptions options = WithBudget(budget, true, readers);
   options.source = source;
@@ -91,13 +103,8 @@ TEST(ListingSource, LateAnswersInAnyOrderKeepTheWalksOrder) {
 // itself.
 TEST(ListingSource, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
   TempDir dir;
-  Scripts scripts;
-  for (int i = 0; i < 24; ++i) {
-    const std::string name = "d" + std::to_string(i);
-    dir.WriteFile("a/" + name + "/datei.txt");
-    scripts[name].listTakes = std::chrono::milliseconds(3);
-  }
-  const auto source = std::make_shared<ScriptedListings>(scripts);
+  const auto source =
+      std::make_shared<ScriptedListings>(SideBySide(dir, 24, {.listTakes = std::chrono::milliseconds(3)}));
   WalkOptions options = Through(source, 64, 8);
   options.listAheadFrom = std::chrono::hours(1);  // every open counts as fast
   EXPECT_EQ(CountOf(Walked(dir.Path(), options), "file datei.txt"), 24u);
@@ -138,12 +145,8 @@ bool OnProcessors(size_t count, Walk walk) {
 // may list one more), and no more descriptors are open than the budget.
 TEST(ListingSource, LateAnswersAreListedManyAtOnceWhateverTheProcessors) {
   TempDir dir;
-  Scripts scripts;
-  for (int i = 0; i < 150; ++i) {
-    const std::string name = "d" + std::to_string(i);
-    dir.WriteFile("a/" + name + "/datei.txt");
-    scripts[name] = {.openTakes = std::chrono::microseconds(300), .listTakes = std::chrono::milliseconds(3)};
-  }
+  const Scripts scripts =
+      SideBySide(dir, 150, {.openTakes = std::chrono::microseconds(300), .listTakes = std::chrono::milliseconds(3)});
   const size_t before = testing::OpenDirectoryDescriptors();
   struct {
     size_t budget;
