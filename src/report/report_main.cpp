@@ -149,9 +149,9 @@ class Report {
       : options_(options),
         excluded_(options.excludes, options.iexcludes),
         view_(out_, options.format, options.content, stderr, StatusLineOnStandardError(), interrupted,
-              std::max<size_t>(options.readersAhead, 1)) {
+              options.readersAhead ? std::max<size_t>(*options.readersAhead, 1) : kLooksAtOnceByDefault) {
     rules_.oneFileSystem = options.oneFileSystem;
-    rules_.readersAhead = options.readersAhead;
+    rules_.readersAhead = options.readersAhead.value_or(kMostReadersAhead);
     if (!excluded_.Empty()) rules_.isExcluded = [this](std::string_view name) { return excluded_.Match(name); };
     rules_.onNotListed = [this](std::string_view path, int error, bool isSource) {
       sourceNotSearched_ = sourceNotSearched_ || isSource;

@@ -41,7 +41,7 @@ inline constexpr std::array<ReportOption, 12> kReportOptionTable{{
     {"iexclude", 'I', OptionArgument::kPattern, 'I', "ebenso, Groß- und Kleinschreibung zählt nicht"},
     {"sources", '\0', OptionArgument::kFile, kSourcesOption, "Verzeichnisse aus der Datei, eines je Zeile"},
     {"sources0", '\0', OptionArgument::kFile, kSources0Option, "Verzeichnisse aus der Datei, NUL nach jedem"},
-    {"readers", 'j', OptionArgument::kCount, 'j', "so viele Verzeichnisse zugleich vorauslesen"},
+    {"readers", 'j', OptionArgument::kCount, 'j', "höchstens so viele Verzeichnisse zugleich vorauslesen"},
     {"verbose", 'v', OptionArgument::kNone, 'v', "nicht lesbare Unterverzeichnisse nennen"},
     {"help", 'h', OptionArgument::kNone, 'h', "die Hilfe zeigen"},
     {"version", 'V', OptionArgument::kNone, 'V', "die Version zeigen"},

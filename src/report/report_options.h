@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,22 @@
 
 namespace zwirnel {
 
+// Without -j, --json and -c look at up to eight files, or compare up to
+// eight groups, at once where the file system answers each late.
+inline constexpr size_t kLooksAtOnceByDefault = 8;
+
 // What the command line of zwirnel-report asks for.
 struct ReportOptions {
   bool showHelp = false;
   bool showVersion = false;
   bool verbose = false;
   bool oneFileSystem = false;
-  bool content = false;                          // which members of a group have the same bytes
-  size_t readersAhead = kReadersAheadByDefault;  // threads listing directories ahead of the walk
+  bool content = false;  // which members of a group have the same bytes
+  // -j: the most threads listing directories ahead of the walk, and the
+  // files looked at, or groups compared, at once where each answers late;
+  // unset, as many threads as there may be list ahead (ScanRules), and
+  // kLooksAtOnceByDefault files are looked at once.
+  std::optional<size_t> readersAhead;
   ReportFormat format = ReportFormat::kLog;
   std::vector<std::string> excludes;      // -E: patterns whose letters count as they are
   std::vector<std::string> iexcludes;     // -I: patterns compared as names are

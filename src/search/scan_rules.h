@@ -5,17 +5,12 @@
 #include <memory>
 #include <string_view>
 
+#include "walk/walk_options.h"
+
 namespace zwirnel {
 
 class GroupsMemory;
 class ListingMemory;
-
-// Eight threads listing ahead made a search on a disk whose cache was
-// dropped about 1.4 times as fast as one thread did, and one on a file
-// system 2 ms away about six times; sixteen were no faster on the disk,
-// where each one more costs seeks on a spinning one, so eight it is.
-// Why this value: docs/decisions.md, "Readers ahead: eight by default, at most 16".
-inline constexpr size_t kReadersAheadByDefault = 8;
 
 // What a caller may ask of a scan beyond the search command's own rules.
 // The search command itself leaves every rule unset.
@@ -35,10 +30,15 @@ struct ScanRules {
   // touch what the run uses elsewhere.
   std::function<bool(std::string_view name)> isExcluded;
 
-  // How many threads list directories ahead of the scan, so that a slow
-  // disk or network file system is asked for several at once. The scan
-  // finds the same in the same order whatever their number.
-  size_t readersAhead = kReadersAheadByDefault;
+  // The most threads that list directories ahead of the scan, so that a
+  // slow disk or network file system is asked for several at once. How many
+  // list at once follows how long the file system takes to open a
+  // directory, whatever the processors, up to this and to the scan's share
+  // of descriptors; where directories open at once, as in the page cache,
+  // no more list than there are processors, nor more than eight
+  // (ListingPrefetch::ReadersNow). The scan finds the same in the same order
+  // whatever their number.
+  size_t readersAhead = kMostReadersAhead;
 
   // Told of every directory that could not be listed: its path, the errno
   // value that said why, and whether it was a source.

@@ -19,11 +19,35 @@ namespace {
 // Why this value: docs/decisions.md, "Listings read ahead: 256".
 constexpr size_t kListingsAhead = 256;
 
-// With one processor, the threads would only take turns with the walk.
+// Where directories open fast, listing them is work for the processors, and
+// no more threads list than there are processors, nor more than eight: on a
+// warm tree eight keep the walk fed, and more only wake one another and
+// take the processors of the walk's own threads (docs/benchmark.md, "Threads
+// that wake one another"). With one processor, the threads would only take
+// turns with the walk.
+// Why this value: docs/decisions.md, "Readers ahead: as many as the open latency calls for, at most 16".
+constexpr size_t kMostReadersWhileFast = 8;
+
 size_t ReadersWhileFast(size_t threads) {
   const size_t processors = UsableProcessors();
-  return processors < 2 ? 0 : std::min(threads, processors);
+  return processors < 2 ? 0 : std::min({threads, processors, kMostReadersWhileFast});
 }
+
+// Where they open slowly, a directory is listed at once for each so long
+// an open takes: about the time the walk needs for a listing, so that the
+// listings come about as fast as it takes them (at 2 ms, every thread the
+// descriptors allow). At least two, and never fewer than while they open
+// fast.
+constexpr std::chrono::microseconds kOpenTimeForEachListingAtOnce{5};
+constexpr size_t kFewestReadersWhileSlow = 2;
+
+// Each thread holds a descriptor of the share for the directory it reads,
+// and each directory listed ahead holds its own until its subdirectories
+// are read: with more threads than a third of the share, the directories
+// far from the walk hold every descriptor and the walk is left to read
+// alone (2 ms away, 32 threads with 47 descriptors took three times as long
+// as 16).
+size_t ThreadsWithin(size_t threads, size_t maxOpen) { return std::min(threads, std::max<size_t>(maxOpen / 3, 1)); }
 
 }  // namespace
 
@@ -35,7 +59,9 @@ struct ListingPrefetch::Pending {
   dev_t rootDevice = 0;
   std::vector<uint32_t> place;                         // where the directory comes in the walk
   SubdirectoryEntry entry = SubdirectoryEntry::kRead;  // as the source listed the parent
-  State state = State::kWaiting;
+  // Changed with the lock held, but for kRead to kTaken: the walk takes a
+  // listing read already without the lock, which the threads need often.
+  std::atomic<State> state = State::kWaiting;
   Listing listing;
 };
 
@@ -58,9 +84,9 @@ ListingPrefetch::ListingPrefetch(const WalkOptions& options, ListingSource& sour
     : options_(options),
       source_(source),
       window_(kListingsAhead),
-      threadsWanted_(threads),
-      readersWhileFast_(ReadersWhileFast(threads)),
-      openLatency_(options.listAheadFrom),
+      threadsWanted_(ThreadsWithin(threads, maxOpen)),
+      readersWhileFast_(ReadersWhileFast(threadsWanted_)),
+      openLatency_(options.listAheadFrom, kOpenTimeForEachListingAtOnce * threadsWanted_),
       descriptors_(maxOpen),
       listingsByReader_(threads, 0) {}
 
@@ -91,7 +117,11 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, con
   return tickets;
 }
 
-size_t ListingPrefetch::ReadersNow() const { return OpensAreSlow() ? threadsWanted_ : readersWhileFast_; }
+size_t ListingPrefetch::ReadersNow() const {
+  if (!OpensAreSlow()) return readersWhileFast_;
+  const auto calledFor = static_cast<size_t>(openLatency_.Average() / kOpenTimeForEachListingAtOnce);
+  return std::min(threadsWanted_, std::max({calledFor, kFewestReadersWhileSlow, readersWhileFast_}));
+}
 
 void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.Observe(openTime); }
 
@@ -107,33 +137,45 @@ void ListingPrefetch::StartThreads() {
 }
 
 // A directory that no thread has begun yet is read here at once, through
-// the descriptor its ticket holds, rather than waiting for a thread.
+// the descriptor its ticket holds, rather than waiting for a thread. A
+// listing read already is taken without the lock: the walk takes most
+// listings so, and waiting for the lock behind the threads would hold it up.
 std::optional<ListingPrefetch::Listing> ListingPrefetch::Take(const Ticket& ticket) {
-  std::unique_lock lock(mutex_);
-  if (ticket->state == Pending::State::kWaiting) {
-    ticket->state = Pending::State::kTaken;
-    lock.unlock();
-    if (!descriptors_.TryTake()) return std::nullopt;
-    if (!Read(*ticket)) return std::nullopt;
-    Queue(ticket->listing.subdirectories);
-    return std::move(ticket->listing);
+  if (ticket->state.load() != Pending::State::kRead) {
+    std::unique_lock lock(mutex_);
+    if (ticket->state == Pending::State::kWaiting) {
+      ticket->state = Pending::State::kTaken;
+      lock.unlock();
+      if (!descriptors_.TryTake()) return std::nullopt;
+      if (!Read(*ticket)) return std::nullopt;
+      Queue(ticket->listing.subdirectories);
+      return std::move(ticket->listing);
+    }
+    awaited_ = ticket.get();
+    readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
+    awaited_ = nullptr;
+    if (ticket->state != Pending::State::kRead) return std::nullopt;
   }
-  awaited_ = ticket.get();
-  readDone_.wait(lock, [&] { return ticket->state != Pending::State::kReading; });
-  awaited_ = nullptr;
-  if (ticket->state != Pending::State::kRead) return std::nullopt;
   ticket->state = Pending::State::kTaken;
-  Unclaim();
-  lock.unlock();
+  if (Unclaim()) {
+    { const std::lock_guard lock(mutex_); }  // a thread that saw the pause is asleep by now, and hears it
+    workReady_.notify_one();
+  }
   return std::move(ticket->listing);
 }
 
-// Threads paused by a full window go on once half of it is taken.
-void ListingPrefetch::Unclaim() {
-  --unclaimed_;
-  if (!paused_ || unclaimed_ > window_ / 2) return;
-  paused_ = false;
-  workReady_.notify_all();
+// Threads paused by a full window go on once half of it is taken: true
+// when this lifted the pause, and a thread is to be woken, which wakes the
+// next in turn.
+bool ListingPrefetch::Unclaim() { return unclaimed_.fetch_sub(1) - 1 <= window_ / 2 && paused_.exchange(false); }
+
+// The pause is set after the count, and looked at again: a take that
+// counted down past half before the pause was set lifts it here, since it
+// did not see it.
+void ListingPrefetch::Claim() {
+  if (unclaimed_.fetch_add(1) + 1 < window_) return;
+  paused_ = true;
+  if (unclaimed_.load() <= window_ / 2) paused_ = false;
 }
 
 std::vector<uint64_t> ListingPrefetch::ListingsByReader() {
@@ -195,34 +237,22 @@ std::vector<ListingPrefetch::Ticket> ListingPrefetch::TicketsFor(const std::shar
   return tickets;
 }
 
+// One thread is woken here, and each thread that begins a directory wakes
+// the next while more wait: the walk, whose pace the search keeps, makes no
+// more calls to wake threads than one.
 void ListingPrefetch::Queue(const std::vector<Ticket>& tickets) {
   if (tickets.empty()) return;
-  size_t wake = 0;
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
     AddWaiting(tickets);
-    wake = ThreadsToWake(tickets.size(), reading_);
+    wake = reading_ < ReadersNow();
   }
-  Wake(wake);
+  if (wake) workReady_.notify_one();
 }
 
 void ListingPrefetch::AddWaiting(const std::vector<Ticket>& tickets) {
   for (const Ticket& ticket : tickets) waiting_.Push(ticket);
-}
-
-// No more threads are woken than may begin to read now: the others would
-// only wake to wait again, which costs more than a quick directory's read.
-size_t ListingPrefetch::ThreadsToWake(size_t directories, size_t busy) const {
-  const size_t readers = ReadersNow();
-  return busy >= readers ? 0 : std::min(directories, readers - busy);
-}
-
-void ListingPrefetch::Wake(size_t threads) {
-  if (threads >= threadsWanted_) {
-    workReady_.notify_all();
-  } else {
-    for (size_t woken = 0; woken < threads; ++woken) workReady_.notify_one();
-  }
 }
 
 // A thread begins a directory only with a descriptor of the share for it.
@@ -232,8 +262,7 @@ void ListingPrefetch::Wake(size_t threads) {
 void ListingPrefetch::Serve(size_t reader) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workReady_.wait(
-        lock, [this] { return stopping_ || (!holding_ && !paused_ && !waiting_.Empty() && reading_ < ReadersNow()); });
+    workReady_.wait(lock, [this] { return stopping_ || MayBegin(); });
     if (stopping_) return;
     const uint64_t gives = descriptors_.Gives();
     if (!descriptors_.TryTake()) {
@@ -250,21 +279,20 @@ void ListingPrefetch::Serve(size_t reader) {
     }
     pending->state = Pending::State::kReading;
     ++reading_;
-    paused_ = ++unclaimed_ >= window_;
+    Claim();
+    const bool wakeTheNext = MayBegin();
     lock.unlock();
+    if (wakeTheNext) workReady_.notify_one();
     const bool read = Read(*pending);
     lock.lock();
     --reading_;
     if (read) {
       ++listingsByReader_[reader];
+      AddWaiting(pending->listing.subdirectories);
       pending->state = Pending::State::kRead;
-      const std::vector<Ticket>& subdirectories = pending->listing.subdirectories;
-      AddWaiting(subdirectories);
-      // This thread takes one of them next: it counts as busy, and for one fewer.
-      if (!subdirectories.empty()) Wake(ThreadsToWake(subdirectories.size() - 1, reading_ + 1));
     } else {
       pending->state = Pending::State::kDropped;
-      Unclaim();
+      if (Unclaim()) workReady_.notify_one();
     }
     if (pending.get() == awaited_ || (awaitingNoReads_ && reading_ == 0)) readDone_.notify_all();
   }

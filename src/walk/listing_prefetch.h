@@ -104,6 +104,14 @@ class ListingPrefetch {
   // Tells how long opening a directory took, wherever it was opened.
   void Observe(std::chrono::nanoseconds openTime);
 
+  // How many threads may read at once now. While directories open slowly
+  // (options.listAheadFrom), as many as the average open time calls for,
+  // whatever the processors: one for each few microseconds an open takes,
+  // up to the threads given and a third of the descriptors of the share. While
+  // they open fast, reading is work for the processors: no more than there
+  // are, and no more than a few.
+  size_t ReadersNow() const;
+
   // How many listings each of the threads read so far, by thread.
   std::vector<uint64_t> ListingsByReader();
 
@@ -122,10 +130,6 @@ class ListingPrefetch {
   // Keeps fd, taken from the share, open for as long as it is shared;
   // closes it and gives it back when even that fails.
   std::shared_ptr<const SharedDirectory> Share(int fd);
-  // How many threads may read at once now: all of them while directories
-  // open slowly (options.listAheadFrom); while they open fast, reading is
-  // work for the processors, and more threads than processors only cost.
-  size_t ReadersNow() const;
   // Starts the threads, when first a listing is worth reading ahead.
   void StartThreads();
   std::vector<Ticket> TicketsFor(const std::shared_ptr<const SharedDirectory>& parent,
@@ -134,12 +138,13 @@ class ListingPrefetch {
   void Queue(const std::vector<Ticket>& tickets);
   // Adds to waiting_, with the lock held.
   void AddWaiting(const std::vector<Ticket>& tickets);
-  // A listing read ahead was taken or given up, with the lock held.
-  void Unclaim();
-  // How many threads to wake, with the lock held, for so many more
-  // directories to read while busy threads read.
-  size_t ThreadsToWake(size_t directories, size_t busy) const;
-  void Wake(size_t threads);
+  // A listing read ahead was taken or given up: true when that lifted the
+  // pause of a full window, and a thread is to be woken.
+  bool Unclaim();
+  // A thread begins a listing, with the lock held; the window may be full.
+  void Claim();
+  // Whether a thread may begin a directory now, with the lock held.
+  bool MayBegin() const { return !holding_ && !paused_ && !waiting_.Empty() && reading_ < ReadersNow(); }
   // The work of the thread that counts its listings at reader.
   void Serve(size_t reader);
   // Reads pending's directory with a descriptor taken from the share for
@@ -168,10 +173,10 @@ class ListingPrefetch {
   std::condition_variable workReady_;
   std::condition_variable readDone_;
   WalkOrderQueue<Ticket> waiting_;
-  size_t reading_ = 0;    // being read by a thread
-  size_t unclaimed_ = 0;  // being read, or read and not yet taken
-  bool paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
-  bool holding_ = false;  // no thread begins a directory
+  size_t reading_ = 0;                 // being read by a thread
+  std::atomic<size_t> unclaimed_ = 0;  // being read, or read and not yet taken
+  std::atomic<bool> paused_ = false;   // the listings read ahead fill the window: none is begun until half are taken
+  bool holding_ = false;               // no thread begins a directory
   bool stopping_ = false;
   // What the walk waits for, so that a thread that ends a read wakes it
   // only for that: the read of one listing, or the end of all reads.

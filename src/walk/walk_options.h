@@ -11,7 +11,7 @@ namespace zwirnel {
 class ListingSource;
 
 // The most threads that may list directories ahead of a walk.
-// Why this value: docs/decisions.md, "Readers ahead: eight by default, at most 16".
+// Why this value: docs/decisions.md, "Readers ahead: as many as the open latency calls for, at most 16".
 inline constexpr size_t kMostReadersAhead = 16;
 
 struct WalkOptions {
@@ -29,17 +29,20 @@ struct WalkOptions {
   // without, each tree is read whole before the visitor hears of it. The
   // walk hands over the same things in the same order either way.
   bool readAhead = true;
-  // How many more threads list directories ahead of the walk, so that a
+  // The most threads that list directories ahead of the walk, so that a
   // slow disk or network file system has several directories asked for at
-  // once (at most kMostReadersAhead). They share the descriptor budget, and passOver is
-  // then asked on several threads at once. The walk hands over the same
-  // things in the same order whatever their number.
+  // once (at most kMostReadersAhead, and a third of the descriptors the
+  // threads may hold: 15 with a budget of 64). They share the descriptor budget,
+  // and passOver is then asked on several threads at once. The walk hands
+  // over the same things in the same order whatever their number.
   size_t readersAhead = 0;
-  // All of them list ahead while opening a directory takes at least this
-  // long on average, as on a disk or network that has to be asked. A
-  // directory in the page cache opens in a few microseconds; there reading
-  // is work for the processors, and only as many threads as there are
-  // processors list ahead (none on a single one).
+  // The threads list ahead while opening a directory takes at least this
+  // long on average, as on a disk or network that has to be asked, as many
+  // at once as the average open time calls for, whatever the processors
+  // (ListingPrefetch::ReadersNow). A directory in the page cache opens in a
+  // few microseconds; there reading is work for the processors, and no
+  // more threads list ahead than there are processors, nor more than eight
+  // (none on a single processor).
   // Why this value: docs/decisions.md, "Open latency".
   std::chrono::nanoseconds listAheadFrom{std::chrono::microseconds(10)};
   // With readAhead, called on the visitor's thread each time it has waited

@@ -133,34 +133,89 @@ TEST(ListingPrefetch, ListingNoThreadHasBegunIsReadOnTheWalksThread) {
   prefetch.EndTree();
 }
 
-// Whether reading ahead of directories that open fast pays, for a walk
-// started on a thread kept to the given processors: never with one, as
-// taskset or a cpuset keeps a program to one, however many the machine has.
-bool WorthwhileWhileFastOn(const cpu_set_t& processors) {
-  bool worthwhile = true;
+// What ask answers of a prefetch with so many threads and descriptors,
+// made on a thread kept to the given processors as taskset or a cpuset
+// keeps a program, after 200 opens that took openTime each; fallback when
+// the thread cannot be kept to them.
+template <typename Answer, typename Ask>
+Answer AskAfterOpens(const cpu_set_t& processors, size_t threads, size_t share, std::chrono::nanoseconds openTime,
+                     Answer fallback, Ask ask) {
+  Answer answer = fallback;
   std::thread([&] {
     if (sched_setaffinity(0, sizeof processors, &processors) != 0) return;
     const WalkOptions options;
     ReadListings source({});
-    ListingPrefetch prefetch(options, source, 8, 16);
-    for (int open = 0; open < 64; ++open) prefetch.Observe(std::chrono::microseconds(1));
-    worthwhile = prefetch.Worthwhile(SubdirectoryEntry::kRead);
+    ListingPrefetch prefetch(options, source, threads, share);
+    for (int open = 0; open < 200; ++open) prefetch.Observe(openTime);
+    answer = ask(prefetch);
   }).join();
-  return worthwhile;
+  return answer;
 }
 
-TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn) {
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+// The first of the processors in all, alone.
+cpu_set_t FirstOf(const cpu_set_t& all) {
   int first = 0;
   while (!CPU_ISSET(first, &all)) ++first;
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(first, &one);
-  EXPECT_FALSE(WorthwhileWhileFastOn(one));
+  return one;
+}
+
+// Whether reading ahead of directories that open fast pays, for a walk
+// started on a thread kept to the given processors: never with one, as
+// taskset or a cpuset keeps a program to one, however many the machine has.
+bool WorthwhileWhileFastOn(const cpu_set_t& processors) {
+  return AskAfterOpens(processors, 8, 16, std::chrono::microseconds(1), true,
+                       [](ListingPrefetch& prefetch) { return prefetch.Worthwhile(SubdirectoryEntry::kRead); });
+}
+
+TEST(ListingPrefetch, ReadsNothingAheadOfFastDirectoriesWithOneProcessorToRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_FALSE(WorthwhileWhileFastOn(FirstOf(all)));
   if (CPU_COUNT(&all) > 1) {
     EXPECT_TRUE(WorthwhileWhileFastOn(all));
   }
+}
+
+// How many threads may list at once after many opens that took openTime,
+// on a thread kept to processors, with so many threads and descriptors.
+size_t ReadersAfter(std::chrono::nanoseconds openTime, const cpu_set_t& processors, size_t threads, size_t share) {
+  return AskAfterOpens(processors, threads, share, openTime, size_t{0},
+                       [](ListingPrefetch& prefetch) { return prefetch.ReadersNow(); });
+}
+
+// Where opens are slow, the threads listing at once follow how long an open
+// takes, the same on one processor as on all: a few at the threshold, more
+// on a disk, as many as there are threads or a third of the descriptors at
+// 2 ms away. Where they are fast, no more than the processors and never more
+// than eight, however many threads are given.
+TEST(ListingPrefetch, ThreadsListingAtOnceFollowTheOpensLatencyNotTheProcessors) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  const cpu_set_t one = FirstOf(all);
+  const size_t processors = static_cast<size_t>(CPU_COUNT(&all));
+  using std::chrono::microseconds;
+  struct {
+    microseconds openTime;
+    size_t threads, share;
+    size_t readers;  // on one processor; on all, at least as many as while fast
+  } cases[] = {
+      {microseconds(10), 32, 96, 2},    {microseconds(40), 32, 96, 8},    {microseconds(100), 32, 96, 20},
+      {microseconds(2000), 32, 96, 32}, {microseconds(2000), 32, 47, 15}, {microseconds(2000), 8, 47, 8},
+      {microseconds(2000), 32, 16, 5},
+  };
+  for (const auto& spec : cases) {
+    SCOPED_TRACE(std::to_string(spec.openTime.count()) + " µs, " + std::to_string(spec.threads) + " threads, " +
+                 std::to_string(spec.share) + " descriptors");
+    const size_t threads = std::min(spec.threads, spec.share / 3);
+    const size_t fast = processors < 2 ? 0 : std::min<size_t>({processors, threads, 8});
+    EXPECT_EQ(ReadersAfter(spec.openTime, one, spec.threads, spec.share), spec.readers);
+    EXPECT_EQ(ReadersAfter(spec.openTime, all, spec.threads, spec.share), std::max(spec.readers, fast));
+  }
+  EXPECT_EQ(ReadersAfter(microseconds(1), one, 32, 47), 0u);
+  EXPECT_EQ(ReadersAfter(microseconds(1), all, 32, 47), processors < 2 ? 0 : std::min<size_t>(processors, 8));
 }
 
 // Subdirectories that most likely need not be read are only looked at:

@@ -2,6 +2,7 @@
 // that makes directories answer late, fail, run out of descriptors or hang:
 // the walk hands over what it hands over of the plain tree, in its order.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -44,6 +45,18 @@ void MakeWideTree(const TempDir& dir) {
   }
 }
 
+// count directories side by side, a/d0 … with a file datei.txt each, each
+// scripted as script says.
+Scripts SideBySide(const TempDir& dir, int count, const DirectoryScript& script) {
+  Scripts scripts;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "d" + std::to_string(i);
+    dir.WriteFile("a/" + name + "/datei.txt");
+    scripts[name] = script;
+  }
+  return scripts;
+}
+
 WalkOptions Through(const std::shared_ptr<ScriptedListings>& source, size_t budget, size_t readers) {
   WalkOptions options = WithBudget(budget, true, readers);
   options.source = source;
@@ -68,7 +81,7 @@ TEST(ListingSource, LateAnswersInAnyOrderKeepTheWalksOrder) {
       script.listTakes = std::chrono::microseconds(random() % 3000);
     }
   }
-  for (const size_t readers : {0, 1, 8}) {
+  for (const size_t readers : {size_t{0}, size_t{1}, size_t{8}, kMostReadersAhead}) {
     for (const size_t budget : {7, 64}) {
       SCOPED_TRACE(std::to_string(readers) + " listing ahead, " + std::to_string(budget) + " descriptors");
       const auto source = std::make_shared<ScriptedListings>(scripts);
@@ -90,19 +103,72 @@ TEST(ListingSource, LateAnswersInAnyOrderKeepTheWalksOrder) {
 // itself.
 TEST(ListingSource, WhereDirectoriesOpenFastNoMoreThreadsListThanProcessors) {
   TempDir dir;
-  Scripts scripts;
-  for (int i = 0; i < 24; ++i) {
-    const std::string name = "d" + std::to_string(i);
-    dir.WriteFile("a/" + name + "/datei.txt");
-    scripts[name].listTakes = std::chrono::milliseconds(3);
-  }
-  const auto source = std::make_shared<ScriptedListings>(scripts);
+  const auto source =
+      std::make_shared<ScriptedListings>(SideBySide(dir, 24, {.listTakes = std::chrono::milliseconds(3)}));
   WalkOptions options = Through(source, 64, 8);
   options.listAheadFrom = std::chrono::hours(1);  // every open counts as fast
   EXPECT_EQ(CountOf(Walked(dir.Path(), options), "file datei.txt"), 24u);
   const size_t processors = UsableProcessors();
   EXPECT_LE(source->MostListedAtOnce(), (processors < 2 ? 0 : std::min<size_t>(processors, 8)) + 1);
   EXPECT_GE(source->MostListedAtOnce(), processors < 2 ? 1u : 2u);
+}
+
+// Runs walk on a thread kept to the first processors of the process, as
+// taskset or a cpuset keeps a program (the threads it starts inherit that);
+// false when the machine has fewer.
+template <typename Walk>
+bool OnProcessors(size_t count, Walk walk) {
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0 || static_cast<size_t>(CPU_COUNT(&all)) < count) return false;
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (int cpu = 0, taken = 0; static_cast<size_t>(taken) < count; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &some);
+      ++taken;
+    }
+  }
+  bool kept = false;
+  std::thread([&] {
+    kept = sched_setaffinity(0, sizeof some, &some) == 0;
+    if (kept) walk();
+  }).join();
+  return kept;
+}
+
+// Where every directory opens 0.3 ms and lists 3 ms late, as on a file
+// server far away (the threads spend most of their time listing, where
+// they are counted), the directories listed at once follow that latency,
+// not the processors:
+// on one processor or two, as many as a third of the threads' share of the
+// descriptors allows (15 of a budget of 64, 5 of 24; the walk's own thread
+// may list one more), and no more descriptors are open than the budget.
+TEST(ListingSource, LateAnswersAreListedManyAtOnceWhateverTheProcessors) {
+  TempDir dir;
+  const Scripts scripts =
+      SideBySide(dir, 150, {.openTakes = std::chrono::microseconds(300), .listTakes = std::chrono::milliseconds(3)});
+  const size_t before = testing::OpenDirectoryDescriptors();
+  struct {
+    size_t budget;
+    size_t atOnce;  // at least
+    size_t atMost;
+  } cases[] = {{64, 10, 16}, {24, 4, 6}};
+  for (const size_t processors : {1, 2}) {
+    for (const auto& spec : cases) {
+      SCOPED_TRACE(std::to_string(processors) + " processors, " + std::to_string(spec.budget) + " descriptors");
+      const auto source = std::make_shared<ScriptedListings>(scripts);
+      size_t found = 0;
+      if (!OnProcessors(processors, [&] {
+            found = CountOf(Walked(dir.Path(), Through(source, spec.budget, kMostReadersAhead)), "file datei.txt");
+          })) {
+        continue;
+      }
+      EXPECT_EQ(found, 150u);
+      EXPECT_GE(source->MostListedAtOnce(), spec.atOnce);
+      EXPECT_LE(source->MostListedAtOnce(), spec.atMost);
+      EXPECT_LE(source->MostDescriptorsWhileListing(), before + spec.budget + 1);
+    }
+  }
 }
 
 // A directory that cannot be opened or listed is named with its error and

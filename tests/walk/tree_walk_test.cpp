@@ -41,7 +41,7 @@ using testing::TempDir;
 using testing::Walked;
 using testing::WithBudget;
 // Walks with no threads listing ahead, with one, and with several.
-constexpr size_t kReadersAhead[] = {0, 1, 3};
+constexpr size_t kReadersAhead[] = {0, 1, 3, kMostReadersAhead};
 
 std::string Described(size_t budget, bool readAhead, size_t readersAhead) {
   return std::to_string(budget) + " descriptors" + (readAhead ? ", a reading thread" : ", one thread") + ", " +
