@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "platform/files/io_error.h"
+#include "scripted_listings.h"
 #include "support/deep_tree.h"
 #include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
@@ -301,11 +303,25 @@ TEST(WalkTree, SameWalkWhateverTheDescriptorBudgetAndReaders) {
   }
 }
 
+// A source under which every directory of the trees below takes 300 µs to
+// open.
+std::shared_ptr<testing::ScriptedListings> SlowToOpen() {
+  std::map<std::string, testing::DirectoryScript> scripts;
+  const testing::DirectoryScript slow{.openTakes = std::chrono::microseconds(300)};
+  for (const char* name : {"tief", "tiefer", "blatt0", "blatt1", "blatt2", "breit", "f0", "f1"}) scripts[name] = slow;
+  for (int i = 0; i < 40; ++i) scripts["d" + std::to_string(i)] = slow;
+  for (int k = 0; k < 10; ++k) scripts["e" + std::to_string(k)] = slow;
+  return std::make_shared<testing::ScriptedListings>(std::move(scripts));
+}
+
 // The threads listing ahead share the listings of a deep comb and of a wide
 // tree: neither does one of them list them all nor does the walk read most
 // itself. Directories kept open while their subdirectories wait fill the
 // smaller budget at once and the default one soon, as several threads go
 // ahead into neighbouring directories, and the comb is deeper than either.
+// Every directory takes a while to open, as on a network, so that the
+// threads' share depends on the descriptors they get, not on how the
+// machine's processors happen to be shared out meanwhile.
 TEST(TreeWalker, ReadersShareTheListingsOfADeepAndAWideTree) {
   constexpr size_t kReaders = 8;
   TempDir dir;
@@ -328,7 +344,9 @@ TEST(TreeWalker, ReadersShareTheListingsOfADeepAndAWideTree) {
   for (const Tree& tree : {Tree{"tief", 1 + 50 * 4}, Tree{"breit", 1 + 40 + 400 + 800}}) {
     for (const size_t budget : {24, 64}) {
       SCOPED_TRACE(std::string(tree.name) + ", " + Described(budget, true, kReaders));
-      TreeWalker walker(WithBudget(budget, true, kReaders));
+      WalkOptions options = WithBudget(budget, true, kReaders);
+      options.source = SlowToOpen();
+      TreeWalker walker(options);
       RecordingVisitor visitor;
       ASSERT_EQ(walker.Walk(dir / tree.name, visitor), 0);
       const std::vector<uint64_t> listings = walker.Statistics().listingsByReader;
