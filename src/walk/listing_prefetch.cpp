@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <system_error>
+#include <optional>
 #include <utility>
 
+#include "platform/threads/started_thread.h"
 #include "usable_processors.h"
 
 namespace zwirnel {
@@ -98,7 +99,7 @@ ListingPrefetch::~ListingPrefetch() {
   }
   workReady_.notify_all();
   descriptors_.Interrupt();
-  for (std::thread& thread : threads_) thread.join();
+  for (std::jthread& thread : threads_) thread.join();
 }
 
 std::vector<ListingPrefetch::Ticket> ListingPrefetch::Ahead(int directoryFd, const std::vector<std::string>& names,
@@ -130,9 +131,11 @@ void ListingPrefetch::Observe(std::chrono::nanoseconds openTime) { openLatency_.
 void ListingPrefetch::StartThreads() {
   if (threadsStarted_) return;
   threadsStarted_ = true;
-  try {
-    while (threads_.size() < threadsWanted_) threads_.emplace_back([this, reader = threads_.size()] { Serve(reader); });
-  } catch (const std::system_error&) {
+  while (threads_.size() < threadsWanted_) {
+    std::optional<std::jthread> thread =
+        StartedThread([this, reader = threads_.size()](const std::stop_token&) { Serve(reader); });
+    if (!thread) return;
+    threads_.push_back(std::move(*thread));
   }
 }
 

@@ -183,7 +183,7 @@ class ListingPrefetch {
   const Pending* awaited_ = nullptr;
   bool awaitingNoReads_ = false;
   std::vector<uint64_t> listingsByReader_;  // the listings each thread read, by thread
-  std::vector<std::thread> threads_;
+  std::vector<std::jthread> threads_;
 };
 
 }  // namespace zwirnel
