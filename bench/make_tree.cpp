@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
                                    : shape == "few"                     ? 2
                                    : shape == "mixed"                   ? 33
                                                                         : 0;
-  if (argc < 2 || commonInHundred == 0) {
+  // An option where the folder belongs ("--help") is a user asking, not a
+  // folder to fill with a tree.
+  if (argc < 2 || argv[1][0] == '-' || commonInHundred == 0) {
     std::fprintf(stderr, "usage: make_tree DIR [FILES [mixed|many|few|groups]]\n");
     return 2;
   }
