@@ -18,6 +18,24 @@ void Tell(QWidget* parent, bool allDone, const std::string& text) {
   box.exec();
 }
 
+// How many files came out as done, and each other one with why.
+template <class Result>
+void TellOutcomes(QWidget* parent, const std::vector<Result>& results, typename Result::Outcome done,
+                  const char* doneText, const char* leftHeading) {
+  size_t doneCount = 0;
+  std::string left;
+  for (const Result& result : results) {
+    if (result.outcome == done) {
+      ++doneCount;
+    } else {
+      left += "\n" + result.path + ": " + result.why + ".";
+    }
+  }
+  std::string text = FileCount(doneCount) + doneText;
+  if (!left.empty()) text += std::string("\n\n") + leftHeading + left;
+  Tell(parent, left.empty(), text);
+}
+
 }  // namespace
 
 TrashAnswer AskToTrash(QWidget* parent, const TrashAsked& asked) {
@@ -45,33 +63,12 @@ TrashAnswer AskToTrash(QWidget* parent, const TrashAsked& asked) {
 }
 
 void TellMoved(QWidget* parent, const std::vector<MoveResult>& results) {
-  size_t moved = 0;
-  std::string left;
-  for (const MoveResult& result : results) {
-    if (result.outcome == MoveResult::Outcome::kMoved) {
-      ++moved;
-    } else {
-      left += "\n" + result.path + ": " + result.why + ".";
-    }
-  }
-  std::string text = FileCount(moved) + " in den Papierkorb verschoben.";
-  if (!left.empty()) text += "\n\nNicht verschoben:" + left;
-  Tell(parent, left.empty(), text);
+  TellOutcomes(parent, results, MoveResult::Outcome::kMoved, " in den Papierkorb verschoben.", "Nicht verschoben:");
 }
 
 void TellRestored(QWidget* parent, const std::vector<RestoreResult>& results) {
-  size_t restored = 0;
-  std::string left;
-  for (const RestoreResult& result : results) {
-    if (result.outcome == RestoreResult::Outcome::kRestored) {
-      ++restored;
-    } else {
-      left += "\n" + result.path + ": " + result.why + ".";
-    }
-  }
-  std::string text = FileCount(restored) + " aus dem Papierkorb zur\u00FCckgelegt.";
-  if (!left.empty()) text += "\n\nNicht zur\u00FCckgelegt:" + left;
-  Tell(parent, left.empty(), text);
+  TellOutcomes(parent, results, RestoreResult::Outcome::kRestored, " aus dem Papierkorb zur\u00FCckgelegt.",
+               "Nicht zur\u00FCckgelegt:");
 }
 
 }  // namespace zwirnel
